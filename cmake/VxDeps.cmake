@@ -1,0 +1,47 @@
+# Third-party code: zlib from the system (Debian's MinGW or native package),
+# minizip's unzip code and libpng built here from the Debian source packages
+# that tools/setup fetched into VX_DEPS_DIR.
+set(VX_DEPS_DIR ${CMAKE_SOURCE_DIR}/.deps CACHE PATH "Fetched dependency sources")
+
+if(VX_WINDOWS)
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
+find_package(ZLIB REQUIRED)
+
+file(GLOB _zlib_src LIST_DIRECTORIES true ${VX_DEPS_DIR}/src/zlib-*)
+file(GLOB _png_src LIST_DIRECTORIES true ${VX_DEPS_DIR}/src/libpng1.6-*)
+list(FILTER _zlib_src EXCLUDE REGEX "\\.(tar|dsc|gz|xz|bz2)")
+list(FILTER _png_src EXCLUDE REGEX "\\.(tar|dsc|gz|xz|bz2)")
+
+if(_zlib_src)
+  list(GET _zlib_src 0 _zlib_src)
+  set(_mz ${_zlib_src}/contrib/minizip)
+  set(_mz_sources ${_mz}/unzip.c ${_mz}/ioapi.c)
+  if(VX_WINDOWS)
+    list(APPEND _mz_sources ${_mz}/iowin32.c)
+  endif()
+  add_library(vx_minizip STATIC ${_mz_sources})
+  target_include_directories(vx_minizip SYSTEM PUBLIC ${_mz})
+  target_compile_definitions(vx_minizip PRIVATE NOCRYPT NOUNCRYPT)
+  target_compile_options(vx_minizip PRIVATE -w)
+  target_link_libraries(vx_minizip PUBLIC ZLIB::ZLIB)
+else()
+  message(WARNING "minizip sources not found in ${VX_DEPS_DIR}/src (run tools/setup)")
+endif()
+
+if(_png_src)
+  list(GET _png_src 0 _png_src)
+  set(_png_gen ${CMAKE_BINARY_DIR}/_png)
+  configure_file(${_png_src}/scripts/pnglibconf.h.prebuilt ${_png_gen}/pnglibconf.h COPYONLY)
+  set(_png_names png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil
+      pngset pngtrans pngwio pngwrite pngwtran pngwutil)
+  list(TRANSFORM _png_names PREPEND ${_png_src}/)
+  list(TRANSFORM _png_names APPEND .c)
+  add_library(vx_png STATIC ${_png_names})
+  target_include_directories(vx_png SYSTEM PUBLIC ${_png_src} ${_png_gen})
+  target_compile_definitions(vx_png PRIVATE PNG_ARM_NEON_OPT=0 PNG_POWERPC_VSX_OPT=0)
+  target_compile_options(vx_png PRIVATE -w)
+  target_link_libraries(vx_png PUBLIC ZLIB::ZLIB)
+else()
+  message(WARNING "libpng sources not found in ${VX_DEPS_DIR}/src (run tools/setup)")
+endif()
