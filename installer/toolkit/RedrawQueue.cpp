@@ -12,7 +12,11 @@ void RedrawQueue::Request(const ElementRect& area, int mode) {
   if (!FTarget) return;
   switch (mode) {
     case rmQueue: FRequests.push_back({area, mode}); break;
-    case rmNow: FTarget->RedrawArea(area, true); break;
+    case rmNow:
+      FTarget->RedrawArea(area, true);
+      // Presented already: an empty drain would only show the same picture again.
+      if (FRequests.empty()) return;
+      break;
     case rmFirst: FRequests.push_front({area, mode}); break;
     default: break;
   }

@@ -33,6 +33,7 @@ class RedrawQueue {
   void Release();
   // Queues (or draws) the area by mode, then drains unless a drain runs: a
   // request made while the queue drains is picked up by that same drain.
+  // After an rmNow with nothing waiting there is nothing left to drain.
   void Request(const ElementRect& area, int mode);
   bool IsIdle() const { return !FBusy; }
   void Drain();

@@ -8,6 +8,9 @@
 struct ElementRect {
   float x = 0, y = 0, width = 0, height = 0;
 };
+inline ElementRect RectOf(int x, int y, int width, int height) {
+  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)};
+}
 
 // Coordinates closer than this count as equal.
 constexpr float kGeometryTolerance = 1e-07f;

@@ -76,6 +76,10 @@ TEST(RedrawQueue, LayeredWindowPresentsOncePerBatch) {
   };
   queue.Request(At(1), rmQueue);
   EXPECT_EQ(window.calls, (std::vector<std::string>{"draw 1", "draw 2", "draw 3", "draw 4", "layered"}));
+  window.calls.clear();
+  window.onRedraw = nullptr;
+  queue.Request(At(5), rmNow);  // presents by itself, nothing left for a batch
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"draw 5 present"}));
 }
 
 TEST(RedrawQueue, EmptyLayeredDrainStillUpdatesButNotWhileAttaching) {
