@@ -295,7 +295,11 @@ void CALLBACK Element::TransitionTimerProc(HWND window, UINT, UINT_PTR id, DWORD
     KillTimer(window, id);
     return;
   }
-  element->TransitionStep();
+  try {
+    element->TransitionStep();
+  } catch (...) {
+    // a handler's exception stops at the system's callback
+  }
 }
 
 // Composition.

@@ -54,6 +54,8 @@ class Element {
   Element() = default;
   Element(const Element&) = delete;
   Element& operator=(const Element&) = delete;
+  // Destroys a created element. By then a derived class is gone already, so a
+  // class that frees things on WM_DESTROY calls Destroy() in its own destructor.
   virtual ~Element();
 
   // Creates the element as a top-level element of a skinned window, or as the

@@ -44,7 +44,12 @@ SkinWindow* SkinWindow::FromWindow(HWND window) {
 LRESULT CALLBACK SkinWindow::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   SkinWindow* skin = FromWindow(window);
   if (!skin) return DefWindowProcW(window, message, wParam, lParam);
-  return skin->WindowProc(message, wParam, lParam);
+  // No exception of a handler or hook may unwind through the system's frames.
+  try {
+    return skin->WindowProc(message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
 }
 
 void SkinWindow::ChangeStyle(int index, LONG add, LONG remove) {

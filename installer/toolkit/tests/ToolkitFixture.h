@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the window tests: a toolkit window with a skin, a message
+// What the window tests share: a toolkit window with a skin, a message
 // pump, and an element that records what reaches it.
 #include <gtest/gtest.h>
 
