@@ -4,8 +4,12 @@
 // that come from files, the registry, the network or the embedded payloads are
 // byte sets until the code that owns them decides how to read them.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 using Text = std::wstring;
 using ByteSet = std::vector<uint8_t>;
+// Read-only bytes that need not be copied into a byte set first (the embedded
+// payloads, a slice of a buffer).
+using ByteView = std::span<const uint8_t>;
