@@ -12,7 +12,7 @@ add_library(lochset_testkit INTERFACE)
 target_include_directories(lochset_testkit INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
 if(VX_WINDOWS)
-  add_library(lochset_services STATIC ZipExtract.cpp FontInstall.cpp HttpGet.cpp FolderPicker.cpp)
+  add_library(lochset_services STATIC Registry64.cpp ZipExtract.cpp FontInstall.cpp HttpGet.cpp FolderPicker.cpp)
   target_link_libraries(lochset_services PUBLIC lochset_runtime lochset_zipnames
     PRIVATE vx_minizip winhttp shell32 ole32 advapi32 gdi32 user32)
 
@@ -22,6 +22,8 @@ if(VX_WINDOWS)
           LABELS "installcore")
   target_compile_definitions(font_install PRIVATE VX_TEST_FONT="${VX_FREE_FONT}")
   vx_test(NAME http_get SOURCES tests/HttpGetTest.cpp LIBS lochset_services ws2_32 LABELS "installcore")
+  vx_test(NAME registry64 SOURCES tests/Registry64Test.cpp LIBS lochset_services lochset_testkit
+          LABELS "installcore")
   vx_test(NAME folder_picker SOURCES tests/FolderPickerTest.cpp LIBS lochset_services lochset_testkit
           LABELS "installcore;gui")
 endif()

@@ -42,7 +42,7 @@ HWND MakeWindow(const wchar_t* caption) {
 std::thread Driver(HWND owner, HWND other, TSeen& seen, const Text& choose) {
   return std::thread([=, &seen] {
     HWND dialog = nullptr;
-    for (int i = 0; i < 200 && !dialog; ++i) {
+    for (int i = 0; i < 600 && !dialog; ++i) {  // the shell takes seconds to fill the dialog
       Sleep(50);
       for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w; w = FindWindowExW(nullptr, w, L"#32770", nullptr))
         if (GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w)) dialog = w;
