@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 
 #include "InstallAction.h"
 #include "InstallSettings.h"
+#include "Payloads.h"
 #include "RuntimeUrl.h"
 #include "TestSupport.h"
 #include "ZipFixture.h"
@@ -235,6 +237,27 @@ TEST_F(InstallActionTest, EveryFailureIsReportedAndGivesTheControlsBack) {
 TEST(TempArchiveName, IsTheDigestOfTheDateTimeBytes) {
   EXPECT_EQ(kArchiveName, TempArchiveName(kNow));
   EXPECT_NE(kArchiveName, TempArchiveName(kNow + 1.0 / 86400));
+}
+
+}  // namespace
+
+namespace {
+
+// The program carries its build inputs whole, behind marker 1 and their length.
+TEST(Payloads, CarryTheBuildInputsWithMarkerAndLength) {
+  const struct { const uint8_t* constant; const char* file; } payloads[] = {
+      {FontPayload, VX_FONT_FILE}, {ArchivePayload, VX_ARCHIVE_FILE}};
+  for (const auto& p : payloads) {
+    const std::string expected = ReadBytes(WinePath(p.file));
+    uint32_t header[2];
+    memcpy(header, p.constant, sizeof header);
+    EXPECT_EQ(1u, header[0]) << p.file;
+    EXPECT_EQ(expected.size(), header[1]) << p.file;
+    const ByteView bytes = PayloadBytes(p.constant);
+    EXPECT_EQ(expected, std::string(bytes.begin(), bytes.end())) << p.file;
+  }
+  EXPECT_EQ(0, memcmp(PayloadBytes(FontPayload).data(), "\0\1\0\0", 4));
+  EXPECT_EQ(0, memcmp(PayloadBytes(ArchivePayload).data(), "PK\3\4", 4));
 }
 
 }  // namespace
