@@ -52,7 +52,17 @@ std::thread Driver(HWND owner, HWND other, TSeen& seen, const Text& choose) {
     seen.otherDisabled = !IsWindowEnabled(other);
     EnumChildWindows(dialog, Inspect, reinterpret_cast<LPARAM>(&seen));
     if (!choose.empty()) {
-      SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(choose.c_str()));
+      // The dialog fills its tree and selects its first folder after it shows;
+      // a selection made before that is overwritten, so it is made until the
+      // edit box names the folder.
+      const Text leaf = choose.substr(choose.rfind(L'\\') + 1);
+      HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+      wchar_t shown[MAX_PATH] = L"";
+      for (int i = 0; i < 100 && leaf != shown; ++i) {
+        SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(choose.c_str()));
+        Sleep(100);
+        GetWindowTextW(edit, shown, MAX_PATH);
+      }
       PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     } else {
       PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
