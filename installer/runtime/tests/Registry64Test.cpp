@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "Registry64.h"
+#include "RuntimeError.h"
+#include "TestSupport.h"
+
+using namespace rt;
+using namespace vxtest;
+
+namespace {
+
+// A key of the test's own, written through one registry view and removed at the end.
+class TTestKey {
+ public:
+  TTestKey(HKEY root, const Text& path, REGSAM view) : root_(root), path_(path), view_(view) {
+    RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &key_, nullptr);
+  }
+  ~TTestKey() {
+    RegCloseKey(key_);
+    // The path's first component is the test's own key.
+    const Text top = path_.substr(0, path_.find(L'\\', path_.find(L'\\') + 1));
+    HKEY parent;
+    if (RegOpenKeyExW(root_, top.c_str(), 0, KEY_ALL_ACCESS | view_, &parent) == ERROR_SUCCESS) {
+      RegDeleteTreeW(parent, nullptr);
+      RegCloseKey(parent);
+    }
+    RegDeleteKeyExW(root_, top.c_str(), view_, 0);
+  }
+  void Set(const Text& name, const Text& value, DWORD bytes = DWORD(-1)) {
+    if (bytes == DWORD(-1)) bytes = DWORD((value.size() + 1) * sizeof(wchar_t));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key_, name.empty() ? nullptr : name.c_str(), 0, REG_SZ,
+                                            reinterpret_cast<const BYTE*>(value.c_str()), bytes));
+  }
+
+ private:
+  HKEY root_, key_ = nullptr;
+  Text path_;
+  REGSAM view_;
+};
+
+const Text kKey = L"SOFTWARE\\" + UniqueName(L"VxRegTest-") + L"\\Shared\\Paths";
+
+TEST(Registry64, ReadsTheNativeViewOfLocalMachineFromEitherBitness) {
+  ASSERT_TRUE(IsNativeSystem64());
+  TTestKey native(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_64KEY);
+  TTestKey wow(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_32KEY);
+  native.Set(L"Loomwave", L"C:\\Loomwave 12\\QV.exe");
+  wow.Set(L"Loomwave", L"C:\\Loomwave 12 (x86)\\QV.exe");
+  wow.Set(L"Only32", L"not seen");
+
+  EXPECT_EQ(L"C:\\Loomwave 12\\QV.exe", ReadRegistryText(rrLocalMachine, kKey + L"\\Loomwave"));
+  EXPECT_EQ(L"", ReadRegistryText(rrLocalMachine, kKey + L"\\Only32"));
+  const ByteSet raw = ReadRegistryValue64(rrLocalMachine, kKey + L"\\Loomwave");
+  EXPECT_EQ(sizeof(L"C:\\Loomwave 12\\QV.exe"), raw.size());
+}
+
+TEST(Registry64, ReadsCurrentUserValuesDefaultsAndEmptyOnes) {
+  TTestKey key(HKEY_CURRENT_USER, kKey, KEY_WOW64_64KEY);
+  key.Set(L"Loomwave", L"D:\\音乐\\Loomwave 12\\QV.exe");
+  key.Set(L"", L"default");
+  key.Set(L"Empty", L"", 0);
+  key.Set(L"NoEnd", L"abc", 6);  // stored without its closing zero
+
+  EXPECT_EQ(L"D:\\音乐\\Loomwave 12\\QV.exe", ReadRegistryText(rrCurrentUser, kKey + L"\\Loomwave"));
+  EXPECT_EQ(L"default", ReadRegistryText(rrCurrentUser, kKey + L"\\"));
+  EXPECT_EQ(L"", ReadRegistryText(rrCurrentUser, kKey + L"\\Empty"));
+  EXPECT_TRUE(ReadRegistryValue64(rrCurrentUser, kKey + L"\\Empty").empty());
+  EXPECT_EQ(L"abc", ReadRegistryText(rrCurrentUser, kKey + L"\\NoEnd"));
+  EXPECT_EQ(L"", ReadRegistryText(rrCurrentUser, kKey + L"\\Missing"));
+  EXPECT_EQ(L"", ReadRegistryText(rrCurrentUser, kKey + L"x\\Loomwave"));
+}
+
+TEST(Registry64, SplitsPathsAtTheLastBackslash) {
+  struct { const wchar_t* path; const wchar_t* key; const wchar_t* value; } cases[] = {
+      {L"SOFTWARE\\Brightmoor\\Shared\\Paths\\Loomwave", L"SOFTWARE\\Brightmoor\\Shared\\Paths", L"Loomwave"},
+      {L"SOFTWARE\\Brightmoor\\", L"SOFTWARE\\Brightmoor\\", L""},
+      {L"Loomwave", L"Loomwave", L""},
+      {L"", L"", L""},
+  };
+  for (const auto& c : cases) {
+    Text key, value;
+    SplitRegistryPath(c.path, key, value);
+    EXPECT_EQ(c.key, key);
+    EXPECT_EQ(c.value, value);
+  }
+}
+
+TEST(Registry64, RootCodesOutsideOneToFiveAreARunTimeError) {
+  struct TStopped { int code; };
+  rt::SetFatalSink([](int code, const Text&) { throw TStopped{code}; });
+  for (int root : {0, 6}) {
+    try {
+      ReadRegistryText(root, kKey + L"\\Loomwave");
+      ADD_FAILURE() << root;
+    } catch (const TStopped& s) {
+      EXPECT_EQ(9, s.code);
+    }
+  }
+  rt::SetFatalSink({});
+}
+
+}  // namespace
