@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -171,7 +172,7 @@ TEST(AudioRenderer, ConstantsFollowTheRate) {
   R.SetSampleRate(48000);
   EXPECT_DOUBLE_EQ(R.RateReciprocal(), 1.0 / 48000);
   EXPECT_DOUBLE_EQ(R.RateRatio(), 44100.0 / 48000);
-  EXPECT_DOUBLE_EQ(R.TwoPiByRate(), 2 * M_PI / 48000);
+  EXPECT_DOUBLE_EQ(R.TwoPiByRate(), 2 * std::numbers::pi / 48000);
   EXPECT_FLOAT_EQ(R.Nyquist(), 48000 * 0.4999f);
   // After 15 ms one per cent of a step is left.
   EXPECT_NEAR(std::pow(R.Smoothing15ms(), 0.015 * 48000), 0.01, 1e-12);
@@ -194,7 +195,7 @@ TEST(SoundConstants, MatchTheirDefinitions) {
   EXPECT_DOUBLE_EQ(SoundConst::LN7, std::log(7.0));
   EXPECT_DOUBLE_EQ(SoundConst::DBFactor, std::log(10.0) * 0.05);
   EXPECT_DOUBLE_EQ(SoundConst::PitchReference, std::log2(440.0));
-  EXPECT_DOUBLE_EQ(SoundConst::EqualPowerGain, std::sin(M_PI / 4));
+  EXPECT_DOUBLE_EQ(SoundConst::EqualPowerGain, std::sin(std::numbers::pi / 4));
   EXPECT_EQ(SoundConst::DenormalThreshold, std::ldexp(1.0f, -24));
   EXPECT_DOUBLE_EQ(AnimationDecayConstant, std::log(0.01));
 }
