@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "SoundProcs.h"
+#include "SoundKernels.h"
 
 namespace {
 // The cascades stretch or shrink each stage's time so that the whole cascade, not

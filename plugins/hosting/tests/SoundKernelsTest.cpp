@@ -1,4 +1,4 @@
-#include "SoundProcs.h"
+#include "SoundKernels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SoundProcs.h"
+#include "SoundKernels.h"
 
 #include <cmath>
 #include <limits>
