@@ -1,5 +1,7 @@
 #include "PluginEnum.h"
 
+#include "BaseUtils.h"
+
 #include <cstring>
 
 bool IsNullGuid(const TGUID& G) {
@@ -140,7 +142,7 @@ String ParsePluginIdString(const String& Text, TLocatedPlugin& Located) {
 
 void InitPluginScanResult(TPluginScanResult& R, const String& FileName, bool Is64Bit, int32_t Kind) {
   R = TPluginScanResult{};
-  R.Name = ChangeFileExt(ExtractFileName(FileName), L"");
+  R.Name = ExtractFileNameNoExt(FileName);
   R.Kind = static_cast<uint8_t>(Kind);
   if (Is64Bit) R.Flags |= srMadeBy64Bit;
   SetPluginScanResultFileName(R, FileName, Kind, Is64Bit, false);
