@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "DllHooks.h"
+
 TBaseAudioPlugin::TBaseAudioPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AInfo,
                                    const TAudioPluginSettings& Settings)
     : FHost(AHost),
@@ -88,10 +90,15 @@ void TBaseAudioPlugin::SetProperties(int32_t Index, bool Value) {
 
 void TBaseAudioPlugin::ApplyApiHooks(HMODULE Module) {
   if (!(FInfo.Flags & pifApiHooks) || !Module) return;
+  HookPluginMessageBoxes(Module, true);
   FHooksApplied = true;
 }
 
-void TBaseAudioPlugin::RemoveApiHooks() { FHooksApplied = false; }
+void TBaseAudioPlugin::RemoveApiHooks() {
+  if (!FHooksApplied) return;
+  UnhookPluginMessageBoxes();
+  FHooksApplied = false;
+}
 
 namespace {
 // A short MIDI message: status in the low byte, then the note and the velocity.
