@@ -355,6 +355,14 @@ TEST_F(PlugClass, HintsGoToTheInstanceWhoseControlItIs) {
   PlugApplication.MouseControl = &Stray;
   PlugApplication.SetHint(L"stray");
   EXPECT_EQ(Host.Hints.back(), "stray");
+
+  // The poller takes the control under the cursor and shows its hint.
+  OnA.Hint = L"polled";
+  PlugApplication.FindControl = [&](POINT) -> TPlugControl* { return &OnA; };
+  PlugHelper().PollHint();
+  EXPECT_EQ(PlugApplication.MouseControl, &OnA);
+  EXPECT_EQ(Host.Hints.back(), "polled");
+  PlugApplication.FindControl = nullptr;
   PlugApplication.MouseControl = nullptr;
   PlugApplication.Hint.clear();
 
