@@ -375,7 +375,11 @@ TEST_F(PlugClass, HintsGoToTheInstanceWhoseControlItIs) {
   B->Dispatcher(0, 0, 0);
   EXPECT_TRUE(PlugHelper().EditorInstances.empty());
   A->DestroyObject();
+  // Destroyed with its editor shown: nothing of it stays registered.
+  B->Dispatcher(0, 0, 1);
   B->DestroyObject();
+  EXPECT_TRUE(PlugHelper().EditorInstances.empty());
+  EXPECT_FALSE(AnimTimers::IsRegistered(PlugHelper().HintPoller()));
 }
 
 TEST(VXDef, MulDivTruncatesAndRefusesWhatDoesNotFit) {
