@@ -1,0 +1,25 @@
+#include "SoundProcs.h"
+
+#include <cmath>
+
+void TriangleWave(const float* Source, float* Destination, int Count, float Frequency, float Amplitude) {
+  for (int i = 0; i < Count; ++i) {
+    float t = Source[i] * Frequency;
+    Destination[i] = std::fabs(2 * (t - std::trunc(t)) - 1) * Amplitude;
+  }
+}
+
+void BellCurveArray(const float* Source, float* Destination, int Count) {
+  for (int i = 0; i < Count; ++i) {
+    float x = Source[i], y = x - 2;
+    Destination[i] = x * x * y * y;
+  }
+}
+
+void ExpApproachCurve(float* Destination, int Count, float A, float R) {
+  float g = A;
+  for (int i = 0; i < Count; ++i) {
+    Destination[i] = 1.0f - g;
+    g *= R;
+  }
+}

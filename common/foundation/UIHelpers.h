@@ -1,0 +1,32 @@
+// File-name checks, file search, GUID texts and the nesting wait cursor.
+#pragma once
+#include <string>
+
+// Keeps the characters that a file name may hold (codes 32..255 without
+// " * / : < > ? \ |), refuses the reserved device names with "Forbidden filename",
+// and cuts the result to 130 characters.
+std::wstring CheckForbiddenFileName(const std::wstring& Name);
+
+#ifdef _WIN32
+// True when the file exists; a missing drive or medium gives false, never a system dialog.
+bool FileExistsNoErrorBox(const std::wstring& Name);
+// A new GUID as text in braces.
+std::wstring NewGuidString();
+
+// What the wait cursor needs of the controls: the screen's cursor, the animation
+// level and the animated wait cursor. The defaults keep the cursor id here and
+// show the system's wait cursor; the control library puts its own in place.
+struct TWaitCursorHost {
+  int (*GetScreenCursor)();
+  void (*SetScreenCursor)(int Cursor);
+  int (*AnimationLevel)();
+  void (*StartWaitAnimation)();
+  void (*StopWaitAnimation)();
+};
+extern TWaitCursorHost WaitCursorHost;
+constexpr int crWaitGlyph = 213;
+constexpr int crWaitAnimated = -2;
+
+void BeginWaitCursor();
+void EndWaitCursor();
+#endif
