@@ -12,7 +12,7 @@ constexpr size_t ProgramBytes = NameBytes + sizeof(float);
 class TVxtGain : public TVxtPlug {
  public:
   TVxtGain(audioMasterCallback host, const TVxtOptions& options, VstInt32 uniqueID)
-      : TVxtPlug(host, options, uniqueID, 1, 2, 2,
+      : TVxtPlug(host, options, "Vxt Gain", uniqueID, 1, 2, 2,
                  effFlagsCanReplacing | effFlagsProgramChunks) {
     AddProgram("Unity", {1.0f});
     AddProgram("Half", {0.5f});

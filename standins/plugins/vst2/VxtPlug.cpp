@@ -74,9 +74,9 @@ void VxtRecordEntryAnswers(audioMasterCallback host) {
   gEntryAnswers[vqEntrySizeWindow] = host(nullptr, audioMasterCanDo, 0, 0, canDo, 0);
 }
 
-TVxtPlug::TVxtPlug(audioMasterCallback host, const TVxtOptions& options, VstInt32 uniqueID,
-                   int numParams, int inputs, int outputs, VstInt32 flags)
-    : FOptions(options), FHost(host) {
+TVxtPlug::TVxtPlug(audioMasterCallback host, const TVxtOptions& options, const char* name,
+                   VstInt32 uniqueID, int numParams, int inputs, int outputs, VstInt32 flags)
+    : FOptions(options), FName(name), FHost(host) {
   FEffect.magic = kEffectMagic;
   FEffect.dispatcher = DispatcherProc;
   FEffect.process = ProcessProc;
@@ -191,6 +191,9 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
         FEventsReceived += events.numEvents;
         OnEvents(events);
       }
+      return 1;
+    case effGetEffectName:
+      CopyText(ptr, FName, kVstMaxEffectNameLen);
       return 1;
     case effGetVendorString:
       CopyText(ptr, FOptions.Get("vendor") == "long" ? std::string(300, 'V') : "Vxt Labs", 300);

@@ -50,8 +50,8 @@ struct TVxtProgram {
 
 class TVxtPlug {
  public:
-  TVxtPlug(audioMasterCallback host, const TVxtOptions& options, VstInt32 uniqueID, int numParams,
-           int inputs, int outputs, VstInt32 flags);
+  TVxtPlug(audioMasterCallback host, const TVxtOptions& options, const char* name, VstInt32 uniqueID,
+           int numParams, int inputs, int outputs, VstInt32 flags);
   virtual ~TVxtPlug() = default;
 
   AEffect* Effect() { return &FEffect; }
@@ -76,6 +76,7 @@ class TVxtPlug {
   virtual void LoadChunk(bool bank, const uint8_t* data, size_t size);
 
   const TVxtOptions FOptions;
+  const std::string FName;
   std::vector<TVxtProgram> FPrograms;
   int FProgram = 0;
   double FSampleRate = 44100;
