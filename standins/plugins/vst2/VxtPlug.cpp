@@ -29,8 +29,12 @@ void ChangeFpu() {
   asm volatile("ldmxcsr %0" : : "m"(csr));
 }
 
+// The address comes through a volatile so that the compiler cannot see the fault
+// coming and drop the call.
+volatile int* volatile NoWhere = nullptr;
+
 [[gnu::noinline]] void Crash() {
-  *static_cast<volatile int*>(nullptr) = 1;
+  *NoWhere = 1;
 }
 
 }  // namespace

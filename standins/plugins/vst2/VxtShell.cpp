@@ -10,7 +10,9 @@ namespace {
 class TVxtShell : public TVxtPlug {
  public:
   TVxtShell(audioMasterCallback host, const TVxtOptions& options)
-      : TVxtPlug(host, options, "Vxt Shell", VxtShellId, 0, 2, 2, effFlagsCanReplacing) {}
+      : TVxtPlug(host, options, "Vxt Shell", VxtShellId, 0, 2, 2, effFlagsCanReplacing) {
+    AddProgram("Shell", {});
+  }
 
  protected:
   VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override {
