@@ -212,17 +212,21 @@ TVSTPlugin::TVSTPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AInfo
   FCreationTime = GetTickCount();
   UnderConstruction = this;
   FCreating = true;
-  Open(Settings, ShellId);
-  FinishCreate();
+  if (Open(Settings, ShellId)) {
+    FinishCreate();
+  } else {
+    UnderConstruction = nullptr;
+    FCreating = false;
+  }
 }
 
-void TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
+bool TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
   Log(L"loading dll");
   Log(Format(L"  filename=%s", GetFileName()));
   FModule = LoadLibraryA(StringToAnsi(GetFileName()).c_str());
   if (!FModule) {
     Log(L"Failed to load plugin dll (handle=0)", 2);
-    return;
+    return true;
   }
   Log(L"dll loaded");
   ApplyApiHooks(FModule);
@@ -236,7 +240,7 @@ void TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
   };
   if (!entry) {
     unload(L"Finished (failed to find import function)");
-    return;
+    return false;
   }
   Log(L"found main function");
   const AnsiString dir = StringToAnsi(ExtractFilePath(GetFileName()));
@@ -253,7 +257,7 @@ void TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
   Log(L"Finished (call main)");
   if (!effect || FFailed || effect->magic != kEffectMagic) {
     unload(L"Finished (no effect)");
-    return;
+    return false;
   }
   FEffect = effect;
   FEffect->resvd1 = reinterpret_cast<VstIntPtr>(this);
@@ -265,7 +269,7 @@ void TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
   SetBlockSize(Settings.BlockSize);
   Dispatch(effOpen);
   if (FFailed)
-    return;
+    return true;
   SetSampleRate(Settings.SampleRate);
   SetBlockSize(Settings.BlockSize);
   FOpened = true;
@@ -294,16 +298,13 @@ void TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
     TakeSnapshot(FSnapshot);
   if (FVstVersion < 2 && !FHasChunks)
     SnapshotEveryProgram();
+  return true;
 }
 
 void TVSTPlugin::FinishCreate() {
   Log(L"reached finally");
   UnderConstruction = nullptr;
   FCreating = false;
-  if (!FEffect) {
-    Log(L"Finished (Create)");
-    return;
-  }
   UpdateInfo();
   if (FOpened) {
     if (FIsShell)

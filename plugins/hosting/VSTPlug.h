@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -109,7 +110,8 @@ class TVSTPlugin : public TBaseAudioPlugin {
   // Runs Call inside the guard unless the plugin has failed; a fault marks it failed.
   template <class F>
   bool CallPlugin(const wchar_t* What, F&& Call);
-  void Open(const TAudioPluginSettings& Settings, int32_t ShellId);
+  // False when creation ends early (no entry, no effect): nothing more is done then.
+  bool Open(const TAudioPluginSettings& Settings, int32_t ShellId);
   void FinishCreate();
   void SelectProgram(int32_t Index);
   void SetProgramNameOf(int32_t Index, const AnsiString& Name, bool Notify);
@@ -133,7 +135,7 @@ class TVSTPlugin : public TBaseAudioPlugin {
   int32_t FReportedLatency = 0;
   bool FCreating = false;
   bool FClosing = false;
-  int FInCall = 0;  // depth of calls into the plugin
+  std::atomic<int> FInCall{0};  // calls into the plugin under way, on any thread
   bool FUpdatePending = false;
   bool FFailed = false;
   bool FIsShell = false;

@@ -116,14 +116,40 @@ TEST_F(VSTPlug, EntryNamesAreTriedInTheirOrder) {
   EXPECT_EQ(FindVstEntryPoint(nullptr), nullptr);
 }
 
+TEST(VSTPlugNames, CategoriesAndKeys) {
+  EXPECT_EQ(VstCategoryName(kPlugCategShell, false), L"shell");
+  EXPECT_EQ(VstCategoryName(kPlugCategRoomFx, true), L"room fx");
+  EXPECT_EQ(VstCategoryName(kPlugCategGenerator, false), L"generator");
+  EXPECT_EQ(VstCategoryName(0, true), L"synth");
+  EXPECT_EQ(VstCategoryName(12, false), L"effect");
+  const struct {
+    uint32_t Key;
+    VstInt32 Character;
+    unsigned char Virt;
+  } keys[] = {
+      {'A', 'a', 0},          {'Z', 'z', 0},       {'1', '1', 0},
+      {VK_RETURN, VK_RETURN, VKEY_RETURN},         {VK_NUMPAD3, VK_NUMPAD3, VKEY_NUMPAD3},
+      {VK_F12, VK_F12, VKEY_F12},                  {VK_MENU, VK_MENU, VKEY_ALT},
+      {VK_EXECUTE, VK_EXECUTE, VKEY_ENTER},        {VK_NEXT, VK_NEXT, VKEY_PAGEDOWN},
+  };
+  for (const auto& k : keys) {
+    const VstKeyCode code = TranslateVstKey(k.Key);
+    EXPECT_EQ(code.character, k.Character) << k.Key;
+    EXPECT_EQ(code.virt, k.Virt) << k.Key;
+    EXPECT_EQ(code.modifier, 0) << k.Key;  // no key is held in the test
+  }
+}
+
 TEST_F(VSTPlug, LoadFailuresLeaveAnEmptyPlugin) {
+  // A missing library still ends the creation; no entry or no effect returns early.
   auto missing = Load(L"no_such_plugin");
   EXPECT_EQ(missing->GetEffect(), nullptr);
   EXPECT_TRUE(Host.Logged(L"Failed to load plugin dll (handle=0)"));
+  EXPECT_EQ(Host.Lines.back(), L"Finished (Create)");
   auto badMagic = Load(L"vxt_bad_magic");
   EXPECT_EQ(badMagic->GetEffect(), nullptr);
   EXPECT_EQ(badMagic->GetModule(), nullptr);
-  EXPECT_TRUE(Host.Logged(L"Finished (no effect)"));
+  EXPECT_EQ(Host.Lines.back(), L"Finished (no effect)");
   // An empty plugin takes every operation and does nothing.
   TBlock block(16);
   badMagic->Process(block.InPtr, block.OutPtr, 16);
