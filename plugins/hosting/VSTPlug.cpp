@@ -161,10 +161,6 @@ VstIntPtr VSTCALL VstHostCallback(AEffect* Effect, VstInt32 Opcode, VstInt32 Ind
           result = plugin->HostCallback(Opcode, Index, Value, Ptr, Opt);
         break;
     }
-  } catch (const std::exception& e) {
-    if (plugin)
-      plugin->Log(L"VstHostCallback: " + AnsiToString(e.what()), 2);
-    result = 0;
   } catch (...) {
     result = 0;
   }

@@ -492,6 +492,28 @@ TEST_F(VSTPlug, PresetAndBankFilesRoundTripForEveryKind) {
   }
 }
 
+TEST_F(VSTPlug, ProgramFileValuesBeyondOrShortOfTheParameters) {
+  auto load = [](TVSTPlugin& p, VstInt32 id, std::vector<float> values) {
+    TFxChunkList list{MakeFxProgram(id, 1, "Loaded", std::move(values))};
+    std::vector<uint8_t> bytes;
+    SaveBankOrPreset(bytes, list, true);
+    LoadPreset(p, bytes);
+  };
+  auto gain = Load(L"vxt_gain_params");  // one parameter
+  ASSERT_NE(gain->GetEffect(), nullptr);
+  load(*gain, GainId, {0.75f, 0.5f, 0.25f});
+  EXPECT_EQ(gain->GetParamValue(0), 0.75f);
+  EXPECT_EQ(gain->GetProgramName(gain->GetCurrentProgram(), false), L"Loaded");
+
+  auto synth = Load(L"vxt_synth");  // two parameters
+  ASSERT_NE(synth->GetEffect(), nullptr);
+  const float second = synth->GetParamValue(1);
+  load(*synth, VstFourCC('V', 'x', 'S', 'y'), {0.125f});
+  EXPECT_EQ(synth->GetParamValue(0), 0.125f);
+  EXPECT_EQ(synth->GetParamValue(1), second);
+  EXPECT_TRUE(Host.Hints.empty());
+}
+
 TEST_F(VSTPlug, DamagedOrForeignPresetsChangeNothing) {
   auto p = Load(L"vxt_gain_params");
   ASSERT_NE(p->GetEffect(), nullptr);
