@@ -3,6 +3,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <objbase.h>
+
+#include "Classes.h"
 #endif
 
 namespace {
@@ -50,6 +52,45 @@ std::wstring NewGuidString() {
   wchar_t buf[40];
   if (FAILED(CoCreateGuid(&g)) || !StringFromGUID2(g, buf, 40)) return {};
   return buf;
+}
+
+bool IsNotDotEntry(const std::wstring& Name) { return Name != L"." && Name != L".."; }
+
+namespace {
+
+// Links and junctions are not followed and the depth is bounded, so that a folder
+// that contains itself cannot keep the search going.
+constexpr int MaxSearchDepth = 32;
+
+void FindFilesIn(const std::wstring& Folder, const std::wstring& Relative, const std::wstring& Extension, int Flags,
+                 TStrings& List, int Depth) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((Folder + Relative + L"*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring name = fd.cFileName;
+    if (!IsNotDotEntry(name)) continue;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if ((Flags & ffSubFolders) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && Depth < MaxSearchDepth)
+        FindFilesIn(Folder, Relative + name + L"\\", Extension, Flags, List, Depth + 1);
+      continue;
+    }
+    if (name.size() <= Extension.size() ||
+        CompareStringOrdinal(name.c_str() + name.size() - Extension.size(), int(Extension.size()), Extension.c_str(),
+                             int(Extension.size()), TRUE) != CSTR_EQUAL)
+      continue;
+    if (Flags & ffNoExtension) name.resize(name.size() - Extension.size());
+    List.Add(Relative + name);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+}
+
+}  // namespace
+
+void FindFilesByExtension(const std::wstring& Folder, const std::wstring& Extension, int Flags, TStrings& List) {
+  std::wstring f = Folder;
+  if (!f.empty() && f.back() != L'\\') f += L'\\';
+  FindFilesIn(f, L"", Extension, Flags, List, 0);
 }
 
 namespace {

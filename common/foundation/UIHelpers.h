@@ -8,6 +8,18 @@
 std::wstring CheckForbiddenFileName(const std::wstring& Name);
 
 #ifdef _WIN32
+class TStrings;
+
+// False for "." and "..".
+bool IsNotDotEntry(const std::wstring& Name);
+enum : int {
+  ffSubFolders = 1,   // search the folders below too; entries then carry their relative folder
+  ffNoExtension = 2,  // entries without the extension
+};
+// Adds to List the files in Folder whose extension (".vstpreset", any letter case)
+// matches, as names relative to Folder.
+void FindFilesByExtension(const std::wstring& Folder, const std::wstring& Extension, int Flags, TStrings& List);
+
 // True when the file exists; a missing drive or medium gives false, never a system dialog.
 bool FileExistsNoErrorBox(const std::wstring& Name);
 // A new GUID as text in braces.

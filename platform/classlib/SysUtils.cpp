@@ -22,6 +22,8 @@ void Exception::SetMessage(const String& Msg) {
 
 void Abort() { throw EAbort(L"Operation aborted"); }
 
+void AbstractError() { throw EAbstractError(L"Abstract Error"); }
+
 // ---------------------------------------------------------------------------
 // Code points. A String is UTF-16 where wchar_t has 16 bits and UTF-32 elsewhere.
 

@@ -13,6 +13,12 @@
 #include <type_traits>
 #include <vector>
 
+#ifdef _WIN32
+// The Windows headers rename some names of ours by macro (GetObject becomes
+// GetObjectW); taken in first, they rename them alike in every unit.
+#include <windows.h>
+#endif
+
 using String = std::wstring;
 using AnsiString = std::string;
 
@@ -76,6 +82,9 @@ public:
 
 // Raises EAbort: the silent exception that unwinds an operation without a message.
 [[noreturn]] void Abort();
+// Raises EAbstractError: the body of a virtual operation that a class declares and
+// leaves to its descendants, when it is called on one that does not provide it.
+[[noreturn]] void AbstractError();
 
 // ---------------------------------------------------------------------------
 // Format

@@ -74,6 +74,7 @@ TEST(TMemoryStream, FileRoundTripAndTextFiles) {
   R.LoadFromFile(F.Name());
   EXPECT_EQ(R.GetValue(L"ps_name"), L"\u6c49\u5316");
   EXPECT_EQ(R.GetValue(L"ps_numinputs"), L"2");
+  EXPECT_EQ(R.GetObject(0), nullptr);  // the same name here, after <windows.h>, as in the library
 }
 
 TEST(THandleStream, LeavesTheHandleToItsOwner) {

@@ -134,6 +134,7 @@ TEST(Texts, UnicodeConversionsRoundTrip) {
   EXPECT_EQ(UTF8ToString("\xc0\xaf"), L"\ufffd");  // overlong form
   EXPECT_EQ(AnsiToString(StringToAnsi(L"plain ASCII")), L"plain ASCII");
   EXPECT_STREQ(Exception(L"\u6c49").what(), "\xe6\xb1\x89");
+  EXPECT_THROW(AbstractError(), EAbstractError);
 }
 
 TEST(FileNames, PartsOfWindowsPaths) {
