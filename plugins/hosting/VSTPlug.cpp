@@ -291,7 +291,7 @@ bool TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
   }
   SelectProgram(0);
   if (!GetProperties(ppWrapperPrograms))
-    TakeSnapshot(FSnapshot);
+    TakeProgramSnapshot(FSnapshot);
   if (FVstVersion < 2 && !FHasChunks)
     SnapshotEveryProgram();
   return true;
@@ -704,7 +704,7 @@ void TVSTPlugin::SetProgramName(int32_t Index, String& Name, bool Notify) {
   SetProgramNameOf(Index, StringToAnsi(Name), Notify);
 }
 
-void TVSTPlugin::TakeSnapshot(TVSTProgramSnapshot& Snapshot) {
+void TVSTPlugin::TakeProgramSnapshot(TVSTProgramSnapshot& Snapshot) {
   Snapshot = {};
   if (!FEffect)
     return;
@@ -723,7 +723,7 @@ void TVSTPlugin::TakeSnapshot(TVSTProgramSnapshot& Snapshot) {
   Snapshot.Name = StringToAnsi(GetProgramName(Snapshot.Program, false));
 }
 
-void TVSTPlugin::RestoreSnapshot(const TVSTProgramSnapshot& Snapshot) {
+void TVSTPlugin::RestoreProgramSnapshot(const TVSTProgramSnapshot& Snapshot) {
   if (!FEffect)
     return;
   if (FHasChunks) {
@@ -736,12 +736,19 @@ void TVSTPlugin::RestoreSnapshot(const TVSTProgramSnapshot& Snapshot) {
   SetProgramNameOf(GetCurrentProgram(), Snapshot.Name, true);
 }
 
+void TVSTPlugin::SnapshotState() { TakeProgramSnapshot(FSnapshot); }
+
+void TVSTPlugin::RestoreSnapshot() {
+  if (FSnapshot.Valid)
+    RestoreProgramSnapshot(FSnapshot);
+}
+
 void TVSTPlugin::SnapshotEveryProgram() {
   const int32_t current = GetCurrentProgram();
   FProgramSnapshots.assign(std::max(FEffect->numPrograms, 0), {});
   for (int32_t i = 0; i < FEffect->numPrograms; ++i) {
     Dispatch(effSetProgram, 0, i);
-    TakeSnapshot(FProgramSnapshots[i]);
+    TakeProgramSnapshot(FProgramSnapshots[i]);
   }
   Dispatch(effSetProgram, 0, current);
 }
@@ -752,14 +759,14 @@ void TVSTPlugin::SetProgram(int32_t Index) {
   if (!GetProperties(ppWrapperPrograms) && FSnapshot.Valid) {
     // Edits of the program being left are undone.
     SelectProgram(FSnapshot.Program);
-    RestoreSnapshot(FSnapshot);
+    RestoreProgramSnapshot(FSnapshot);
   } else if (Index >= 0 && size_t(Index) < FProgramSnapshots.size()) {
     SelectProgram(Index);
-    RestoreSnapshot(FProgramSnapshots[Index]);
+    RestoreProgramSnapshot(FProgramSnapshots[Index]);
   }
   SelectProgram(Index);
   if (!GetProperties(ppWrapperPrograms))
-    TakeSnapshot(FSnapshot);
+    TakeProgramSnapshot(FSnapshot);
   UpdateHost(uhProgramCount, true);
 }
 
@@ -976,7 +983,7 @@ bool TVSTPlugin::LoadCubasePreset(TStream* Stream, bool) {
   if (FSnapshot.Valid) {
     FSnapshot = {};
     if (!GetProperties(ppWrapperPrograms))
-      TakeSnapshot(FSnapshot);
+      TakeProgramSnapshot(FSnapshot);
   }
   UpdateInfo();
   UpdateHost(uhProgramCount, false);

@@ -98,8 +98,8 @@ class TVSTPlugin : public TBaseAudioPlugin {
   void Log(const String& Text) { TBaseAudioPlugin::Log(Text, 0); }
 
   // The program snapshot: what SetProgram restores before it leaves a program.
-  void TakeSnapshot(TVSTProgramSnapshot& Snapshot);
-  void RestoreSnapshot(const TVSTProgramSnapshot& Snapshot);
+  void SnapshotState() override;
+  void RestoreSnapshot() override;
 
  private:
   friend VstIntPtr VSTCALL VstHostCallback(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float);
@@ -113,6 +113,8 @@ class TVSTPlugin : public TBaseAudioPlugin {
   // False when creation ends early (no entry, no effect): nothing more is done then.
   bool Open(const TAudioPluginSettings& Settings, int32_t ShellId);
   void FinishCreate();
+  void TakeProgramSnapshot(TVSTProgramSnapshot& Snapshot);
+  void RestoreProgramSnapshot(const TVSTProgramSnapshot& Snapshot);
   void SelectProgram(int32_t Index);
   void SetProgramNameOf(int32_t Index, const AnsiString& Name, bool Notify);
   AnsiString ReadText(VstInt32 Opcode, VstInt32 Index);
