@@ -7,7 +7,7 @@ vx_test(NAME hosting_fxb SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/FxbTest.cpp LIB
 
 if(VX_WINDOWS)
   add_library(vx_vst2host STATIC ${CMAKE_CURRENT_LIST_DIR}/VSTPlug.cpp)
-  target_link_libraries(vx_vst2host PUBLIC hosting vx_fxb vx_sdk_vst2 advapi32)
+  target_link_libraries(vx_vst2host PUBLIC hosting vx_fxb vx_sdk_vst2 advapi32 winmm)
 
   # The test plugins are built with the stand-ins, in the same bitness.
   vx_test(NAME hosting_vst2 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/VSTPlugTest.cpp

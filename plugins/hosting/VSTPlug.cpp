@@ -1,5 +1,6 @@
 #include "VSTPlug.h"
 
+#include <mmsystem.h>
 #include <wincrypt.h>
 
 #include <algorithm>
@@ -205,7 +206,7 @@ TVSTPlugin::TVSTPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AInfo
                        const TAudioPluginSettings& Settings, int32_t ShellId)
     : TBaseAudioPlugin(AHost, AInfo, Settings) {
   Log(L"TVSTPlug.Create - id=" + IntToStr(ShellId), 0);
-  FCreationTime = GetTickCount();
+  FCreationTime = timeGetTime();
   UnderConstruction = this;
   FCreating = true;
   if (Open(Settings, ShellId)) {
@@ -484,7 +485,7 @@ void TVSTPlugin::FillTimeInfo(VstIntPtr Request) {
   const TSongTiming& timing = GetTiming();
   const int32_t a = timing.StepsPerBar, b = timing.StepsPerBeat;
   if (Request & kVstNanosValid) {
-    t.nanoSeconds = double(GetTickCount() - FCreationTime) * 1000000.0;
+    t.nanoSeconds = double(timeGetTime() - FCreationTime) * 1000000.0;
     t.flags |= kVstNanosValid;
   }
   if (Request & kVstPpqPosValid) {
