@@ -705,15 +705,29 @@ void TVSTPlugin::SetProgramName(int32_t Index, String& Name, bool Notify) {
   SetProgramNameOf(Index, StringToAnsi(Name), Notify);
 }
 
+std::vector<uint8_t> TVSTPlugin::GetChunk(VstInt32 Index) {
+  void* data = nullptr;
+  const VstIntPtr size = Dispatch(effGetChunk, Index, 0, &data);
+  std::vector<uint8_t> bytes;
+  if (size <= 0 || !data)
+    return bytes;
+  if (size_t(size) > FxMaxFileSize) {
+    Log(L"effGetChunk: a chunk of " + IntToStr(size) + L" bytes is refused", 2);
+    return bytes;
+  }
+  // The size is the plugin's word: a wrong one faults in the copy, inside the guard.
+  bytes.resize(size_t(size));
+  if (!CallPlugin(L"effGetChunk", [&] { std::memcpy(bytes.data(), data, bytes.size()); }))
+    bytes.clear();
+  return bytes;
+}
+
 void TVSTPlugin::TakeProgramSnapshot(TVSTProgramSnapshot& Snapshot) {
   Snapshot = {};
   if (!FEffect)
     return;
   if (FHasChunks) {
-    void* data = nullptr;
-    const VstIntPtr size = Dispatch(effGetChunk, 1, 0, &data);
-    if (size > 0 && data)
-      Snapshot.Chunk.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    Snapshot.Chunk = GetChunk(1);
     Snapshot.Valid = !Snapshot.Chunk.empty();
   } else {
     for (int32_t i = 0; i < FEffect->numParams; ++i)
@@ -872,14 +886,6 @@ bool TVSTPlugin::SaveCubasePreset(TStream* Stream, bool SingleProgram) {
   if (!FEffect || !Stream)
     return false;
   const int32_t version = FEffect->version;
-  auto chunk = [this](VstInt32 index) {
-    void* data = nullptr;
-    const VstIntPtr size = Dispatch(effGetChunk, index, 0, &data);
-    std::vector<uint8_t> bytes;
-    if (size > 0 && data)
-      bytes.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-    return bytes;
-  };
   auto program = [&](int32_t index) {
     std::vector<float> values;
     for (int32_t i = 0; i < FParamCount; ++i)
@@ -890,11 +896,11 @@ bool TVSTPlugin::SaveCubasePreset(TStream* Stream, bool SingleProgram) {
   const int32_t current = GetCurrentProgram();
   if (SingleProgram && FHasChunks) {
     list.push_back(MakeFxProgramChunk(FUniqueId, version, StringToAnsi(GetProgramName(current, false)),
-                                      chunk(1)));
+                                      GetChunk(1)));
   } else if (SingleProgram) {
     list.push_back(program(current));
   } else if (FHasChunks) {
-    list.push_back(MakeFxBankChunk(FUniqueId, version, FEffect->numPrograms, chunk(0)));
+    list.push_back(MakeFxBankChunk(FUniqueId, version, FEffect->numPrograms, GetChunk(0)));
   } else {
     TFxChunkList programs;
     for (int32_t p = 0; p < FEffect->numPrograms; ++p) {

@@ -113,6 +113,8 @@ class TVSTPlugin : public TBaseAudioPlugin {
   // False when creation ends early (no entry, no effect): nothing more is done then.
   bool Open(const TAudioPluginSettings& Settings, int32_t ShellId);
   void FinishCreate();
+  // The plugin's program (1) or bank (0) chunk, copied; empty when it gives none.
+  std::vector<uint8_t> GetChunk(VstInt32 Index);
   void TakeProgramSnapshot(TVSTProgramSnapshot& Snapshot);
   void RestoreProgramSnapshot(const TVSTProgramSnapshot& Snapshot);
   void SelectProgram(int32_t Index);
