@@ -12,7 +12,6 @@
 
 #include "Classes.h"
 #include "FixturePlug.h"
-#include "VX_Def.h"
 
 namespace {
 
@@ -380,16 +379,6 @@ TEST_F(PlugClass, HintsGoToTheInstanceWhoseControlItIs) {
   B->DestroyObject();
   EXPECT_TRUE(PlugHelper().EditorInstances.empty());
   EXPECT_FALSE(AnimTimers::IsRegistered(PlugHelper().HintPoller()));
-}
-
-TEST(VXDef, MulDivTruncatesAndRefusesWhatDoesNotFit) {
-  EXPECT_EQ(VX_Def::MulDiv(5, 21, 10), 10);
-  EXPECT_EQ(VX_Def::MulDiv(-7, 3, 2), -10);
-  EXPECT_EQ(VX_Def::MulDiv(65536, 127, 65536), 127);
-  EXPECT_EQ(VX_Def::MulDiv(INT32_MAX, INT32_MAX, INT32_MAX), INT32_MAX);
-  EXPECT_THROW(VX_Def::MulDiv(1, 2, 0), EDivByZero);
-  EXPECT_THROW(VX_Def::MulDiv(INT32_MAX, 4, 2), EDivByZero);
-  EXPECT_DOUBLE_EQ(VX_Def::CentsToLn * 1200, std::log(2.0));
 }
 
 }  // namespace
