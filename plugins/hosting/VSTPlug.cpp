@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "CallGuard.h"
+#include "EasyChunks.h"
 #include "FpuControl.h"
 #include "Fxb.h"
 #include "Streams.h"
@@ -27,6 +28,9 @@ constexpr VstInt32 QueryVendorId = VstFourCC('K', 'X', 'v', 'i');
 constexpr VstInt32 VendorOptionIndex = VstFourCC('K', 'X', 'V', 'S');
 constexpr VstInt32 FuidIndex = VstFourCC('s', 't', 'C', 'A');
 constexpr VstInt32 FuidValue = VstFourCC('F', 'U', 'I', 'D');
+
+// Chunk ids of a plugin's saved state.
+enum : uint32_t { scProgram = 1, scBankChunk = 2, scParams = 3, scProgramName = 4 };
 
 // The vendor record of audioMasterVendorSpecific 'KXvi': five header words, the
 // fifth the item count, then the items. The count comes from the plugin.
@@ -997,4 +1001,89 @@ bool TVSTPlugin::LoadCubasePreset(TStream* Stream, bool) {
   SelectProgram(GetCurrentProgram());
   Log(L"Finished (LoadCubasePreset)");
   return accept;
+}
+
+// ---------------------------------------------------------------------------
+// State in a project
+
+void TVSTPlugin::SaveState(TStream* Stream, int32_t Mode, int32_t) {
+  const bool save = Mode == 1;
+  Log(save ? L"TVSTPlugin - SAVE" : L"TVSTPlugin - RESTORE");
+  if (!FEffect || !Stream || FFailed) {
+    Log(L"Finished (early)");
+    return;
+  }
+  if (save) {
+    const int32_t program = GetCurrentProgram();
+    EasyChunks::WriteChunk(*Stream, scProgram, sizeof program, &program);
+    if (FHasChunks) {
+      const std::vector<uint8_t> bank = GetChunk(0);
+      EasyChunks::WriteChunk(*Stream, scBankChunk, int64_t(bank.size()), bank.data());
+    } else {
+      std::vector<float> values;
+      for (int32_t i = 0; i < FParamCount; ++i)
+        values.push_back(GetParamValue(i));
+      EasyChunks::WriteChunk(*Stream, scParams, int64_t(values.size() * sizeof(float)), values.data());
+      EasyChunks::WriteStringChunk(*Stream, scProgramName, GetProgramName(program, false));
+    }
+    Log(L"Finished (SAVE)");
+    return;
+  }
+
+  // Read whole before anything is applied: a damaged state changes nothing.
+  int32_t program = -1;
+  std::vector<uint8_t> bank;
+  std::vector<float> values;
+  String name;
+  bool hasBank = false, hasValues = false, hasName = false;
+  try {
+    while (Stream->GetPosition() < Stream->GetSize()) {
+      TChunkHeader chunk{};
+      EasyChunks::ReadChunkHeader(*Stream, chunk);
+      switch (chunk.Id) {
+        case scProgram:
+          EasyChunks::ReadChunkData(*Stream, sizeof program, &program, chunk, false);
+          break;
+        case scBankChunk:
+          if (chunk.Size > int64_t(FxMaxFileSize))
+            throw EReadError(L"plugin state too large");
+          bank.resize(size_t(chunk.Size));
+          EasyChunks::ReadChunkData(*Stream, chunk.Size, bank.data(), chunk, false);
+          hasBank = true;
+          break;
+        case scParams:
+          values.resize(size_t(std::min<int64_t>(chunk.Size / 4, std::max(FParamCount, 0))));
+          EasyChunks::ReadChunkData(*Stream, int64_t(values.size() * 4), values.data(), chunk, false);
+          hasValues = true;
+          break;
+        case scProgramName:
+          name = EasyChunks::ReadStringChunk(*Stream, chunk.Size);
+          hasName = true;
+          break;
+      }
+      EasyChunks::SkipChunk(*Stream, chunk);
+    }
+  } catch (const std::exception& e) {
+    Log(L"TVSTPlugin - RESTORE: the state is damaged (" + AnsiToString(e.what()) + L")", 2);
+    Log(L"Finished (early)");
+    return;
+  }
+  const bool validProgram = program >= 0 && program < FEffect->numPrograms;
+  if (validProgram)
+    Dispatch(effSetProgram, 0, program);
+  if (hasBank && FHasChunks) {
+    Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bank.size()), bank.data());
+    if (validProgram)
+      Dispatch(effSetProgram, 0, program);  // a bank may bring its own current program
+  }
+  if (hasValues && !FHasChunks)
+    for (size_t j = 0; j < values.size(); ++j)
+      SetParamValue(static_cast<int32_t>(j), values[j], false, false);
+  if (hasName)
+    SetProgramNameOf(GetCurrentProgram(), StringToAnsi(name), false);
+  if (!GetProperties(ppWrapperPrograms))
+    TakeProgramSnapshot(FSnapshot);
+  UpdateInfo();
+  UpdateHost(uhProgramCount | uhProgramNames, false);
+  Log(L"Finished (RESTORE)");
 }

@@ -72,6 +72,11 @@ class TVSTPlugin : public TBaseAudioPlugin {
   // A damaged or foreign file changes nothing and is shown as a hint; false then.
   bool LoadCubasePreset(TStream* Stream, bool IsBank) override;
   bool SaveCubasePreset(TStream* Stream, bool SingleProgram) override;
+  // The plugin's state in a project (Mode 1 saves into Stream, 0 restores from it):
+  // chunks of the state stream's format, the current program first, then the bank
+  // chunk of a plugin that keeps chunks, or else the current program's parameter
+  // values and name.
+  void SaveState(TStream* Stream, int32_t Mode, int32_t Flags) override;
   String GetCategory() override;
   int32_t GetUniqueId() override;
   void SetVendorOption(int32_t Value) override;

@@ -423,6 +423,37 @@ TEST_F(VSTPlug, OverlongVendorStringStaysInItsBuffer) {
   EXPECT_EQ(p->GetVendorName(), AnsiString(300, 'V'));
 }
 
+TEST_F(VSTPlug, ProjectStateIsSavedAndRestored) {
+  for (const wchar_t* dll : {L"vxt_gain", L"vxt_gain_params"}) {  // bank chunk, parameters
+    SCOPED_TRACE(dll);
+    auto p = Load(dll);
+    ASSERT_NE(p->GetEffect(), nullptr);
+    p->SetProgram(2);
+    p->SetParamValue(0, 0.3f, false, false);
+    TMemoryStream state;
+    p->SaveState(&state, 1, 0);
+    ASSERT_GT(state.GetSize(), 0);
+
+    // A damaged state changes nothing.
+    auto q = Load(dll);
+    ASSERT_NE(q->GetEffect(), nullptr);
+    TMemoryStream cut;
+    cut.WriteBuffer(state.Memory(), static_cast<int32_t>(state.GetSize() - 2));
+    cut.SetPosition(0);
+    q->SaveState(&cut, 0, 0);
+    EXPECT_EQ(Host.Lines.back(), L"Finished (early)");
+    EXPECT_EQ(q->GetCurrentProgram(), 0);
+    EXPECT_EQ(q->GetParamValue(0), 1.0f);
+
+    state.SetPosition(0);
+    q->SaveState(&state, 0, 0);
+    EXPECT_EQ(Host.Lines.back(), L"Finished (RESTORE)");
+    EXPECT_EQ(q->GetCurrentProgram(), 2);
+    EXPECT_EQ(q->GetParamValue(0), 0.3f);
+    EXPECT_EQ(q->GetProgramName(2, false), L"Quiet");
+  }
+}
+
 // ---------------------------------------------------------------------------
 // fxp / fxb
 
