@@ -31,6 +31,9 @@ class TRecordingHost : public TBaseAudioPluginHost {
   void Log(const String& Text, int32_t Level) override { Lines.push_back(Text); (void)Level; }
   void OnHint(const String& Text, bool) override { Hints.push_back(Text); }
   void OnMidiOut(uint32_t Message, bool) override { Midi.push_back(Message); }
+  void OnUpdate(int32_t What, bool) override { Updates.push_back(What); }
+  void OnLatencyChanged(bool) override { ++LatencyChanges; }
+  void OnIOChanged() override { ++IOChanges; }
   int32_t MessageBox(const String& Text, int32_t) override {
     Questions.push_back(Text);
     return Answer;
@@ -46,6 +49,8 @@ class TRecordingHost : public TBaseAudioPluginHost {
   std::vector<std::pair<int32_t, float>> Params;
   std::vector<String> Lines, Hints, Questions;
   std::vector<uint32_t> Midi;
+  std::vector<int32_t> Updates;
+  int LatencyChanges = 0, IOChanges = 0;
   int32_t Answer = IDNO;
   int32_t Asked = -1;
   TAudioTimeInfo Time{};
@@ -235,6 +240,16 @@ TEST_F(VSTPlug, HostCallbackAnswers) {
   EXPECT_STREQ(text, "Vexo Wrapper");
   const char* dir = reinterpret_cast<const char*>(Call(*p, audioMasterGetDirectory));
   EXPECT_EQ(AnsiToString(dir), ExtractFilePath(PluginPath(L"vxt_gain")));
+  // A new latency is passed on once, with the display update or the I/O change.
+  Host.Updates.clear();
+  EXPECT_EQ(Call(*p, audioMasterUpdateDisplay), 0);
+  EXPECT_EQ(Host.Updates, std::vector<int32_t>{uhProgramCount | uhProgramNames | uhRedraw});
+  EXPECT_EQ(Host.LatencyChanges, 0);
+  p->GetEffect()->initialDelay = 64;
+  Call(*p, audioMasterIOChanged);
+  Call(*p, audioMasterUpdateDisplay);
+  EXPECT_EQ(Host.LatencyChanges, 1);
+  EXPECT_EQ(Host.IOChanges, 2);  // the IOChanged in the table above, and this one
   // Without an effect only the first stage answers.
   EXPECT_EQ(VstHostCallback(nullptr, audioMasterVersion, 0, 0, nullptr, 0), 2400);
   EXPECT_EQ(VstHostCallback(nullptr, audioMasterGetSampleRate, 0, 0, nullptr, 0), 0);
