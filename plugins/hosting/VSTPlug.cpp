@@ -391,10 +391,7 @@ VstIntPtr TVSTPlugin::HostCallback(VstInt32 Opcode, VstInt32 Index, VstIntPtr Va
     case audioMasterGetNumAutomatableParameters:
       return 2560;
     case audioMasterIOChanged:
-      if (FEffect->initialDelay != FReportedLatency) {
-        FReportedLatency = FEffect->initialDelay;
-        NotifyLatencyChanged(false);
-      }
+      CheckLatency();
       UpdateInfo();
       NotifyIOChanged();
       return 1;
@@ -441,6 +438,14 @@ VstIntPtr TVSTPlugin::HostCallback(VstInt32 Opcode, VstInt32 Index, VstIntPtr Va
   }
 }
 
+// A new latency of the plugin is passed on once.
+void TVSTPlugin::CheckLatency() {
+  if (FEffect->initialDelay != FReportedLatency) {
+    FReportedLatency = FEffect->initialDelay;
+    NotifyLatencyChanged(false);
+  }
+}
+
 void TVSTPlugin::UpdateDisplay() {
   if (FInCall > 0 || FCreating) {
     FUpdatePending = true;
@@ -454,10 +459,7 @@ void TVSTPlugin::UpdateDisplay() {
     }
   if (GetProperties(ppRefreshProgramNames))
     ReadProgramNames();
-  if (FEffect->initialDelay != FReportedLatency) {
-    FReportedLatency = FEffect->initialDelay;
-    NotifyLatencyChanged(false);
-  }
+  CheckLatency();
   UpdateHost(uhProgramCount | uhRedraw | uhProgramNames, true);
 }
 

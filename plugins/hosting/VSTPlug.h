@@ -130,6 +130,7 @@ class TVSTPlugin : public TBaseAudioPlugin {
   void SendEvents();
   void FillTimeInfo(VstIntPtr Request);
   void UpdateDisplay();
+  void CheckLatency();
   void UpdateUniqueId();
   void MakeId16();
   void ProcessWith(AEffectProcessProc Proc, float** Inputs, float** Outputs, int32_t Frames);
