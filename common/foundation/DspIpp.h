@@ -15,7 +15,13 @@
   X(ippsAddC_32f_I) X(ippsSubCRev_32f) X(ippsSubCRev_32f_I) X(ippsSub_32f_I) X(ippsMul_32f) X(ippsMul_32f_I)   \
   X(ippsSqr_32f) X(ippsSqr_32f_I) X(ippsSqrt_32f_A11) X(ippsSqrt_32f_A21) X(ippsThreshold_GT_32f)              \
   X(ippsThreshold_GT_32f_I) X(ippsThreshold_LT_32f_I) X(ippsThreshold_GT_32s_I) X(ippsConvert_32f32s_Sfs)      \
-  X(ippsExp_32f_A11) X(ippsAtan_32f_A11) X(ippsOrC_32u_I)
+  X(ippsExp_32f_A11) X(ippsAtan_32f_A11) X(ippsOrC_32u_I) X(ippiSet_8u_C3R) X(ippiCopy_8u_C3R) X(ippiCopy_8u_C4R)     \
+  X(ippiCopy_8u_C1C4R) X(ippiCopy_8u_C3AC4R) X(ippiCopy_8u_AC4C3R) X(ippiCopyManaged_8u_C1R)                    \
+  X(ippiCopyConstBorder_8u_C3R) X(ippiCopyConstBorder_8u_C4R) X(ippiCopyReplicateBorder_8u_C3R)                \
+  X(ippiCopyReplicateBorder_8u_C4R) X(ippiAlphaPremul_8u_AC4IR) X(ippiFilterBox_8u_C3IR) X(ippiFilterBox_8u_C4IR) \
+  X(ippiAddC_8u_C3IRSfs) X(ippiAddC_8u_C4IRSfs) X(ippiSubC_8u_C3IRSfs) X(ippiSubC_8u_C4IRSfs)                  \
+  X(ippiAlphaCompC_8u_C3R) X(ippiAlphaCompC_8u_C4R) X(ippiResizeGetBufSize) X(ippiResizeSqrPixel_8u_C1R)       \
+  X(ippiResizeSqrPixel_8u_C3R) X(ippiResizeSqrPixel_8u_C4R)
 
 #define DSP_IPP_DECLARE(name) extern decltype(&IPP_PRIM(name)) name;
 DSP_IPP_PROCS(DSP_IPP_DECLARE)

@@ -24,10 +24,34 @@ struct IppiRect { int x; int y; int width; int height; };
 
 enum IppRoundMode { ippRndZero = 0, ippRndNear = 1, ippRndFinancial = 2 };
 
+// Compositing rules of the alpha primitives; the Premul forms take colours that
+// already carry their alpha.
+enum IppiAlphaType {
+  ippAlphaOver, ippAlphaIn, ippAlphaOut, ippAlphaATop, ippAlphaXor, ippAlphaPlus,
+  ippAlphaOverPremul, ippAlphaInPremul, ippAlphaOutPremul, ippAlphaATopPremul, ippAlphaXorPremul, ippAlphaPlusPremul,
+};
+
+// Interpolation modes of the resize primitives; IPPI_SUBPIXEL_EDGE may be or-ed in.
+enum : int {
+  IPPI_INTER_NN = 1,
+  IPPI_INTER_LINEAR = 2,
+  IPPI_INTER_SUPER = 8,
+  IPPI_INTER_LANCZOS = 16,
+  IPPI_SUBPIXEL_EDGE = 1 << 30,
+};
+
 enum : IppStatus {
-  ippStsNoErr = 0,
-  ippStsBadArgErr = -5,
-  ippStsSizeErr = -6,
-  ippStsNullPtrErr = -8,
+  ippStsNumChannelsErr = -53,
+  ippStsAlphaTypeErr = -50,
+  ippStsAnchorErr = -34,
+  ippStsMaskSizeErr = -33,
+  ippStsResizeFactorErr = -23,
+  ippStsInterpolationErr = -22,
   ippStsStepErr = -14,
+  ippStsMemAllocErr = -9,
+  ippStsNullPtrErr = -8,
+  ippStsSizeErr = -6,
+  ippStsBadArgErr = -5,
+  ippStsNoErr = 0,
+  ippStsWrongIntersectROI = 29,  // a warning: nothing to do
 };

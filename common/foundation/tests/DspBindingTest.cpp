@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "DspIpp.h"
 #include "KXLibrary.h"
 #include "QuickLists.h"
@@ -39,10 +41,26 @@ TEST_F(DspBindingTest, StandInPresentBindsItsEntriesAndReportsTheMissingRest) {
   EXPECT_EQ(reinterpret_cast<void*>(ippsMove_8u), LibraryEntry("ippsMove_8u"));
   EXPECT_EQ(reinterpret_cast<void*>(ippsConvert_32f32s_Sfs), LibraryEntry("ippsConvert_32f32s_Sfs"));
   EXPECT_NE(reinterpret_cast<void*>(ippsMove_8u), reinterpret_cast<void*>(&vxipp_ippsMove_8u));
+  // Every primitive that our code calls comes from the library, by its plain name.
+#define DSP_EXPECT_BOUND(name) EXPECT_EQ(reinterpret_cast<void*>(name), LibraryEntry(#name)) << #name;
+  DSP_IPP_PROCS(DSP_EXPECT_BOUND)
+#undef DSP_EXPECT_BOUND
   ExpectListsWork();
   float v[3] = {1, 2, 3};
   EXPECT_EQ(ippsMulC_32f_I(2, v, 3), ippStsNoErr);  // stdcall through the library's export
   EXPECT_EQ(v[2], 6);
+  // Sizes and rectangles by value and doubles on the stack: a caller and an export
+  // that disagreed about who pops what would not come back here intact.
+  const Ipp8u src[4] = {0, 100, 200, 40};
+  Ipp8u dst[16] = {}, buf[1];
+  int bufSize = 0;
+  EXPECT_EQ(ippiResizeGetBufSize({0, 0, 2, 2}, {0, 0, 4, 4}, 1, IPPI_INTER_NN, &bufSize), ippStsNoErr);
+  EXPECT_GT(bufSize, 0);
+  EXPECT_EQ(ippiResizeSqrPixel_8u_C1R(src, {2, 2}, 2, {0, 0, 2, 2}, dst, 4, {0, 0, 4, 4}, 2, 2, 0, 0, IPPI_INTER_NN,
+                                      buf),
+            ippStsNoErr);
+  EXPECT_EQ(std::vector<int>(dst, dst + 16), (std::vector<int>{0, 0, 100, 100, 0, 0, 100, 100, 200, 200, 40, 40, 200,
+                                                               200, 40, 40}));
   uintptr_t h = DspIppHandle();
   EXPECT_TRUE(LoadDspIpp());  // already loaded: true at once, nothing bound again
   EXPECT_EQ(DspIppHandle(), h);
