@@ -1,0 +1,49 @@
+#include "ToolkitSetup.h"
+
+#include <gtest/gtest.h>
+
+#include "ToolkitSystem.h"
+
+TEST(ToolkitSetup, StartsGdiplusAndLoadsTheSharedPictures) {
+  InitSkinnedUi();
+  EXPECT_NE(GdiplusToken, 0u);
+  EXPECT_EQ(DefaultCursor, LoadCursorW(nullptr, IDC_ARROW));
+  ASSERT_NE(SharedSkinImage, nullptr);
+  EXPECT_EQ(GetImageWidth(SharedSkinImage), 729u);
+  // The default font exists exactly when the system's message face does.
+  GpFont* probe = CreateFont(SystemFontFace(4), 12, 0, 2);
+  EXPECT_EQ(DefaultFont != nullptr, probe != nullptr);
+  if (probe) Gdiplus::DllExports::GdipDeleteFont(probe);
+
+  GpBitmap* image = SharedSkinImage;
+  InitSkinnedUi();  // only once
+  EXPECT_EQ(SharedSkinImage, image);
+}
+
+TEST(ToolkitSetup, RegistersTheToolkitWindowClass) {
+  InitSkinnedUi();
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), L"Lk_SkinUI", &wc));
+  EXPECT_EQ(wc.style, static_cast<UINT>(CS_DBLCLKS));
+  EXPECT_EQ(wc.lpfnWndProc, &DefaultWindowProc);
+  EXPECT_EQ(wc.hCursor, DefaultCursor);
+  EXPECT_EQ(wc.hbrBackground, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+
+  ToolkitClassOptions other;
+  other.className = L"Lk_SkinUI_Test";
+  other.style = 0;
+  EXPECT_NE(RegisterToolkitClass(other), 0);
+  ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), L"Lk_SkinUI_Test", &wc));
+  EXPECT_EQ(wc.style, 0u);
+  UnregisterClassW(L"Lk_SkinUI_Test", GetModuleHandleW(nullptr));
+}
+
+TEST(ToolkitSetup, EditMenuHoldsTheFourCommandsAndTheSeparatorInOrder) {
+  const Text texts[] = {L"剪切(&T)", L"复制(&C)", L"粘贴(&P)", L"", L"全部选择(&A)"};
+  const int commands[] = {0x58, 0x43, 0x56, 0, 0x41};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Text(kEditMenuEntries[i].text), texts[i]) << i;
+    EXPECT_EQ(kEditMenuEntries[i].command, commands[i]) << i;
+  }
+}
