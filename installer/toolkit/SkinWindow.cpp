@@ -8,6 +8,7 @@
 
 #include "CaptionButton.h"
 #include "PictureElement.h"
+#include "SkinPresentation.h"
 #include "TextElement.h"
 #include "ToolkitSetup.h"
 #include "ToolkitSystem.h"
@@ -144,8 +145,9 @@ void SkinWindow::BuildCaption() {
     const int n = GetWindowTextW(FWindow, title, 512);
     const ElementRect r = CaptionTitleRect(FCaptionFlags, FSize.cx);
     FTitle = std::make_unique<TextElement>();
-    FTitle->CreateText(FWindow, r.x, r.y, r.width, r.height, Text(title, std::clamp(n, 0, 511)),
-                       RgbToArgb(0xFFFFFF, 250));
+    TextOptions look;
+    look.colour = RgbToArgb(0xFFFFFF, 250);
+    FTitle->CreateText(FWindow, r.x, r.y, r.width, r.height, Text(title, std::clamp(n, 0, 511)), look);
   }
   for (const auto& place : CaptionButtonPlaces(FCaptionFlags, FSize.cx)) {
     auto button = std::make_unique<CaptionButton>();
@@ -203,7 +205,7 @@ void SkinWindow::DetachSkin() {
 
 // Back buffers.
 
-static void MakeBuffer(SkinBackBuffer& b, HDC windowDC, int width, int height) {
+void MakeBackBuffer(SkinBackBuffer& b, HDC windowDC, int width, int height) {
   const int w = std::max(1, width), h = std::max(1, height);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -229,7 +231,7 @@ static void MakeBuffer(SkinBackBuffer& b, HDC windowDC, int width, int height) {
   GdipSetTextRenderingHint(b.graphics, TextRenderingHintAntiAliasGridFit);
 }
 
-static void FreeBuffer(SkinBackBuffer& b) {
+void FreeBackBuffer(SkinBackBuffer& b) {
   if (b.graphics) GdipDeleteGraphics(b.graphics);
   if (b.surface) GdipDisposeImage(b.surface);
   if (b.previous) SelectObject(b.dc, b.previous);
@@ -240,13 +242,13 @@ static void FreeBuffer(SkinBackBuffer& b) {
 
 void SkinWindow::MakeBuffers() {
   FreeBuffers();
-  MakeBuffer(FBack1, FWindowDC, FSize.cx, FSize.cy);
-  MakeBuffer(FBack2, FWindowDC, FSize.cx, FSize.cy);
+  MakeBackBuffer(FBack1, FWindowDC, FSize.cx, FSize.cy);
+  MakeBackBuffer(FBack2, FWindowDC, FSize.cx, FSize.cy);
 }
 
 void SkinWindow::FreeBuffers() {
-  FreeBuffer(FBack1);
-  FreeBuffer(FBack2);
+  FreeBackBuffer(FBack1);
+  FreeBackBuffer(FBack2);
 }
 
 void SkinWindow::ResizeSkinBuffers(WPARAM wParam, LPARAM) {
@@ -254,7 +256,12 @@ void SkinWindow::ResizeSkinBuffers(WPARAM wParam, LPARAM) {
   RECT r{};
   GetWindowRect(FWindow, &r);
   const SIZE size{r.right - r.left, r.bottom - r.top};
-  if (size.cx == FSize.cx && size.cy == FSize.cy) return;
+  if (size.cx == FSize.cx && size.cy == FSize.cy) {
+    // Zoomed or restored in place: the maximise button changes its picture all the same.
+    for (const auto& button : FCaptionButtons)
+      if (button->Kind() == cfMaximize) DispatchElementMessage(button.get(), emMoved, 0, 0);
+    return;
+  }
   FSize = size;
   if (OnSize) OnSize(*this, size.cx, size.cy);
   MakeBuffers();
@@ -275,7 +282,9 @@ static PixelRect ClampedPixels(const ElementRect& area, const SkinBackBuffer& b)
 }
 
 void SkinWindow::RedrawArea(const ElementRect& area, bool present) {
-  if (FAttaching || !FBack1.graphics || !FBack2.dc) return;
+  // While an effect plays, its frames own the picture; it is composed anew
+  // once the effect ends.
+  if (FAttaching || FInEffect || !FBack1.graphics || !FBack2.dc) return;
   const PixelRect p = ClampedPixels(area, FBack1);
   if (p.right <= p.left || p.bottom <= p.top) return;
   BitBlt(FBack1.dc, p.left, p.top, p.right - p.left, p.bottom - p.top, FBack2.dc, p.left, p.top, SRCCOPY);
@@ -308,6 +317,13 @@ void SkinWindow::UpdateLayered() {
   UpdateLayeredWindow(FWindow, nullptr, nullptr, &size, FBack1.dc, &source, 0, &blend, ULW_ALPHA);
 }
 
+static void NotifyBackgroundChanged(Element* first) {
+  for (Element* e = first; e; e = e->NextSibling()) {
+    DispatchElementMessage(e, emBackgroundChanged, 0, 0);
+    NotifyBackgroundChanged(e->FirstChild());
+  }
+}
+
 void SkinWindow::PaintBackground() {
   if (!FBack2.graphics) return;
   // Only a layered window shows the background's alpha; any other is opaque.
@@ -317,7 +333,15 @@ void SkinWindow::PaintBackground() {
   if (FImage) GdipDrawImageRectI(FBack2.graphics, FImage, 0, 0, FBack2.width, FBack2.height);
   if (OnBackground) OnBackground(*this, FBack2.graphics);
   GdipFlush(FBack2.graphics, FlushIntentionSync);
+  SetRoundWindowRegion(FWindow, FSize.cx, FSize.cy, 0, kWindowCornerSize);
+  ApplyBlur();
   RedrawArea({0, 0, static_cast<float>(FBack1.width), static_cast<float>(FBack1.height)}, FInitialPresent);
+  NotifyBackgroundChanged(FFirst);
+}
+
+void SkinWindow::ApplyBlur() {
+  if (FBlur && FWindow)
+    EnableBlurBehind(FWindow, 6, 6, FSize.cx - 5, FSize.cy - 5, kWindowCornerSize, FCloseEffectParameter, FAlpha);
 }
 
 LRESULT SkinWindow::RedrawElement(Element* element, int mode) {
@@ -380,9 +404,7 @@ void SkinWindow::SetFocusElement(Element* element) {
   }
 }
 
-void SkinWindow::TakeKeyboardFocus() {
-  if (GetFocus() != FWindow) SetFocus(FWindow);
-}
+void SkinWindow::TakeKeyboardFocus() { ::TakeKeyboardFocus(FWindow); }
 
 // Mouse.
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Element.h"
+#include "ImportHook.h"
 #include "SkinWindow.h"
 #include "ToolkitSetup.h"
 
@@ -58,6 +59,19 @@ class SkinnedWindowTest : public ::testing::Test {
   SkinWindow skin;
   HWND window = nullptr;
   std::vector<std::unique_ptr<ProbeElement>> probes;
+};
+
+// Records the window timers that the program sets while it lives.
+class TimerRecorder {
+ public:
+  TimerRecorder();
+  ~TimerRecorder();
+  // The intervals asked for the element's id, in order.
+  static std::vector<UINT> For(const void* element);
+  static void Clear();
+
+ private:
+  ImportHook FHook;
 };
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
