@@ -1,0 +1,986 @@
+#include "VSTPlug.h"
+
+#include <wincrypt.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "CallGuard.h"
+#include "FpuControl.h"
+#include "Fxb.h"
+#include "Streams.h"
+
+namespace {
+
+// The plugin whose entry function is running: its calls come with no effect yet.
+TVSTPlugin* UnderConstruction = nullptr;
+
+// Plugins write names into buffers of their own choosing of length; ours are far
+// larger than any published limit and always end in a zero.
+constexpr size_t TextBufferSize = 513;
+
+constexpr VstInt32 FlagNativeProcessing = VstInt32(0x80000000u);
+
+constexpr VstInt32 QueryVendorId = VstFourCC('K', 'X', 'v', 'i');
+constexpr VstInt32 VendorOptionIndex = VstFourCC('K', 'X', 'V', 'S');
+constexpr VstInt32 FuidIndex = VstFourCC('s', 't', 'C', 'A');
+constexpr VstInt32 FuidValue = VstFourCC('F', 'U', 'I', 'D');
+
+// The vendor record of audioMasterVendorSpecific 'KXvi': five header words, the
+// fifth the item count, then the items. The count comes from the plugin.
+constexpr int32_t MaxVendorItems = 4096;
+
+// No shell lists more sub-plugins than this; one that never ends its list stops here.
+constexpr int MaxShellPlugins = 4096;
+
+const char* const EntryNames[] = {
+    "VstPluginMain", "VSTPluginMain", "main", "maiN", "maIn", "maIN", "mAin", "mAiN", "mAIn",
+    "mAIN", "Main", "MaiN", "MaIn", "MaIN", "MAin", "MAiN", "MAIn", "MAIN", "vstpluginmain",
+    "VSTPluginmain", "VSTpluginmain", "VSTpluginMain", "vstPluginMain", "vstPluginmain",
+    "vstpluginMain"};
+
+const char* const CanDoYes[] = {"sendVstEvents", "sendVstMidiEvent", "supportShell",
+                                "sendVstTimeInfo", "supplyIdle", "acceptIOChanges",
+                                "receiveVstMidiEvent", "shellCategory"};
+const char* const CanDoNo[] = {"receiveVstEvents", "receiveVstTimeInfo", "reportConnectionChanges",
+                               "asyncProcessing", "offline"};
+
+bool InList(const char* text, const char* const* list, size_t count) {
+  return std::any_of(list, list + count, [text](const char* s) { return std::strcmp(s, text) == 0; });
+}
+
+VstIntPtr CanDo(const char* text) {
+  if (!text)
+    return 0;
+  if (InList(text, CanDoYes, std::size(CanDoYes)) || std::strcmp(text, "sizeWindow") == 0)
+    return 1;
+  if (InList(text, CanDoNo, std::size(CanDoNo)))
+    return -1;
+  return 0;
+}
+
+void CopyHostText(void* ptr, const char* text) {
+  if (ptr)
+    std::strcpy(static_cast<char*>(ptr), text);  // both texts are within the 64-byte limit
+}
+
+}  // namespace
+
+VstEntryProc FindVstEntryPoint(HMODULE Module) {
+  if (!Module)
+    return nullptr;
+  for (const char* name : EntryNames)
+    if (FARPROC proc = GetProcAddress(Module, name))
+      return reinterpret_cast<VstEntryProc>(reinterpret_cast<void*>(proc));
+  return nullptr;
+}
+
+String VstCategoryName(VstIntPtr Category, bool IsSynth) {
+  static const wchar_t* const names[] = {L"effect",      L"synth",       L"analysis",
+                                         L"mastering",   L"spacializer", L"room fx",
+                                         L"surround fx", L"restoration", L"offline",
+                                         L"shell",       L"generator"};
+  if (Category >= 1 && Category <= 11)
+    return names[Category - 1];
+  return IsSynth ? L"synth" : L"effect";
+}
+
+VstKeyCode TranslateVstKey(uint32_t VirtualKey) {
+  static const struct { uint8_t Key, Virt; } table[] = {
+      {VK_BACK, VKEY_BACK},         {VK_TAB, VKEY_TAB},           {VK_CLEAR, VKEY_CLEAR},
+      {VK_RETURN, VKEY_RETURN},     {VK_PAUSE, VKEY_PAUSE},       {VK_ESCAPE, VKEY_ESCAPE},
+      {VK_SPACE, VKEY_SPACE},       {VK_END, VKEY_END},           {VK_HOME, VKEY_HOME},
+      {VK_LEFT, VKEY_LEFT},         {VK_UP, VKEY_UP},             {VK_RIGHT, VKEY_RIGHT},
+      {VK_DOWN, VKEY_DOWN},         {VK_PRIOR, VKEY_PAGEUP},      {VK_NEXT, VKEY_PAGEDOWN},
+      {VK_SELECT, VKEY_SELECT},     {VK_PRINT, VKEY_PRINT},       {VK_EXECUTE, VKEY_ENTER},
+      {VK_SNAPSHOT, VKEY_SNAPSHOT}, {VK_INSERT, VKEY_INSERT},     {VK_DELETE, VKEY_DELETE},
+      {VK_HELP, VKEY_HELP},         {VK_MULTIPLY, VKEY_MULTIPLY}, {VK_ADD, VKEY_ADD},
+      {VK_SEPARATOR, VKEY_SEPARATOR}, {VK_SUBTRACT, VKEY_SUBTRACT}, {VK_DECIMAL, VKEY_DECIMAL},
+      {VK_DIVIDE, VKEY_DIVIDE},     {VK_NUMLOCK, VKEY_NUMLOCK},   {VK_SCROLL, VKEY_SCROLL},
+      {VK_SHIFT, VKEY_SHIFT},       {VK_CONTROL, VKEY_CONTROL},   {VK_MENU, VKEY_ALT},
+  };
+  VstKeyCode code{};
+  code.character = static_cast<VstInt32>(VirtualKey);
+  if (VirtualKey >= 'A' && VirtualKey <= 'Z')
+    code.character += 32;
+  if (VirtualKey >= VK_NUMPAD0 && VirtualKey <= VK_NUMPAD9)
+    code.virt = static_cast<unsigned char>(VKEY_NUMPAD0 + (VirtualKey - VK_NUMPAD0));
+  else if (VirtualKey >= VK_F1 && VirtualKey <= VK_F12)
+    code.virt = static_cast<unsigned char>(VKEY_F1 + (VirtualKey - VK_F1));
+  else
+    for (const auto& entry : table)
+      if (entry.Key == VirtualKey)
+        code.virt = entry.Virt;
+  if (GetKeyState(VK_SHIFT) < 0)
+    code.modifier |= MODIFIER_SHIFT;
+  if (GetKeyState(VK_CONTROL) < 0)
+    code.modifier |= MODIFIER_CONTROL;
+  if (GetKeyState(VK_MENU) < 0)
+    code.modifier |= MODIFIER_ALTERNATE;
+  return code;
+}
+
+VstIntPtr VSTCALL VstHostCallback(AEffect* Effect, VstInt32 Opcode, VstInt32 Index, VstIntPtr Value,
+                                  void* Ptr, float Opt) {
+  TVSTPlugin* plugin = Effect && Effect->resvd1 ? reinterpret_cast<TVSTPlugin*>(Effect->resvd1)
+                                                : UnderConstruction;
+  const bool resetFpu = plugin && !plugin->GetProperties(ppUnsafeCallback);
+  if (resetFpu)
+    ResetFpuState();
+  VstIntPtr result = 0;
+  // Nothing of ours may unwind into the plugin.
+  try {
+    switch (Opcode) {
+      case audioMasterVersion:
+        result = kVstVersion;
+        break;
+      case audioMasterCurrentId:
+        result = plugin && (plugin->GetInfo().Flags & pifAnswerShellId) ? plugin->FUniqueId : 0;
+        break;
+      case audioMasterGetVendorString:
+        CopyHostText(Ptr, "Brightmoor");
+        result = 1;
+        break;
+      case audioMasterGetProductString:
+        CopyHostText(Ptr, "Vexo Wrapper");
+        result = 1;
+        break;
+      case audioMasterGetVendorVersion:
+        result = 10010;
+        break;
+      case audioMasterCanDo:
+        result = CanDo(static_cast<const char*>(Ptr));
+        break;
+      case audioMasterUpdateDisplay:
+        if (Effect && plugin && !plugin->FClosing)
+          plugin->UpdateDisplay();
+        break;
+      default:
+        if (Effect && plugin)
+          result = plugin->HostCallback(Opcode, Index, Value, Ptr, Opt);
+        break;
+    }
+  } catch (...) {
+    result = 0;
+  }
+  if (resetFpu)
+    ResetFpuState();
+  return result;
+}
+
+template <class F>
+bool TVSTPlugin::CallPlugin(const wchar_t* What, F&& Call) {
+  if (FFailed)
+    return false;
+  TGuardFault fault{};
+  ++FInCall;
+  const bool ok = Guarded(Call, &fault);
+  --FInCall;
+  if (!ok) {
+    FFailed = true;
+    Log(Format(L"Plugin crashed in %s (exception %.8x at %p); it is disabled", What, fault.Code,
+               fault.Address),
+        2);
+  }
+  return ok;
+}
+
+VstIntPtr TVSTPlugin::Dispatch(VstInt32 Opcode, VstInt32 Index, VstIntPtr Value, void* Ptr, float Opt) {
+  VstIntPtr result = 0;
+  AEffect* effect = FEffect;
+  if (effect)
+    CallPlugin(L"dispatcher", [&] { result = effect->dispatcher(effect, Opcode, Index, Value, Ptr, Opt); });
+  return result;
+}
+
+AnsiString TVSTPlugin::ReadText(VstInt32 Opcode, VstInt32 Index) {
+  char buffer[TextBufferSize] = {};
+  Dispatch(Opcode, Index, 0, buffer);
+  buffer[TextBufferSize - 1] = 0;
+  return buffer;
+}
+
+TVSTPlugin::TVSTPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AInfo,
+                       const TAudioPluginSettings& Settings, int32_t ShellId)
+    : TBaseAudioPlugin(AHost, AInfo, Settings) {
+  Log(L"TVSTPlug.Create - id=" + IntToStr(ShellId), 0);
+  FCreationTime = GetTickCount();
+  UnderConstruction = this;
+  FCreating = true;
+  if (Open(Settings, ShellId)) {
+    FinishCreate();
+  } else {
+    UnderConstruction = nullptr;
+    FCreating = false;
+  }
+}
+
+bool TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
+  Log(L"loading dll");
+  Log(Format(L"  filename=%s", GetFileName()));
+  FModule = LoadLibraryA(StringToAnsi(GetFileName()).c_str());
+  if (!FModule) {
+    Log(L"Failed to load plugin dll (handle=0)", 2);
+    return true;
+  }
+  Log(L"dll loaded");
+  ApplyApiHooks(FModule);
+  const VstEntryProc entry = GetEntryPoint(FModule);
+  auto unload = [this](const wchar_t* line) {
+    FEffect = nullptr;
+    RemoveApiHooks();
+    FreeLibrary(FModule);
+    FModule = nullptr;
+    Log(line);
+  };
+  if (!entry) {
+    unload(L"Finished (failed to find import function)");
+    return false;
+  }
+  Log(L"found main function");
+  const AnsiString dir = StringToAnsi(ExtractFilePath(GetFileName()));
+  std::memcpy(FDirectory, dir.data(), std::min(dir.size(), sizeof FDirectory - 1));
+  Log(L"dll path: " + AnsiToString(FDirectory));
+  FUniqueId = (FInfo.Flags & pifAnswerShellId) ? ShellId : 0;
+
+  Log(L"Call main");
+  Log(L"a");
+  AEffect* effect = nullptr;
+  CallPlugin(L"the entry function", [&] { effect = entry(VstHostCallback); });
+  Log(L"b");
+  Log(L"c");
+  Log(L"Finished (call main)");
+  if (!effect || FFailed || effect->magic != kEffectMagic) {
+    unload(L"Finished (no effect)");
+    return false;
+  }
+  FEffect = effect;
+  FEffect->resvd1 = reinterpret_cast<VstIntPtr>(this);
+  if ((FInfo.Flags & pifAnswerShellId) && FUniqueId != 0)
+    FEffect->uniqueID = FUniqueId;
+  FUniqueId = FEffect->uniqueID;
+
+  SetSampleRate(Settings.SampleRate);
+  SetBlockSize(Settings.BlockSize);
+  Dispatch(effOpen);
+  if (FFailed)
+    return true;
+  SetSampleRate(Settings.SampleRate);
+  SetBlockSize(Settings.BlockSize);
+  FOpened = true;
+  SetActive(true);
+
+  String name = ChangeFileExt(ExtractFileName(GetFileName()), L"");
+  if (name.rfind(L"Vexo ", 0) == 0) {
+    const AnsiString product = ReadText(effGetProductString, 0);
+    if (!product.empty())
+      name = AnsiToString(product);
+  }
+  const AnsiString effectName = ReadText(effGetEffectName, 0);
+  if (!effectName.empty())
+    name = AnsiToString(effectName);
+  FDisplayName = name;
+  Dispatch(effSetEditKnobMode, 0, 2);
+  FIsShell = Dispatch(effGetPlugCategory) == kPlugCategShell;
+  FHasChunks = (FEffect->flags & effFlagsProgramChunks) != 0;
+  FVstVersion = static_cast<int32_t>(Dispatch(effGetVstVersion));
+  if (FVstVersion < 2 && !FIsShell) {
+    for (int32_t i = 0; i < FEffect->numPrograms; ++i)
+      FKeptProgramNames.push_back(StringToAnsi(GetProgramName(i, false)));
+  }
+  SelectProgram(0);
+  if (!GetProperties(ppWrapperPrograms))
+    TakeSnapshot(FSnapshot);
+  if (FVstVersion < 2 && !FHasChunks)
+    SnapshotEveryProgram();
+  return true;
+}
+
+void TVSTPlugin::FinishCreate() {
+  Log(L"reached finally");
+  UnderConstruction = nullptr;
+  FCreating = false;
+  UpdateInfo();
+  if (FOpened) {
+    if (FIsShell)
+      EnumShellPlugins();
+    FVendorName = ReadText(effGetVendorString, 0);
+    MakeId16();
+  }
+  Log(L"Finished (Create)");
+}
+
+TVSTPlugin::~TVSTPlugin() {
+  Log(L"TVSTPlugin.Destroy");
+  FClosing = true;
+  FSnapshot = {};
+  FProgramSnapshots.clear();
+  if (FEffect) {
+    if (GetActive())
+      SetActive(false);
+    Dispatch(effClose);
+    FEffect = nullptr;
+  }
+  RemoveApiHooks();
+  if (FModule)
+    FreeLibrary(FModule);
+  FModule = nullptr;
+  Log(L"Finished (VSTPlugin.Destroy)");
+}
+
+VstEntryProc TVSTPlugin::GetEntryPoint(HMODULE Module) { return FindVstEntryPoint(Module); }
+
+// ---------------------------------------------------------------------------
+// The plugin's calls to the host
+
+VstIntPtr TVSTPlugin::HostCallback(VstInt32 Opcode, VstInt32 Index, VstIntPtr Value, void* Ptr,
+                                   float Opt) {
+  if (FClosing || !FEffect)
+    return 0;
+  switch (Opcode) {
+    case audioMasterAutomate:
+      if (Index >= 0 && Index < FEffect->numParams && CanAutomate(Index))
+        ParamValueChanged(Index, Opt);
+      return 0;
+    case audioMasterIdle:
+      HostIdle();
+      if (!FCreating)
+        Idle();
+      FPluginAsksIdle = true;
+      return 0;
+    case audioMasterPinConnected:
+      return IsPinConnected(Index, Value == 0) ? 0 : 1;
+    case audioMasterWantMidi:
+      FMidiWanted = true;
+      FWantsMidi = true;
+      return 0;
+    case audioMasterGetTime:
+      FillTimeInfo(Value);
+      if (Ptr)
+        std::memcpy(Ptr, &FTimeInfo, sizeof FTimeInfo);
+      return reinterpret_cast<VstIntPtr>(&FTimeInfo);
+    case audioMasterProcessEvents: {
+      const VstEvents* events = static_cast<const VstEvents*>(Ptr);
+      if (!events)
+        return 0;
+      for (VstInt32 i = 0; i < events->numEvents; ++i) {
+        const VstEvent* e = events->events[i];
+        if (!e)
+          continue;
+        if (e->type == kVstMidiType) {
+          const auto* m = reinterpret_cast<const VstMidiEvent*>(e);
+          const uint32_t msg = uint8_t(m->midiData[0]) | (uint32_t(uint8_t(m->midiData[1])) << 8) |
+                               (uint32_t(uint8_t(m->midiData[2])) << 16);
+          MidiOut(msg, true);
+        } else if (e->type == kVstSysExType) {
+          const auto* s = reinterpret_cast<const VstMidiSysexEvent*>(e);
+          if (s->dumpBytes > 0 && s->sysexDump)
+            SysExOut(0, s->dumpBytes, s->sysexDump);
+        }
+      }
+      return 0;
+    }
+    case audioMasterTempoAt:
+      return static_cast<VstIntPtr>(std::lround(GetTempo() * 10000.0));
+    case audioMasterGetNumAutomatableParameters:
+      return 2560;
+    case audioMasterIOChanged:
+      if (FEffect->initialDelay != FReportedLatency) {
+        FReportedLatency = FEffect->initialDelay;
+        NotifyLatencyChanged(false);
+      }
+      UpdateInfo();
+      NotifyIOChanged();
+      return 1;
+    case audioMasterNeedIdle:
+      FPluginAsksIdle = true;
+      if (!FCreating && !FInIdle)
+        Idle();
+      return 0;
+    case audioMasterSizeWindow:
+      // The editor panel that takes the new size comes with the editor.
+      EditorChanged(false);
+      return 1;
+    case audioMasterGetSampleRate:
+      return GetSampleRate();
+    case audioMasterGetBlockSize:
+      return GetBlockSize();
+    case audioMasterGetInputLatency:
+      return GetInputLatency();
+    case audioMasterGetOutputLatency:
+      return GetOutputLatency();
+    case audioMasterWillReplaceOrAccumulate:
+      return FReplacing ? 1 : 2;
+    case audioMasterGetCurrentProcessLevel:
+      return (GetProcessMode() & (2 | 16)) ? kVstProcessLevelOffline : 0;
+    case audioMasterGetAutomationState:
+      return kVstAutomationReadWrite;
+    case audioMasterVendorSpecific:
+      if (Index == QueryVendorId && Value == 256 && Ptr) {
+        const int32_t* header = static_cast<const int32_t*>(Ptr);
+        const int32_t count = header[4];
+        if (count < 0 || count > MaxVendorItems)
+          return 0;
+        const size_t size = 5 * sizeof(int32_t) + size_t(count) * 32;
+        std::vector<uint8_t> copy(static_cast<const uint8_t*>(Ptr), static_cast<const uint8_t*>(Ptr) + size);
+        FHost->OnVendorData(copy.data(), copy.size());
+      }
+      return 0;
+    case audioMasterGetLanguage:
+      return kVstLangEnglish;
+    case audioMasterGetDirectory:
+      return reinterpret_cast<VstIntPtr>(FDirectory);
+    default:
+      return 0;
+  }
+}
+
+void TVSTPlugin::UpdateDisplay() {
+  if (FInCall > 0 || FCreating) {
+    FUpdatePending = true;
+    return;
+  }
+  FUpdatePending = false;
+  if (FHasEditor && GetProperties(ppRefreshEditors))
+    for (TBaseAudioPluginEditor* editor : FEditors) {
+      editor->RefreshEditor();
+      EditorChanged(true);
+    }
+  if (GetProperties(ppRefreshProgramNames))
+    ReadProgramNames();
+  if (FEffect->initialDelay != FReportedLatency) {
+    FReportedLatency = FEffect->initialDelay;
+    NotifyLatencyChanged(false);
+  }
+  UpdateHost(uhProgramCount | uhRedraw | uhProgramNames, true);
+}
+
+void TVSTPlugin::FillTimeInfo(VstIntPtr Request) {
+  VstTimeInfo& t = FTimeInfo;
+  t = {};
+  t.samplePos = GetSongPosition();
+  t.sampleRate = GetSampleRate();
+  if (GetPlaying())
+    t.flags |= kVstTransportPlaying | kVstTransportCycleActive;
+  if (GetPositionChanged()) {
+    t.flags |= kVstTransportChanged;
+    ClearPositionChanged();
+  }
+  t.flags |= kVstAutomationWriting | kVstAutomationReading;
+
+  const bool cycle = (Request & kVstCyclePosValid) && GetProperties(ppSendLoop);
+  TAudioTimeInfo answer{};
+  if (Request & (kVstPpqPosValid | kVstBarsValid | kVstClockValid) || cycle) {
+    int32_t what = 0;
+    if (Request & (kVstPpqPosValid | kVstBarsValid) || cycle)
+      what |= tiPpq;
+    if (Request & kVstClockValid)
+      what |= tiClock;
+    if (cycle)
+      what |= tiLoopPpq;
+    FHost->GetTimeInfo(what, answer);
+  }
+  const TSongTiming& timing = GetTiming();
+  const int32_t a = timing.StepsPerBar, b = timing.StepsPerBeat;
+  if (Request & kVstNanosValid) {
+    t.nanoSeconds = double(GetTickCount() - FCreationTime) * 1000000.0;
+    t.flags |= kVstNanosValid;
+  }
+  if (Request & kVstPpqPosValid) {
+    t.ppqPos = answer.PpqPosition;
+    t.flags |= kVstPpqPosValid;
+  }
+  if (Request & kVstTempoValid) {
+    t.tempo = GetTempo();
+    t.flags |= kVstTempoValid;
+  }
+  if ((Request & kVstBarsValid) && a > 0) {
+    t.barStartPos = std::trunc(answer.PpqPosition / a) * a;
+    t.flags |= kVstBarsValid;
+  }
+  if (cycle) {
+    t.cycleStartPos = answer.LoopStartPpq;
+    t.cycleEndPos = answer.LoopEndPpq;
+    t.flags |= kVstCyclePosValid;
+  }
+  if ((Request & kVstTimeSigValid) && b > 0) {
+    t.timeSigNumerator = (a + b - 1) / b;
+    t.timeSigDenominator = b;
+    t.flags |= kVstTimeSigValid;
+  }
+  if (Request & kVstClockValid) {
+    // MIDI clock: 24 a quarter at the host's tempo. Without a tempo there is no clock
+    // length to divide by, and no clock is due.
+    const int32_t c = answer.Bpm > 0 ? static_cast<int32_t>(std::lround(GetSampleRate() * 60.0 / (answer.Bpm * 24.0))) : 0;
+    const int32_t pos = GetSongPosition();
+    t.samplesToNextClock = pos == 0 || c <= 0 ? 0 : c - pos % c;
+    t.flags |= kVstClockValid;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Processing and events
+
+void TVSTPlugin::AddMidiEvent(int32_t, uint32_t Message, int32_t FrameOffset) {
+  if (!FWantsMidi)
+    return;
+  VstMidiEvent e{};
+  e.type = kVstMidiType;
+  e.byteSize = 24;
+  e.deltaFrames = FrameOffset;
+  e.midiData[0] = char(Message & 0xFF);
+  e.midiData[1] = char((Message >> 8) & 0xFF);
+  e.midiData[2] = char((Message >> 16) & 0xFF);
+  std::lock_guard<std::mutex> lock(FEventLock);
+  FEventQueue.push_back(e);
+}
+
+void TVSTPlugin::SendEvents() {
+  {
+    // Events queued while this block is processed wait for the next one.
+    std::lock_guard<std::mutex> lock(FEventLock);
+    FSentEvents.swap(FEventQueue);
+    FEventQueue.clear();
+  }
+  if (FSentEvents.empty() || !FWantsMidi)
+    return;
+  const size_t header = offsetof(VstEvents, events);
+  const size_t need = header + FSentEvents.size() * sizeof(VstEvent*);
+  if (FEventsBlock.size() < need)
+    FEventsBlock.resize(need);
+  auto* block = reinterpret_cast<VstEvents*>(FEventsBlock.data());
+  block->numEvents = static_cast<VstInt32>(FSentEvents.size());
+  block->reserved = 0;
+  VstEvent** slots = reinterpret_cast<VstEvent**>(FEventsBlock.data() + header);
+  for (size_t i = 0; i < FSentEvents.size(); ++i)
+    slots[i] = reinterpret_cast<VstEvent*>(&FSentEvents[i]);
+  Dispatch(effProcessEvents, 0, 0, block);
+}
+
+void TVSTPlugin::ProcessWith(AEffectProcessProc Proc, float** Inputs, float** Outputs, int32_t Frames) {
+  AEffect* effect = FEffect;
+  if (!effect || !Proc)
+    return;
+  SendEvents();
+  CallPlugin(L"processing", [&] { Proc(effect, Inputs, Outputs, Frames); });
+}
+
+void TVSTPlugin::ProcessNative(double** Inputs, double** Outputs, int32_t Frames) {
+  if (FEffect && (FEffect->flags & FlagNativeProcessing)) {
+    FReplacing = true;
+    // Such a plugin takes the workstation's buffers as they come.
+    ProcessWith(FEffect->processReplacing, reinterpret_cast<float**>(Inputs),
+                reinterpret_cast<float**>(Outputs), Frames);
+  }
+}
+
+void TVSTPlugin::Process(float** Inputs, float** Outputs, int32_t Frames) {
+  if (!FEffect)
+    return;
+  FReplacing = (FCapabilities & 0x100) != 0;
+  ProcessWith(FReplacing ? FEffect->processReplacing : FEffect->process, Inputs, Outputs, Frames);
+}
+
+void TVSTPlugin::Reset() {
+  if (GetActive()) {
+    SetActive(false);
+    SetActive(true);
+  }
+}
+
+void TVSTPlugin::SetSampleRate(int32_t Rate) {
+  TBaseAudioPlugin::SetSampleRate(Rate);
+  if (!FEffect)
+    return;
+  if (GetActive())
+    Dispatch(effMainsChanged, 0, 0);
+  Dispatch(effSetSampleRate, 0, 0, nullptr, float(Rate));
+  if (GetActive())
+    Dispatch(effMainsChanged, 0, 1);
+}
+
+void TVSTPlugin::SetBlockSize(int32_t Size) {
+  Log(L"SetBlockSize: " + IntToStr(Size), 0);
+  TBaseAudioPlugin::SetBlockSize(Size);
+  if (FEffect) {
+    if (GetActive())
+      Dispatch(effMainsChanged, 0, 0);
+    Dispatch(effSetBlockSize, 0, Size);
+    if (GetActive())
+      Dispatch(effMainsChanged, 0, 1);
+  }
+  Log(L"Finished (SetBlockSize)", 0);
+}
+
+void TVSTPlugin::SetActive(bool Active) {
+  TBaseAudioPlugin::SetActive(Active);
+  Dispatch(effMainsChanged, 0, Active ? 1 : 0);
+}
+
+void TVSTPlugin::Idle() {
+  FInIdle = true;
+  if (FPluginAsksIdle)
+    Dispatch(effIdle);
+  FInIdle = false;
+  if (FUpdatePending && FEffect && !FClosing)
+    UpdateDisplay();
+}
+
+// ---------------------------------------------------------------------------
+// Parameters, programs and snapshots
+
+String TVSTPlugin::GetParamName(int32_t Index) { return AnsiToString(ReadText(effGetParamName, Index)); }
+
+String TVSTPlugin::GetParamDisplay(int32_t Index, bool) {
+  return AnsiToString(ReadText(effGetParamDisplay, Index));
+}
+
+String TVSTPlugin::GetParamLabel(int32_t Index) { return AnsiToString(ReadText(effGetParamLabel, Index)); }
+
+float TVSTPlugin::GetParamValue(int32_t Index) {
+  float value = 0;
+  AEffect* effect = FEffect;
+  if (effect && Index >= 0 && Index < effect->numParams)
+    CallPlugin(L"getParameter", [&] { value = effect->getParameter(effect, Index); });
+  return value;
+}
+
+void TVSTPlugin::SetParamValue(int32_t Index, float Value, bool Notify, bool FromPlugin) {
+  AEffect* effect = FEffect;
+  if (effect && Index >= 0 && Index < effect->numParams)
+    CallPlugin(L"setParameter", [&] { effect->setParameter(effect, Index, Value); });
+  TBaseAudioPlugin::SetParamValue(Index, Value, Notify, FromPlugin);
+}
+
+int32_t TVSTPlugin::GetCurrentProgram() { return static_cast<int32_t>(Dispatch(effGetProgram)); }
+
+String TVSTPlugin::GetProgramName(int32_t Index, bool) {
+  if (!FEffect)
+    return L"";
+  char buffer[TextBufferSize] = {};
+  if (Dispatch(effGetProgramNameIndexed, Index, -1, buffer) == 0) {
+    // Without the indexed query: the current program's name, when it is that one.
+    if (Index != GetCurrentProgram()) {
+      if (Index >= 0 && size_t(Index) < FKeptProgramNames.size())
+        return AnsiToString(FKeptProgramNames[Index]);
+      return L"";
+    }
+    std::memset(buffer, 0, sizeof buffer);
+    Dispatch(effGetProgramName, 0, 0, buffer);
+  }
+  buffer[TextBufferSize - 1] = 0;
+  return AnsiToString(buffer);
+}
+
+void TVSTPlugin::ReadProgramNames() {
+  if (!FEffect)
+    return;
+  for (int32_t i = 0; i < FEffect->numPrograms && size_t(i) < FKeptProgramNames.size(); ++i)
+    FKeptProgramNames[i] = StringToAnsi(GetProgramName(i, false));
+}
+
+void TVSTPlugin::SelectProgram(int32_t Index) {
+  if (Index == GetCurrentProgram() && FProgramSnapshots.empty())
+    return;
+  Dispatch(effSetProgram, 0, Index);
+}
+
+void TVSTPlugin::SetProgramNameOf(int32_t Index, const AnsiString& Name, bool Notify) {
+  const int32_t current = GetCurrentProgram();
+  if (Index != current)
+    SelectProgram(Index);
+  char buffer[TextBufferSize] = {};
+  std::memcpy(buffer, Name.data(), std::min<size_t>(Name.size(), 63));
+  Dispatch(effSetProgramName, 0, 0, buffer);
+  Dispatch(effGetProgramName, 0, 0, buffer);
+  if (Index != current)
+    SelectProgram(current);
+  if (Notify)
+    UpdateHost(uhProgramCount, true);
+}
+
+void TVSTPlugin::SetProgramName(int32_t Index, String& Name, bool Notify) {
+  SetProgramNameOf(Index, StringToAnsi(Name), Notify);
+}
+
+void TVSTPlugin::TakeSnapshot(TVSTProgramSnapshot& Snapshot) {
+  Snapshot = {};
+  if (!FEffect)
+    return;
+  if (FHasChunks) {
+    void* data = nullptr;
+    const VstIntPtr size = Dispatch(effGetChunk, 1, 0, &data);
+    if (size > 0 && data)
+      Snapshot.Chunk.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    Snapshot.Valid = !Snapshot.Chunk.empty();
+  } else {
+    for (int32_t i = 0; i < FEffect->numParams; ++i)
+      Snapshot.Values.push_back(GetParamValue(i));
+    Snapshot.Valid = FEffect->numParams > 0;
+  }
+  Snapshot.Program = GetCurrentProgram();
+  Snapshot.Name = StringToAnsi(GetProgramName(Snapshot.Program, false));
+}
+
+void TVSTPlugin::RestoreSnapshot(const TVSTProgramSnapshot& Snapshot) {
+  if (!FEffect)
+    return;
+  if (FHasChunks) {
+    std::vector<uint8_t> chunk = Snapshot.Chunk;  // the plugin may keep or change it
+    Dispatch(effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()), chunk.data());
+  } else {
+    for (size_t i = 0; i < Snapshot.Values.size(); ++i)
+      SetParamValue(static_cast<int32_t>(i), Snapshot.Values[i], true, false);
+  }
+  SetProgramNameOf(GetCurrentProgram(), Snapshot.Name, true);
+}
+
+void TVSTPlugin::SnapshotEveryProgram() {
+  const int32_t current = GetCurrentProgram();
+  FProgramSnapshots.assign(std::max(FEffect->numPrograms, 0), {});
+  for (int32_t i = 0; i < FEffect->numPrograms; ++i) {
+    Dispatch(effSetProgram, 0, i);
+    TakeSnapshot(FProgramSnapshots[i]);
+  }
+  Dispatch(effSetProgram, 0, current);
+}
+
+void TVSTPlugin::SetProgram(int32_t Index) {
+  if (!FEffect)
+    return;
+  if (!GetProperties(ppWrapperPrograms) && FSnapshot.Valid) {
+    // Edits of the program being left are undone.
+    SelectProgram(FSnapshot.Program);
+    RestoreSnapshot(FSnapshot);
+  } else if (Index >= 0 && size_t(Index) < FProgramSnapshots.size()) {
+    SelectProgram(Index);
+    RestoreSnapshot(FProgramSnapshots[Index]);
+  }
+  SelectProgram(Index);
+  if (!GetProperties(ppWrapperPrograms))
+    TakeSnapshot(FSnapshot);
+  UpdateHost(uhProgramCount, true);
+}
+
+// ---------------------------------------------------------------------------
+// Information
+
+void TVSTPlugin::SetPinCounts(int32_t Inputs, int32_t Outputs) {
+  SetPins(std::vector<TPinRecord>(std::max(Inputs, 0), TPinRecord{1, true}),
+          std::vector<TPinRecord>(std::max(Outputs, 0), TPinRecord{1, true}));
+}
+
+void TVSTPlugin::UpdateInfo() {
+  FCapabilities = 0;
+  TBaseAudioPlugin::UpdateInfo();
+  if (!FOpened || !FEffect)
+    return;
+  const AEffect& e = *FEffect;
+  FParamCount = std::max(e.numParams, 0);
+  SetPinCounts(e.numInputs, e.numOutputs);
+  int32_t caps = 0;
+  if (e.numInputs > 1)
+    caps |= 128;
+  if (e.numOutputs > 1)
+    caps |= 64;
+  FHasEditor = (e.flags & effFlagsHasEditor) != 0 || GetEditorCount() > 0;
+  FIsSynth = (e.flags & effFlagsIsSynth) != 0;
+  FIsEffect = !FIsSynth;
+  if (e.flags & FlagNativeProcessing)
+    caps |= 0x400;
+  caps |= 0x200;
+  if (e.flags & effFlagsCanReplacing)
+    caps |= 0x100;
+  FReportedLatency = e.initialDelay;
+  FLatency = e.initialDelay;
+  FProgramCount = std::max(e.numPrograms, 0);
+  char canDo[] = "receiveVstMidiEvent";
+  FWantsMidi = Dispatch(effCanDo, 0, 0, canDo) >= 0 || FMidiWanted;
+  FCapabilities = caps | 0x22381D;
+}
+
+String TVSTPlugin::GetCategory() {
+  return VstCategoryName(Dispatch(effGetPlugCategory), FIsSynth);
+}
+
+int32_t TVSTPlugin::GetUniqueId() { return FUniqueId; }
+
+void TVSTPlugin::SetVendorOption(int32_t Value) {
+  int32_t value = Value;
+  Dispatch(effVendorSpecific, VendorOptionIndex, 7, &value);
+}
+
+void TVSTPlugin::EnumShellPlugins() {
+  if (!FEffect || !FShellPlugins.Items.empty())
+    return;
+  for (int i = 0; i < MaxShellPlugins; ++i) {
+    char name[TextBufferSize] = {};
+    const VstIntPtr id = Dispatch(effShellGetNextPlugin, 0, 0, name);
+    name[TextBufferSize - 1] = 0;
+    if (id == 0 || name[0] == 0)
+      return;
+    FShellPlugins.Items.push_back({AnsiToString(name), FInfo.Kind, static_cast<int32_t>(id), TGUID{}});
+  }
+  Log(L"EnumShellPlugins: the list is cut off after " + IntToStr(MaxShellPlugins) + L" entries", 1);
+}
+
+void TVSTPlugin::MakeId16() {
+  uint8_t id[16] = {};
+  if (Dispatch(effVendorSpecific, FuidIndex, FuidValue, id) != 0) {
+    std::memcpy(&FId, id, sizeof FId);
+    return;
+  }
+  const AnsiString name = StringToAnsi(FDisplayName);
+  AnsiString text = Format("%.06x%.08x", 0x565354, FUniqueId);
+  for (size_t i = 0; i < 9; ++i)
+    text += Format("%02x", i < name.size() ? int(uint8_t(name[i])) : 0);
+  HCRYPTPROV prov = 0;
+  HCRYPTHASH hash = 0;
+  DWORD size = sizeof id;
+  if (CryptAcquireContextW(&prov, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
+    if (CryptCreateHash(prov, CALG_MD5, 0, 0, &hash)) {
+      if (CryptHashData(hash, reinterpret_cast<const BYTE*>(text.data()), DWORD(text.size()), 0) &&
+          CryptGetHashParam(hash, HP_HASHVAL, id, &size, 0))
+        std::memcpy(&FId, id, sizeof FId);
+      CryptDestroyHash(hash);
+    }
+    CryptReleaseContext(prov, 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// fxp / fxb
+
+void TVSTPlugin::UpdateUniqueId() {
+  if (FEffect && FEffect->uniqueID != 0 && FEffect->uniqueID != FUniqueId)
+    FUniqueId = FEffect->uniqueID;
+}
+
+bool TVSTPlugin::SaveCubasePreset(TStream* Stream, bool SingleProgram) {
+  Log(L"SaveCubasePreset");
+  UpdateUniqueId();
+  Log(L"uniqueid=" + AnsiToString(IntToTag(FUniqueId)));
+  if (!FEffect || !Stream)
+    return false;
+  const int32_t version = FEffect->version;
+  auto chunk = [this](VstInt32 index) {
+    void* data = nullptr;
+    const VstIntPtr size = Dispatch(effGetChunk, index, 0, &data);
+    std::vector<uint8_t> bytes;
+    if (size > 0 && data)
+      bytes.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    return bytes;
+  };
+  auto program = [&](int32_t index) {
+    std::vector<float> values;
+    for (int32_t i = 0; i < FParamCount; ++i)
+      values.push_back(GetParamValue(i));
+    return MakeFxProgram(FUniqueId, version, StringToAnsi(GetProgramName(index, false)), values);
+  };
+  TFxChunkList list;
+  const int32_t current = GetCurrentProgram();
+  if (SingleProgram && FHasChunks) {
+    list.push_back(MakeFxProgramChunk(FUniqueId, version, StringToAnsi(GetProgramName(current, false)),
+                                      chunk(1)));
+  } else if (SingleProgram) {
+    list.push_back(program(current));
+  } else if (FHasChunks) {
+    list.push_back(MakeFxBankChunk(FUniqueId, version, FEffect->numPrograms, chunk(0)));
+  } else {
+    TFxChunkList programs;
+    for (int32_t p = 0; p < FEffect->numPrograms; ++p) {
+      SelectProgram(p);
+      programs.push_back(program(p));
+    }
+    SelectProgram(current);
+    list.push_back(MakeFxBankHeader(FUniqueId, version, programs));
+    list.insert(list.end(), programs.begin(), programs.end());
+  }
+  std::vector<uint8_t> bytes;
+  SaveBankOrPreset(bytes, list, true);
+  for (size_t done = 0; done < bytes.size();) {
+    const int32_t piece = static_cast<int32_t>(std::min<size_t>(bytes.size() - done, 1 << 30));
+    Stream->WriteBuffer(bytes.data() + done, piece);
+    done += size_t(piece);
+  }
+  Log(L"Finished (SaveCubasePreset)");
+  return true;
+}
+
+bool TVSTPlugin::LoadCubasePreset(TStream* Stream, bool) {
+  Log(L"LoadCubasePreset");
+  UpdateUniqueId();
+  if (!FEffect || !Stream)
+    return false;
+  TFxChunkList list;
+  try {
+    const int64_t left = Stream->GetSize() - Stream->GetPosition();
+    if (left > int64_t(FxMaxFileSize))
+      throw EFxbError("Preset file is too large: " + std::to_string(left) + " bytes");
+    std::vector<uint8_t> bytes(size_t(std::max<int64_t>(left, 0)));
+    Stream->ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    LoadBankOrPreset(bytes.data(), bytes.size(), list);
+  } catch (const std::exception& e) {
+    // A damaged file changes nothing; the user is told why.
+    const String text = AnsiToString(e.what());
+    Log(L"LoadCubasePreset: " + text, 2);
+    ShowHint(L"^e" + text, false);
+    return false;
+  }
+  if (list.empty())
+    return false;
+  const TFxChunkRecord& first = list[0];
+  Log(AnsiToString(Format("unique=%s magic=%s", IntToTag(FUniqueId), IntToTag(first.fxMagic))));
+  Log(AnsiToString(Format("id=%s", IntToTag(first.fxID))));
+  bool accept = first.fxID == FUniqueId;
+  if (first.fxID == 0)
+    accept = FHost->MessageBox(L"This preset has an invalid ID. Do you want to try to load it anyway?",
+                                   MB_YESNO | MB_ICONQUESTION) == IDYES;
+  const String notForThisPlugin = L"^eThis preset is not for this plugin";
+  if (!accept) {
+    ShowHint(notForThisPlugin, false);
+  } else if (first.fxMagic == FxBankTag) {
+    const int32_t current = GetCurrentProgram();
+    // Every program of the bank: records 1 .. count, program k - 1 in record k.
+    const size_t last = std::min<size_t>(size_t(std::max(first.count, 0)), list.size() - 1);
+    for (size_t k = 1; k <= last; ++k) {
+      const TFxChunkRecord& r = list[k];
+      if (r.fxMagic != FxProgramTag)
+        continue;
+      const int32_t p = static_cast<int32_t>(k - 1);
+      SelectProgram(p);
+      SetProgramNameOf(p, FxRecordName(r), false);
+      const size_t n = std::min(r.params.size(), size_t(FParamCount));
+      for (size_t j = 0; j < n; ++j)
+        SetParamValue(static_cast<int32_t>(j), r.params[j], false, false);
+    }
+    SelectProgram(current);
+  } else if (first.fxMagic == FxProgramTag) {
+    SetProgramNameOf(GetCurrentProgram(), FxRecordName(first), false);
+    const size_t n = std::min(first.params.size(), size_t(std::max(FEffect->numParams, 0)));
+    for (size_t j = 0; j < n; ++j)
+      SetParamValue(static_cast<int32_t>(j), first.params[j], false, false);
+  } else if (first.fxMagic == FxProgramChunkTag || first.fxMagic == FxBankChunkTag) {
+    if (!FHasChunks) {
+      ShowHint(notForThisPlugin, false);
+    } else {
+      const bool program = first.fxMagic == FxProgramChunkTag;
+      if (program)
+        SetProgramNameOf(GetCurrentProgram(), FxRecordName(first), false);
+      std::vector<uint8_t> data = first.data;
+      Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(data.size()), data.data());
+    }
+  }
+  FreeChunkRecords(list);
+  if (FSnapshot.Valid) {
+    FSnapshot = {};
+    if (!GetProperties(ppWrapperPrograms))
+      TakeSnapshot(FSnapshot);
+  }
+  UpdateInfo();
+  UpdateHost(uhProgramCount, false);
+  SelectProgram(GetCurrentProgram());
+  Log(L"Finished (LoadCubasePreset)");
+  return accept;
+}

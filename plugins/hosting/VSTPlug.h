@@ -1,0 +1,160 @@
+// The VST 2 host: loads a plugin library, finds its entry, opens the effect and drives
+// it (processing with MIDI, parameters, programs and their snapshots, chunks, shell
+// sub-plugins, fxp/fxb files), and answers the plugin's calls to the host.
+//
+// Every call into the plugin runs inside the foreign-code guard: a hardware fault in
+// the plugin marks it failed (GetFailed), no further call reaches it, and the host
+// goes on. The guard also puts the FPU control words back after each call.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include <vst2/Vst2.h>
+
+#include "AudioPlug.h"
+
+class TStream;
+
+// The entry function of a VST 2 library under the first of the names plugins export
+// it by; nil when there is none (or no module).
+VstEntryProc FindVstEntryPoint(HMODULE Module);
+
+// The host callback handed to every plugin's entry function.
+VstIntPtr VSTCALL VstHostCallback(AEffect* Effect, VstInt32 Opcode, VstInt32 Index, VstIntPtr Value,
+                                  void* Ptr, float Opt);
+
+// The name of an effGetPlugCategory answer.
+String VstCategoryName(VstIntPtr Category, bool IsSynth);
+
+// A Windows virtual key with the current modifier keys, as VST 2 editors take keys.
+VstKeyCode TranslateVstKey(uint32_t VirtualKey);
+
+// One program as it was: its chunk bytes, or its parameter values.
+struct TVSTProgramSnapshot {
+  bool Valid = false;
+  int32_t Program = -1;
+  AnsiString Name;
+  std::vector<uint8_t> Chunk;
+  std::vector<float> Values;
+};
+
+class TVSTPlugin : public TBaseAudioPlugin {
+ public:
+  TVSTPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AInfo,
+             const TAudioPluginSettings& Settings, int32_t ShellId);
+  ~TVSTPlugin() override;
+
+  virtual VstEntryProc GetEntryPoint(HMODULE Module);
+  VstIntPtr HostCallback(VstInt32 Opcode, VstInt32 Index, VstIntPtr Value, void* Ptr, float Opt);
+
+  // The workstation's own block layout, for plugins that mark themselves with flag bit 31.
+  void ProcessNative(double** Inputs, double** Outputs, int32_t Frames) override;
+  void Process(float** Inputs, float** Outputs, int32_t Frames) override;
+  void Reset() override;
+  void AddMidiEvent(int32_t Port, uint32_t Message, int32_t FrameOffset) override;
+  void SetSampleRate(int32_t Rate) override;
+  void SetBlockSize(int32_t Size) override;
+  void SetActive(bool Active) override;
+  void Idle() override;
+  int32_t GetCurrentProgram() override;
+  void SetProgram(int32_t Index) override;
+  String GetProgramName(int32_t Index, bool ForMenu) override;
+  void SetProgramName(int32_t Index, String& Name, bool Notify) override;
+  String GetParamName(int32_t Index) override;
+  String GetParamDisplay(int32_t Index, bool ForMenu) override;
+  String GetParamLabel(int32_t Index) override;
+  float GetParamValue(int32_t Index) override;
+  void SetParamValue(int32_t Index, float Value, bool Notify, bool FromPlugin) override;
+  // A damaged or foreign file changes nothing and is shown as a hint; false then.
+  bool LoadCubasePreset(TStream* Stream, bool IsBank) override;
+  bool SaveCubasePreset(TStream* Stream, bool SingleProgram) override;
+  String GetCategory() override;
+  int32_t GetUniqueId() override;
+  void SetVendorOption(int32_t Value) override;
+  void UpdateInfo() override;
+  void EnumShellPlugins() override;
+
+  bool GetOpened() const { return FOpened; }
+  int32_t GetParamCount() const { return FParamCount; }
+  int32_t GetProgramCount() const { return FProgramCount; }
+  bool GetWantsMidi() const { return FWantsMidi; }
+  bool GetIsSynth() const { return FIsSynth; }
+
+  AEffect* GetEffect() const { return FEffect; }
+  HMODULE GetModule() const { return FModule; }
+  // True once the plugin raised a hardware fault; it is not called again.
+  bool GetFailed() const { return FFailed; }
+  bool GetIsShell() const { return FIsShell; }
+  bool GetHasChunks() const { return FHasChunks; }
+  int32_t GetVstVersion() const { return FVstVersion; }
+  const AnsiString& GetVendorName() const { return FVendorName; }
+  const char* GetPluginDirectory() const { return FDirectory; }
+
+  using TBaseAudioPlugin::Log;
+  void Log(const String& Text) { TBaseAudioPlugin::Log(Text, 0); }
+
+  // The program snapshot: what SetProgram restores before it leaves a program.
+  void TakeSnapshot(TVSTProgramSnapshot& Snapshot);
+  void RestoreSnapshot(const TVSTProgramSnapshot& Snapshot);
+
+ private:
+  friend VstIntPtr VSTCALL VstHostCallback(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float);
+
+  // A guarded call of the plugin's dispatcher; 0 when the plugin is failed or faults.
+  VstIntPtr Dispatch(VstInt32 Opcode, VstInt32 Index = 0, VstIntPtr Value = 0, void* Ptr = nullptr,
+                     float Opt = 0);
+  // Runs Call inside the guard unless the plugin has failed; a fault marks it failed.
+  template <class F>
+  bool CallPlugin(const wchar_t* What, F&& Call);
+  // False when creation ends early (no entry, no effect): nothing more is done then.
+  bool Open(const TAudioPluginSettings& Settings, int32_t ShellId);
+  void FinishCreate();
+  void SelectProgram(int32_t Index);
+  void SetProgramNameOf(int32_t Index, const AnsiString& Name, bool Notify);
+  AnsiString ReadText(VstInt32 Opcode, VstInt32 Index);
+  void ReadProgramNames();
+  void SnapshotEveryProgram();
+  void SendEvents();
+  void FillTimeInfo(VstIntPtr Request);
+  void UpdateDisplay();
+  void UpdateUniqueId();
+  void MakeId16();
+  void ProcessWith(AEffectProcessProc Proc, float** Inputs, float** Outputs, int32_t Frames);
+  void SetPinCounts(int32_t Inputs, int32_t Outputs);
+
+  HMODULE FModule = nullptr;
+  AEffect* FEffect = nullptr;
+  char FDirectory[262] = {};
+  int32_t FUniqueId = 0;
+  DWORD FCreationTime = 0;
+  VstTimeInfo FTimeInfo{};
+  int32_t FReportedLatency = 0;
+  bool FCreating = false;
+  bool FClosing = false;
+  std::atomic<int> FInCall{0};  // calls into the plugin under way, on any thread
+  bool FUpdatePending = false;
+  bool FFailed = false;
+  bool FIsShell = false;
+  bool FHasChunks = false;
+  bool FPluginAsksIdle = false;  // audioMasterIdle / audioMasterNeedIdle seen
+  bool FInIdle = false;
+  bool FMidiWanted = false;      // audioMasterWantMidi seen
+  bool FReplacing = true;        // how the last block was processed
+  int32_t FVstVersion = 0;
+  AnsiString FVendorName;
+
+  std::mutex FEventLock;
+  std::vector<VstMidiEvent> FEventQueue;
+  // The events of the block being processed: the plugin may read them until the
+  // next block, so they and the block of pointers outlive the process call.
+  std::vector<VstMidiEvent> FSentEvents;
+  std::vector<uint8_t> FEventsBlock;
+
+  TVSTProgramSnapshot FSnapshot;
+  std::vector<TVSTProgramSnapshot> FProgramSnapshots;
+  std::vector<AnsiString> FKeptProgramNames;
+};

@@ -1,0 +1,234 @@
+#include "VX_NativePlug.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "Classes.h"
+#include "VX_Def.h"
+
+namespace {
+TAnimCallback IdleTickCallback(TNativeVexoPlug* P) {
+  return {P, [](void* O) { static_cast<TNativeVexoPlug*>(O)->IdleTick(); }};
+}
+TProgressCallback ProgressOf(TNativeVexoPlug* P) {
+  return {P, [](void* O, int32_t Pos, int32_t Total) {
+            static_cast<TNativeVexoPlug*>(O)->ProgressCallback(Pos, Total);
+          }};
+}
+AnsiString ModulePath;
+}  // namespace
+
+AnsiString ReadBoundedText(const char* P, size_t MaxLen) {
+  return P ? AnsiString(P, strnlen(P, MaxLen)) : AnsiString();
+}
+
+// ---------------------------------------------------------------------------
+// TPlugHelper
+
+TPlugHelper::TPlugHelper() {
+  PlugApplication.IsLibrary = true;
+  char Path[MAX_PATH + 1] = {};
+  HMODULE Self = nullptr;
+  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         reinterpret_cast<LPCSTR>(&PlugHelper), &Self))
+    GetModuleFileNameA(Self, Path, MAX_PATH);
+  ModulePath = Path;
+  // Texts that cross the 8-bit interfaces use "." whatever the user's locale says.
+  FormatSettings.DecimalSeparator = L'.';
+  PlugApplication.OnGetMainFormHandle = [this] { return MainWindow; };
+  PlugApplication.OnHint = [this] { ApplicationHint(); };
+  PlugApplication.OnHostQuery = [this]() -> intptr_t {
+    return Instances.empty() ? 0 : Instances.front()->HostDispatch(hoAppQuery, 0, 0);
+  };
+}
+
+TPlugHelper::~TPlugHelper() {
+  AnimTimers::Remove(this);
+  PlugApplication.Handle = nullptr;
+  PlugApplication.OnGetMainFormHandle = nullptr;
+  PlugApplication.OnHint = nullptr;
+  PlugApplication.OnHostQuery = nullptr;
+  ModulePath.clear();
+}
+
+TPlugHelper& PlugHelper() {
+  static TPlugHelper Helper;
+  return Helper;
+}
+
+const AnsiString& PlugModulePath() {
+  PlugHelper();
+  return ModulePath;
+}
+
+void TPlugHelper::PollHint() {
+  if (GetCapture() || !PlugApplication.FindControl) return;
+  POINT P;
+  if (!GetCursorPos(&P)) return;
+  if (TPlugControl* C = PlugApplication.FindControl(P)) {
+    PlugApplication.MouseControl = C;
+    PlugApplication.SetHint(C->GetLongHint());
+  }
+}
+
+void TPlugHelper::ApplicationHint() {
+  if (Instances.empty()) return;
+  TNativeVexoPlug* Target = Instances.front();
+  for (auto It = Instances.rbegin(); It != Instances.rend(); ++It)
+    if ((*It)->IsOwnControl(PlugApplication.MouseControl)) {
+      Target = *It;
+      break;
+    }
+  Target->OnHint(PlugApplication.Hint);
+}
+
+// ---------------------------------------------------------------------------
+// TNativeVexoPlug
+
+TNativeVexoPlug::TNativeVexoPlug(intptr_t AHostTag, TVexoPlugHost* AHost) : PlugHost(AHost) {
+  TPlugHelper& Helper = PlugHelper();
+  HostTag = AHostTag;
+  HostDispatch(hoPlugCreated, 0, 0);
+  Helper.Instances.push_back(this);
+  Helper.MainWindow = reinterpret_cast<HWND>(HostDispatch(hoMainWindow, 0, 0));
+  PlugApplication.Handle = Helper.MainWindow;
+  PlugApplication.InHost = true;
+  AudioRenderer = new TAudioRenderer;
+  AudioRenderer->SetSampleRate(44100);
+  ProgressRecord.Callback = ProgressOf(this);
+  HostText = AnsiToString(
+      ReadBoundedText(reinterpret_cast<const char*>(HostDispatch(hoHostText, 0, 0)), MaxHostText));
+}
+
+TNativeVexoPlug::~TNativeVexoPlug() = default;
+
+void VXCALL TNativeVexoPlug::DestroyObject() {
+  VxSlot([&] {
+    TPlugHelper& Helper = PlugHelper();
+    AnimTimers::Remove(this);
+    std::erase(Helper.EditorInstances, this);
+    TNativeVexoPlug* Next = nullptr;
+    for (TNativeVexoPlug* P : Helper.Instances)
+      if (P != this) {
+        Next = P;
+        break;
+      }
+    ProgressRecord.Callback = Next ? ProgressOf(Next) : TProgressCallback{};
+    std::erase(Helper.Instances, this);
+    FreeAndNil(AudioRenderer);
+    FreeAndNil(EditorForm);
+    std::free(MemoryBlock);
+    MemoryBlock = nullptr;
+    MemorySize = 0;
+  });
+  delete this;
+}
+
+intptr_t VXCALL TNativeVexoPlug::Dispatcher(int32_t ID, intptr_t Index, intptr_t Value) {
+  return VxSlot<intptr_t>(0, [&]() -> intptr_t {
+    TPlugHelper& Helper = PlugHelper();
+    switch (ID) {
+      case 0:
+        if (Value) {
+          if (Helper.EditorInstances.empty()) AnimTimers::Add(Helper.HintPoller(), false);
+          if (std::find(Helper.EditorInstances.begin(), Helper.EditorInstances.end(), this) ==
+              Helper.EditorInstances.end())
+            Helper.EditorInstances.push_back(this);
+          AnimTimers::Add(IdleTickCallback(this), false);
+        } else {
+          AnimTimers::RemoveCallback(IdleTickCallback(this));
+          if (std::erase(Helper.EditorInstances, this) && Helper.EditorInstances.empty())
+            AnimTimers::RemoveCallback(Helper.HintPoller());
+        }
+        return 0;
+      case 23:
+        return QuickPopup::ManagerQuery(Index, Value);
+      default:
+        return 0;
+    }
+  });
+}
+
+int32_t VXCALL TNativeVexoPlug::ProcessEvent(int32_t EventID, int32_t EventValue, int32_t) {
+  if (EventID == 1) EventValue1 = EventValue;
+  return 0;
+}
+
+void TNativeVexoPlug::OnHint(const String& Text) { PlugHost->OnHint(HostTag, StringToAnsi(Text).c_str()); }
+
+void TNativeVexoPlug::ShowHostMessage(const String& Text) {
+  String Msg = Text;
+  if (Info) Msg = AnsiToString(ReadBoundedText(Info->ShortName, MaxHostText)) + L" says: " + Text;
+  const AnsiString A = StringToAnsi(Msg);
+  HostDispatch(hoShowMessage, 0, reinterpret_cast<intptr_t>(A.c_str()));
+}
+
+void TNativeVexoPlug::ShowHintText(const String& Text) {
+  const AnsiString A = StringToAnsi(Text);
+  HostDispatch(hoHintText, 0, reinterpret_cast<intptr_t>(A.c_str()));
+}
+
+void TNativeVexoPlug::ShowProgress(const String& Text, int32_t Position, int32_t Total) {
+  Position = std::max(0, std::min(Position, Total));
+  const int32_t Step = VX_Def::Min(VX_Def::MulDiv(Position, 21, VX_Def::Max(Total, 1)), 20);
+  ShowHintText(String(L"^.") + static_cast<wchar_t>(L'a' + Step) + Text);
+}
+
+void TNativeVexoPlug::ProgressCallback(int32_t Position, int32_t Total) {
+  if (Total < 1)
+    ShowHintText(ProgressRecord.Caption);
+  else
+    ShowProgress(ProgressRecord.Caption, Position, Total);
+}
+
+namespace {
+void KeepItems(TPlugMenuItem& Menu, int Keep) {
+  const size_t K = std::max(Keep, 0);
+  if (Menu.Items.size() > K) Menu.Items.resize(K);
+  if (K > 0 && K <= Menu.Items.size()) Menu.Items[K - 1]->Items.clear();
+}
+}  // namespace
+
+void TNativeVexoPlug::FillParamMenu(TPlugMenuItem& Menu, int32_t ParamIndex, int Keep,
+                                    const std::function<void(TPlugMenuItem*)>& OnClick) {
+  KeepItems(Menu, Keep);
+  for (int32_t Entry = 0; Entry < MaxHostMenuEntries; ++Entry) {
+    const auto* E = reinterpret_cast<const TParamMenuEntry*>(HostDispatch(hoParamMenuEntry, ParamIndex, Entry));
+    if (!E) break;
+    TPlugMenuItem* Item = Menu.Add(AnsiToString(ReadBoundedText(E->Caption, MaxHostText)));
+    Item->Tag = Entry;
+    Item->Checked = E->Flags & 2;
+    Item->Enabled = !(E->Flags & 1);
+    Item->OnClick = OnClick;
+  }
+}
+
+void TNativeVexoPlug::FillNameMenu(TPlugMenuItem& Menu, int32_t Kind, int32_t Selected, int Keep,
+                                   const std::function<void(TPlugMenuItem*)>& OnClick) {
+  KeepItems(Menu, Keep);
+  const int32_t N = static_cast<int32_t>(
+      std::clamp<intptr_t>(HostDispatch(hoNameCount, Kind, 0), 0, MaxHostMenuEntries));
+  for (int32_t I = -N; I <= N; ++I) {
+    String Caption = L"(none)";
+    if (I != 0) {
+      char Buf[256] = {};
+      if (HostDispatch(hoItemName + Kind, I, reinterpret_cast<intptr_t>(Buf)) <= 0) continue;
+      Buf[255] = 0;
+      Caption = AnsiToString(Buf);
+    }
+    TPlugMenuItem* Item = Menu.Add(Caption);
+    Item->Tag = I;
+    Item->RadioItem = true;
+    Item->Checked = I == Selected;
+    Item->OnClick = OnClick;
+  }
+}
+
+bool TNativeVexoPlug::IsOwnControl(const TPlugControl* Control) const {
+  if (!Control) return false;
+  if (EditorForm && Control->GetOwner() == EditorForm) return true;
+  if (!EditorHandle) return false;
+  const HWND W = Control->GetWindow();
+  return W && (W == EditorHandle || IsChild(EditorHandle, W));
+}

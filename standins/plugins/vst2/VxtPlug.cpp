@@ -1,0 +1,261 @@
+#include "VxtPlug.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+VstIntPtr gEntryAnswers[4] = {};
+
+// Copies text into a buffer the host gave, limit characters at most and a zero.
+void CopyText(void* ptr, const std::string& text, size_t limit) {
+  if (!ptr)
+    return;
+  const size_t n = std::min(text.size(), limit);
+  std::memcpy(ptr, text.data(), n);
+  static_cast<char*>(ptr)[n] = 0;
+}
+
+// Leaves the FPU in a state no host would choose: rounding toward zero, 24-bit x87
+// precision, flush-to-zero and denormals-are-zero in SSE.
+void ChangeFpu() {
+  const unsigned short cw = 0x0C7F;
+  unsigned int csr = 0xFFC0;
+  asm volatile("fldcw %0" : : "m"(cw));
+  asm volatile("ldmxcsr %0" : : "m"(csr));
+}
+
+// The address comes through a volatile so that the compiler cannot see the fault
+// coming and drop the call.
+volatile int* volatile NoWhere = nullptr;
+
+[[gnu::noinline]] void Crash() {
+  *NoWhere = 1;
+}
+
+}  // namespace
+
+TVxtOptions TVxtOptions::ForThisModule() {
+  TVxtOptions options;
+  HMODULE module = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCSTR>(&TVxtOptions::ForThisModule), &module);
+  char path[MAX_PATH + 8] = {};
+  const DWORD n = GetModuleFileNameA(module, path, MAX_PATH);
+  std::string name(path, n);
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos)
+    return options;
+  std::ifstream in(name.substr(0, dot) + ".vxt");
+  std::string line;
+  while (std::getline(in, line)) {
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos)
+      options.FValues[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return options;
+}
+
+std::string TVxtOptions::Get(const std::string& key, const std::string& fallback) const {
+  auto it = FValues.find(key);
+  return it == FValues.end() ? fallback : it->second;
+}
+
+int TVxtOptions::GetInt(const std::string& key, int fallback) const {
+  const std::string v = Get(key);
+  return v.empty() ? fallback : std::atoi(v.c_str());
+}
+
+void VxtRecordEntryAnswers(audioMasterCallback host) {
+  char canDo[] = "sizeWindow";
+  gEntryAnswers[vqEntryVersion] = host(nullptr, audioMasterVersion, 0, 0, nullptr, 0);
+  gEntryAnswers[vqEntryCurrentId] = host(nullptr, audioMasterCurrentId, 0, 0, nullptr, 0);
+  gEntryAnswers[vqEntrySizeWindow] = host(nullptr, audioMasterCanDo, 0, 0, canDo, 0);
+}
+
+TVxtPlug::TVxtPlug(audioMasterCallback host, const TVxtOptions& options, const char* name,
+                   VstInt32 uniqueID, int numParams, int inputs, int outputs, VstInt32 flags)
+    : FOptions(options), FName(name), FHost(host) {
+  FEffect.magic = kEffectMagic;
+  FEffect.dispatcher = DispatcherProc;
+  FEffect.process = ProcessProc;
+  FEffect.processReplacing = ProcessReplacingProc;
+  FEffect.setParameter = SetParameterProc;
+  FEffect.getParameter = GetParameterProc;
+  FEffect.numParams = options.GetInt("params", numParams);
+  FEffect.numInputs = inputs;
+  FEffect.numOutputs = outputs;
+  if (options.Get("chunks") == "0")
+    flags &= ~effFlagsProgramChunks;
+  if (options.Get("replacing") == "0") {
+    flags &= ~effFlagsCanReplacing;
+    FEffect.processReplacing = nullptr;
+  }
+  FEffect.flags = flags;
+  FEffect.object = this;
+  FEffect.uniqueID = uniqueID;
+  FEffect.version = 1100;
+}
+
+AEffect* TVxtPlug::EntryResult() {
+  if (FOptions.Get("magic") == "wrong")
+    FEffect.magic = VstFourCC('N', 'o', 'p', 'e');
+  return &FEffect;
+}
+
+VstIntPtr TVxtPlug::Host(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  return FHost(&FEffect, opcode, index, value, ptr, opt);
+}
+
+void TVxtPlug::AddProgram(const std::string& name, std::vector<float> values) {
+  values.resize(FEffect.numParams, values.empty() ? 0.0f : values.back());
+  FPrograms.push_back({name, std::move(values)});
+  FEffect.numPrograms = static_cast<VstInt32>(FPrograms.size());
+}
+
+void TVxtPlug::ProcessFaults() {
+  if (FOptions.Get("crash") == "process")
+    Crash();
+  if (FOptions.Get("fpu") == "change")
+    ChangeFpu();
+}
+
+std::vector<uint8_t> TVxtPlug::SaveChunk(bool) { return {}; }
+void TVxtPlug::LoadChunk(bool, const uint8_t*, size_t) {}
+
+VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  const bool validProgram = index >= 0 && index < static_cast<int>(FPrograms.size());
+  switch (opcode) {
+    case effOpen:
+      ++FOpenCount;
+      if (FOptions.Get("crash") == "open")
+        Crash();
+      if (FOptions.Get("fpu") == "change")
+        ChangeFpu();
+      return 0;
+    case effSetProgram:
+      if (value >= 0 && value < static_cast<VstIntPtr>(FPrograms.size()))
+        FProgram = static_cast<int>(value);
+      return 0;
+    case effGetProgram:
+      return FProgram;
+    case effSetProgramName:
+      if (ptr)
+        Current().name = std::string(static_cast<const char*>(ptr)).substr(0, kVstMaxProgNameLen);
+      return 0;
+    case effGetProgramName:
+      CopyText(ptr, Current().name, kVstMaxProgNameLen);
+      return 0;
+    case effGetProgramNameIndexed:
+      if (!validProgram)
+        return 0;
+      CopyText(ptr, FPrograms[index].name, kVstMaxProgNameLen);
+      return 1;
+    case effGetParamName:
+      CopyText(ptr, ParamName(index), kVstMaxParamStrLen);
+      return 0;
+    case effGetParamLabel:
+      CopyText(ptr, "dB", kVstMaxParamStrLen);
+      return 0;
+    case effGetParamDisplay:
+      if (index >= 0 && index < FEffect.numParams) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", Param(index));
+        CopyText(ptr, text, kVstMaxParamStrLen);
+      }
+      return 0;
+    case effSetSampleRate:
+      FSampleRate = opt;
+      return 0;
+    case effSetBlockSize:
+      FBlockSize = static_cast<int>(value);
+      return 0;
+    case effMainsChanged:
+      FMainsOn = static_cast<int>(value);
+      return 0;
+    case effGetChunk: {
+      if (!(FEffect.flags & effFlagsProgramChunks) || !ptr)
+        return 0;
+      FChunk = SaveChunk(index == 0);
+      *static_cast<void**>(ptr) = FChunk.data();
+      return static_cast<VstIntPtr>(FChunk.size());
+    }
+    case effSetChunk:
+      if ((FEffect.flags & effFlagsProgramChunks) && ptr && value > 0)
+        LoadChunk(index == 0, static_cast<const uint8_t*>(ptr), static_cast<size_t>(value));
+      return 0;
+    case effProcessEvents:
+      if (ptr) {
+        const VstEvents& events = *static_cast<const VstEvents*>(ptr);
+        FEventsReceived += events.numEvents;
+        OnEvents(events);
+      }
+      return 1;
+    case effGetEffectName:
+      CopyText(ptr, FName, kVstMaxEffectNameLen);
+      return 1;
+    case effGetVendorString:
+      CopyText(ptr, FOptions.Get("vendor") == "long" ? std::string(300, 'V') : "Vxt Labs", 300);
+      return 1;
+    case effGetProductString:
+      CopyText(ptr, "Vxt Test Plugins", kVstMaxProductStrLen);
+      return 1;
+    case effGetVendorVersion:
+      return 1000;
+    case effGetVstVersion:
+      return kVstVersion;
+    case effVendorSpecific:
+      if (index == VxtQueryIndex) {
+        switch (value) {
+          case vqEntryVersion:
+          case vqEntryCurrentId:
+          case vqEntrySizeWindow:
+            return gEntryAnswers[value];
+          case vqMainsOn: return FMainsOn;
+          case vqBlockSize: return FBlockSize;
+          case vqSampleRate: return static_cast<VstIntPtr>(FSampleRate);
+          case vqEventsReceived: return FEventsReceived;
+          case vqOpenCount: return FOpenCount;
+        }
+      }
+      return 0;
+    case effGetPlugCategory:
+      return (FEffect.flags & effFlagsIsSynth) ? kPlugCategSynth : kPlugCategEffect;
+    default:
+      return 0;
+  }
+}
+
+VstIntPtr VSTCALL TVxtPlug::DispatcherProc(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                           void* ptr, float opt) {
+  TVxtPlug* plug = Of(e);
+  if (opcode == effClose) {
+    delete plug;
+    return 1;
+  }
+  return plug->Dispatch(opcode, index, value, ptr, opt);
+}
+
+void VSTCALL TVxtPlug::ProcessProc(AEffect* e, float** in, float** out, VstInt32 frames) {
+  Of(e)->Process(in, out, frames, false);
+}
+
+void VSTCALL TVxtPlug::ProcessReplacingProc(AEffect* e, float** in, float** out, VstInt32 frames) {
+  Of(e)->Process(in, out, frames, true);
+}
+
+void VSTCALL TVxtPlug::SetParameterProc(AEffect* e, VstInt32 index, float value) {
+  TVxtPlug* plug = Of(e);
+  if (index >= 0 && index < e->numParams)
+    plug->Current().values[index] = value;
+}
+
+float VSTCALL TVxtPlug::GetParameterProc(AEffect* e, VstInt32 index) {
+  TVxtPlug* plug = Of(e);
+  return index >= 0 && index < e->numParams ? plug->Param(index) : 0.0f;
+}

@@ -1,0 +1,114 @@
+// The common part of our small VST 2 test plugins: the effect structure, programs of
+// parameter values, the text opcodes, and the failures a side file asks for.
+//
+// Side file: beside the DLL, with the extension ".vxt", lines "key=value":
+//   crash=open | crash=process   an access violation in effOpen or while processing
+//   fpu=change                   effOpen and processing leave other FPU control words
+//   magic=wrong                  the entry returns an effect with a wrong magic
+//   params=N                     N parameters instead of the plugin's own count
+//   vendor=long                  effGetVendorString writes 300 characters
+//   chunks=0                     no effFlagsProgramChunks (state as parameters only)
+//   replacing=0                  no effFlagsCanReplacing (accumulating process only)
+//   wantmidi=callback            effCanDo "receiveVstMidiEvent" says no; audioMasterWantMidi instead
+//   shell=endless                a shell whose list of sub-plugins never ends
+#pragma once
+
+#include <vst2/Vst2.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// effVendorSpecific with this index answers a test's question (value = what).
+constexpr VstInt32 VxtQueryIndex = VstFourCC('V', 'x', 'T', 'q');
+enum TVxtQuery : VstInt32 {
+  vqEntryVersion = 1,    // audioMasterVersion answered during the entry call
+  vqEntryCurrentId = 2,  // audioMasterCurrentId answered during the entry call
+  vqEntrySizeWindow = 3, // audioMasterCanDo "sizeWindow" answered during the entry call
+  vqMainsOn = 4,         // last effMainsChanged value
+  vqBlockSize = 5,
+  vqSampleRate = 6,
+  vqEventsReceived = 7,  // MIDI events received in all
+  vqOpenCount = 8,
+};
+
+class TVxtOptions {
+ public:
+  // Reads the side file of the module that holds this code.
+  static TVxtOptions ForThisModule();
+  std::string Get(const std::string& key, const std::string& fallback = "") const;
+  int GetInt(const std::string& key, int fallback) const;
+
+ private:
+  std::map<std::string, std::string> FValues;
+};
+
+struct TVxtProgram {
+  std::string name;
+  std::vector<float> values;
+};
+
+class TVxtPlug {
+ public:
+  TVxtPlug(audioMasterCallback host, const TVxtOptions& options, const char* name, VstInt32 uniqueID,
+           int numParams, int inputs, int outputs, VstInt32 flags);
+  virtual ~TVxtPlug() = default;
+
+  AEffect* Effect() { return &FEffect; }
+  // The effect handed to the host, with a wrong magic when the side file asks for it.
+  AEffect* EntryResult();
+
+ protected:
+  VstIntPtr Host(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                 float opt = 0);
+  void AddProgram(const std::string& name, std::vector<float> values);
+  TVxtProgram& Current() { return FPrograms[FProgram]; }
+  float Param(int index) const { return FPrograms[FProgram].values[index]; }
+  // Runs the failures of the side file that belong to processing.
+  void ProcessFaults();
+
+  virtual VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+  virtual void Process(float** inputs, float** outputs, VstInt32 frames, bool replacing) = 0;
+  virtual std::string ParamName(int index) const = 0;
+  virtual void OnEvents(const VstEvents&) {}
+  // Opaque state: program (index 1) or bank (index 0); empty when the plugin keeps none.
+  virtual std::vector<uint8_t> SaveChunk(bool bank);
+  virtual void LoadChunk(bool bank, const uint8_t* data, size_t size);
+
+  const TVxtOptions FOptions;
+  const std::string FName;
+  std::vector<TVxtProgram> FPrograms;
+  int FProgram = 0;
+  double FSampleRate = 44100;
+  int FBlockSize = 0;
+  int FMainsOn = 0;
+  int FEventsReceived = 0;
+  int FOpenCount = 0;
+  std::vector<uint8_t> FChunk;  // what effGetChunk last handed out
+
+ private:
+  static VstIntPtr VSTCALL DispatcherProc(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float);
+  static void VSTCALL ProcessProc(AEffect*, float**, float**, VstInt32);
+  static void VSTCALL ProcessReplacingProc(AEffect*, float**, float**, VstInt32);
+  static void VSTCALL SetParameterProc(AEffect*, VstInt32, float);
+  static float VSTCALL GetParameterProc(AEffect*, VstInt32);
+  static TVxtPlug* Of(AEffect* e) { return static_cast<TVxtPlug*>(e->object); }
+
+  AEffect FEffect{};
+  audioMasterCallback FHost;
+};
+
+// What the host answered while the entry function ran; kept for vqEntry* queries.
+void VxtRecordEntryAnswers(audioMasterCallback host);
+
+// The plugins of this folder, for the entry functions.
+TVxtPlug* NewVxtGain(audioMasterCallback host, const TVxtOptions& options, VstInt32 uniqueID);
+TVxtPlug* NewVxtSynth(audioMasterCallback host, const TVxtOptions& options, VstInt32 uniqueID);
+TVxtPlug* NewVxtShell(audioMasterCallback host, const TVxtOptions& options);
+
+constexpr VstInt32 VxtGainId = VstFourCC('V', 'x', 'G', 'n');
+constexpr VstInt32 VxtGainLegacyId = VstFourCC('V', 'x', 'G', 'l');
+constexpr VstInt32 VxtSynthId = VstFourCC('V', 'x', 'S', 'y');
+constexpr VstInt32 VxtShellId = VstFourCC('V', 'x', 'S', 'h');
+constexpr VstInt32 VxtShellGainId = VstFourCC('V', 'x', 'S', '1');
+constexpr VstInt32 VxtShellSynthId = VstFourCC('V', 'x', 'S', '2');

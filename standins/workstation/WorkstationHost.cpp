@@ -1,0 +1,297 @@
+#include "WorkstationHost.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "CallGuard.h"
+
+namespace {
+constexpr UINT WM_RUNJOB = WM_APP + 1;
+constexpr size_t MaxText = 4096;
+const char* const HostText = "Loomwave stand-in";
+const TParamMenuEntry ParamMenu[] = {{"Link to controller", 0}, {"Reset", 2}};
+
+struct TJob {
+  const std::function<void()>* Body;
+  HANDLE Done;
+};
+
+// A text the plugin handed over, bounded and quoted for the trace.
+std::string Quoted(const char* P) {
+  return P ? "\"" + std::string(P, strnlen(P, MaxText)) + "\"" : "nil";
+}
+
+std::string Fmt(const char* F, ...) {
+  char Buf[1024];
+  va_list A;
+  va_start(A, F);
+  std::vsnprintf(Buf, sizeof Buf, F, A);
+  va_end(A);
+  return Buf;
+}
+
+long long LL(intptr_t V) { return static_cast<long long>(V); }
+}  // namespace
+
+TWorkstationHost::TWorkstationHost(bool Echo) : FEcho(Echo) {
+  HANDLE Ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  FGui = std::thread([this, Ready] { GuiMain(Ready); });
+  WaitForSingleObject(Ready, INFINITE);
+  CloseHandle(Ready);
+}
+
+TWorkstationHost::~TWorkstationHost() {
+  DestroyPlugin();
+  PostMessageW(FWindow, WM_CLOSE, 0, 0);
+  FGui.join();
+}
+
+void TWorkstationHost::GuiMain(HANDLE Ready) {
+  WNDCLASSW C{};
+  C.lpfnWndProc = WndProc;
+  C.hInstance = GetModuleHandleW(nullptr);
+  C.lpszClassName = L"LoomwaveStandInMain";
+  RegisterClassW(&C);
+  FWindow = CreateWindowExW(0, C.lpszClassName, L"Loomwave stand-in", WS_OVERLAPPEDWINDOW, 40, 40, 640,
+                            400, nullptr, nullptr, C.hInstance, this);
+  ShowWindow(FWindow, SW_SHOWNOACTIVATE);
+  SetEvent(Ready);
+  MSG M;
+  while (GetMessageW(&M, nullptr, 0, 0) > 0) {
+    TranslateMessage(&M);
+    DispatchMessageW(&M);
+  }
+}
+
+LRESULT CALLBACK TWorkstationHost::WndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
+  switch (Msg) {
+    case WM_RUNJOB: {
+      auto* Job = reinterpret_cast<TJob*>(L);
+      (*Job->Body)();
+      SetEvent(Job->Done);
+      return 0;
+    }
+    case WM_CLOSE:
+      DestroyWindow(Wnd);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(Wnd, Msg, W, L);
+  }
+}
+
+void TWorkstationHost::OnGui(const std::function<void()>& Body) {
+  if (GetCurrentThreadId() == GetWindowThreadProcessId(FWindow, nullptr)) {
+    Body();
+    return;
+  }
+  TJob Job{&Body, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  PostMessageW(FWindow, WM_RUNJOB, 0, reinterpret_cast<LPARAM>(&Job));
+  WaitForSingleObject(Job.Done, INFINITE);
+  CloseHandle(Job.Done);
+}
+
+void TWorkstationHost::Guarded(const char* What, const std::function<void()>& Call) {
+  TGuardFault Fault{};
+  if (!::Guarded(Call, &Fault)) {
+    FFaulted = true;
+    Note(Fmt("ws fault in %s code=0x%08X", What, Fault.Code));
+  }
+}
+
+void TWorkstationHost::Pump(DWORD Ms) { Sleep(Ms); }
+
+void TWorkstationHost::Note(const std::string& Line) {
+  std::lock_guard<std::mutex> G(FTraceLock);
+  FTrace.push_back(Line);
+  if (FEcho) {
+    std::fputs((Line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+  }
+}
+
+std::vector<std::string> TWorkstationHost::Trace() const {
+  std::lock_guard<std::mutex> G(FTraceLock);
+  return FTrace;
+}
+
+// ---------------------------------------------------------------------------
+// The workstation's calls into the plugin
+
+bool TWorkstationHost::LoadPlugin(const std::wstring& Path, intptr_t Tag) {
+  FLibrary = LoadLibraryW(Path.c_str());
+  if (!FLibrary) {
+    Note(Fmt("ws load failed error=%lu", GetLastError()));
+    return false;
+  }
+  // Through void(*)(): a FARPROC has no signature of its own to convert from.
+  auto Create = reinterpret_cast<TCreatePlugInstance>(
+      reinterpret_cast<void (*)()>(GetProcAddress(FLibrary, "CreatePlugInstance")));
+  if (!Create) {
+    Note("ws no CreatePlugInstance export");
+    return false;
+  }
+  Note(Fmt("plug CreatePlugInstance tag=%lld", LL(Tag)));
+  OnGui([&] { Guarded("CreatePlugInstance", [&] { FPlug = Create(this, Tag); }); });
+  if (!FPlug) {
+    Note("ws create failed");
+    return false;
+  }
+  const TVexoPlugInfo* I = FPlug->Info;
+  if (I)
+    Note(Fmt("ws info version=%d name=%s short=%s flags=0x%08X params=%d", I->SDKVersion,
+             Quoted(I->LongName).c_str(), Quoted(I->ShortName).c_str(), I->Flags, I->NumParams));
+  return true;
+}
+
+void TWorkstationHost::DestroyPlugin() {
+  if (FPlug) {
+    Note("plug DestroyObject");
+    OnGui([&] { Guarded("DestroyObject", [&] { FPlug->DestroyObject(); }); });
+    FPlug = nullptr;
+  }
+  if (FLibrary) {
+    FreeLibrary(FLibrary);
+    FLibrary = nullptr;
+    Note("ws library freed");
+  }
+}
+
+intptr_t TWorkstationHost::Dispatch(int32_t ID, intptr_t Index, intptr_t Value) {
+  intptr_t R = 0;
+  OnGui([&] { Guarded("Dispatcher", [&] { R = FPlug->Dispatcher(ID, Index, Value); }); });
+  Note(Fmt("plug Dispatcher id=%d index=%lld value=%lld -> %lld", ID, LL(Index), LL(Value), LL(R)));
+  return R;
+}
+
+int32_t TWorkstationHost::ProcessParam(int32_t Index, int32_t Value, int32_t RecFlags) {
+  int32_t R = 0;
+  OnGui([&] { Guarded("ProcessParam", [&] { R = FPlug->ProcessParam(Index, Value, RecFlags); }); });
+  Note(Fmt("plug ProcessParam index=%d value=%d flags=%d -> %d", Index, Value, RecFlags, R));
+  return R;
+}
+
+std::string TWorkstationHost::GetName(int32_t Section, int32_t Index) {
+  char Name[256] = {};
+  OnGui([&] { Guarded("GetName", [&] { FPlug->GetName(Section, Index, 0, Name); }); });
+  Name[255] = 0;
+  Note(Fmt("plug GetName section=%d index=%d -> %s", Section, Index, Quoted(Name).c_str()));
+  return Name;
+}
+
+std::vector<float> TWorkstationHost::Render(int Blocks, int Frames, float Input) {
+  std::vector<float> Peaks;
+  std::thread Audio([&] {
+    std::vector<float> Src(2 * Frames, Input), Dst(2 * Frames);
+    for (int B = 0; B < Blocks; ++B) {
+      std::fill(Dst.begin(), Dst.end(), 0.0f);
+      Guarded("Eff_Render", [&] { FPlug->Eff_Render(Src.data(), Dst.data(), Frames); });
+      float Peak = 0;
+      for (float V : Dst) Peak = std::max(Peak, std::fabs(V));
+      Peaks.push_back(Peak);
+      Note(Fmt("plug Eff_Render block=%d frames=%d peak=%.4f", B, Frames, Peak));
+      FSongPosition += Frames;
+    }
+  });
+  Audio.join();
+  return Peaks;
+}
+
+std::vector<uint8_t> TWorkstationHost::SaveState() {
+  std::vector<uint8_t> Bytes;
+  IStream* S = nullptr;
+  if (CreateStreamOnHGlobal(nullptr, TRUE, &S) != S_OK) return Bytes;
+  OnGui([&] { Guarded("SaveRestoreState", [&] { FPlug->SaveRestoreState(S, 1); }); });
+  STATSTG St{};
+  S->Stat(&St, STATFLAG_NONAME);
+  // What the plugin wrote is read back within the size the stream reports.
+  Bytes.resize(static_cast<size_t>(std::min<ULONGLONG>(St.cbSize.QuadPart, 1u << 24)));
+  const LARGE_INTEGER Zero{};
+  S->Seek(Zero, STREAM_SEEK_SET, nullptr);
+  ULONG Got = 0;
+  if (!Bytes.empty()) S->Read(Bytes.data(), static_cast<ULONG>(Bytes.size()), &Got);
+  Bytes.resize(Got);
+  S->Release();
+  Note(Fmt("plug SaveRestoreState save=1 -> bytes=%u", static_cast<unsigned>(Bytes.size())));
+  return Bytes;
+}
+
+bool TWorkstationHost::RestoreState(const std::vector<uint8_t>& State) {
+  IStream* S = nullptr;
+  if (CreateStreamOnHGlobal(nullptr, TRUE, &S) != S_OK) return false;
+  ULONG Put = 0;
+  S->Write(State.data(), static_cast<ULONG>(State.size()), &Put);
+  const LARGE_INTEGER Zero{};
+  S->Seek(Zero, STREAM_SEEK_SET, nullptr);
+  Note(Fmt("plug SaveRestoreState save=0 bytes=%u", static_cast<unsigned>(State.size())));
+  OnGui([&] { Guarded("SaveRestoreState", [&] { FPlug->SaveRestoreState(S, 0); }); });
+  S->Release();
+  return Put == State.size();
+}
+
+// ---------------------------------------------------------------------------
+// The host object's slots
+
+intptr_t VXCALL TWorkstationHost::HostDispatcher(intptr_t HostTag, int32_t ID, intptr_t Index, intptr_t Value) {
+  intptr_t R = 0;
+  std::string Arg = Fmt("index=%lld value=%lld", LL(Index), LL(Value));
+  switch (ID) {
+    case hoMainWindow:
+      R = reinterpret_cast<intptr_t>(FWindow);
+      break;
+    case hoHostText:
+      R = reinterpret_cast<intptr_t>(HostText);
+      break;
+    case hoParamMenuEntry:
+      if (Value >= 0 && Value < static_cast<intptr_t>(std::size(ParamMenu)))
+        R = reinterpret_cast<intptr_t>(&ParamMenu[Value]);
+      break;
+    case hoNameCount:
+      R = 2;
+      break;
+    case hoItemName:
+    case hoItemName + 1:
+      // Items -2 .. 2: the odd ones have names.
+      if (Value && (Index & 1)) R = std::snprintf(reinterpret_cast<char*>(Value), 256, "Item %lld", LL(Index));
+      break;
+    case hoSongPosition:
+      if (Value) *reinterpret_cast<double*>(Value) = FSongPosition;
+      break;
+    case hoMessageBox:
+      // Logged and answered with OK, never shown.
+      Arg = Fmt("text=%s flags=%lld", Quoted(reinterpret_cast<const char*>(Index)).c_str(), LL(Value));
+      R = IDOK;
+      break;
+    case hoHintText:
+    case hoShowMessage:
+      Arg = Fmt("text=%s", Quoted(reinterpret_cast<const char*>(Value)).c_str());
+      break;
+    default:
+      break;
+  }
+  Note(Fmt("host HostDispatcher tag=%lld id=%d %s -> %lld", LL(HostTag), ID, Arg.c_str(),
+           LL(ID == hoMainWindow || ID == hoHostText || ID == hoParamMenuEntry ? R != 0 : R)));
+  return R;
+}
+
+void VXCALL TWorkstationHost::OnParamChanged(intptr_t HostTag, int32_t Index, int32_t Value) {
+  Note(Fmt("host OnParamChanged tag=%lld index=%d value=%d", LL(HostTag), Index, Value));
+}
+void VXCALL TWorkstationHost::OnHint(intptr_t HostTag, const char* Text) {
+  Note(Fmt("host OnHint tag=%lld text=%s", LL(HostTag), Quoted(Text).c_str()));
+}
+void VXCALL TWorkstationHost::Lock() { Note("host Lock"); }
+void VXCALL TWorkstationHost::Unlock() { Note("host Unlock"); }
+intptr_t VXCALL TWorkstationHost::HostSlot5() { Note("host Slot5 -> 0"); return 0; }
+intptr_t VXCALL TWorkstationHost::HostSlot6() { Note("host Slot6 -> 0"); return 0; }
+intptr_t VXCALL TWorkstationHost::HostSlot7() { Note("host Slot7 -> 0"); return 0; }
+intptr_t VXCALL TWorkstationHost::HostSlot8() { Note("host Slot8 -> 0"); return 0; }
+void VXCALL TWorkstationHost::MidiOut(intptr_t HostTag, uint32_t Msg) {
+  Note(Fmt("host MidiOut tag=%lld msg=0x%08X", LL(HostTag), Msg));
+}
+void VXCALL TWorkstationHost::MidiOutNow(intptr_t HostTag, uint32_t Msg) {
+  Note(Fmt("host MidiOutNow tag=%lld msg=0x%08X", LL(HostTag), Msg));
+}

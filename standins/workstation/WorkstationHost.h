@@ -1,0 +1,82 @@
+#pragma once
+// A stand-in for the workstation: it loads a plugin library through
+// CreatePlugInstance, answers the host opcodes that our plugins send, runs a GUI
+// thread that pumps messages (the plugin's main thread) and an audio thread that
+// renders, saves and restores state through an IStream, and records every call in
+// both directions as one trace line:
+//
+//   host <slot> tag=<t> <arguments> -> <answer>   the plugin called the host object
+//   plug <slot> <arguments> -> <result>           the workstation called the plugin
+//   ws <what> <details>                           the workstation's own steps
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VX_PlugClass.h"
+
+class TWorkstationHost : public TVexoPlugHost {
+public:
+  // Echo prints each trace line to standard output as it is recorded.
+  explicit TWorkstationHost(bool Echo);
+  ~TWorkstationHost();
+
+  // Loads the library and creates its plugin object on the GUI thread.
+  bool LoadPlugin(const std::wstring& Path, intptr_t Tag = 1);
+  // Destroys the plugin object and frees the library.
+  void DestroyPlugin();
+
+  // The plugin's operations as the workstation calls them: on the GUI thread,
+  // rendering on the audio thread.
+  intptr_t Dispatch(int32_t ID, intptr_t Index, intptr_t Value);
+  int32_t ProcessParam(int32_t Index, int32_t Value, int32_t RecFlags);
+  std::string GetName(int32_t Section, int32_t Index);
+  // Renders Blocks blocks of Frames stereo frames from a constant input; returns
+  // the peak of each block.
+  std::vector<float> Render(int Blocks, int Frames, float Input);
+  std::vector<uint8_t> SaveState();
+  bool RestoreState(const std::vector<uint8_t>& State);
+  // Lets the GUI thread pump messages for a while (timers of the plugin run).
+  void Pump(DWORD Ms);
+
+  void Note(const std::string& Line);
+  std::vector<std::string> Trace() const;
+  TVexoPlug* Plug() const { return FPlug; }
+  HWND MainWindow() const { return FWindow; }
+  // Set when a call into the plugin raised a hardware exception.
+  bool Faulted() const { return FFaulted; }
+
+  // The host object's slots (the plugin calls these).
+  intptr_t VXCALL HostDispatcher(intptr_t HostTag, int32_t ID, intptr_t Index, intptr_t Value) override;
+  void VXCALL OnParamChanged(intptr_t HostTag, int32_t Index, int32_t Value) override;
+  void VXCALL OnHint(intptr_t HostTag, const char* Text) override;
+  void VXCALL Lock() override;
+  void VXCALL Unlock() override;
+  intptr_t VXCALL HostSlot5() override;
+  intptr_t VXCALL HostSlot6() override;
+  intptr_t VXCALL HostSlot7() override;
+  intptr_t VXCALL HostSlot8() override;
+  void VXCALL MidiOut(intptr_t HostTag, uint32_t Msg) override;
+  void VXCALL MidiOutNow(intptr_t HostTag, uint32_t Msg) override;
+
+private:
+  void GuiMain(HANDLE Ready);
+  void OnGui(const std::function<void()>& Job);
+  // Runs a call into the plugin under the guard for foreign code.
+  void Guarded(const char* What, const std::function<void()>& Call);
+  static LRESULT CALLBACK WndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
+
+  bool FEcho;
+  mutable std::mutex FTraceLock;
+  std::vector<std::string> FTrace;
+  std::thread FGui;
+  HWND FWindow = nullptr;
+  HMODULE FLibrary = nullptr;
+  TVexoPlug* FPlug = nullptr;
+  bool FFaulted = false;
+  double FSongPosition = 0;
+};
