@@ -107,7 +107,10 @@ void VXCALL TNativeVexoPlug::DestroyObject() {
   VxSlot([&] {
     TPlugHelper& Helper = PlugHelper();
     AnimTimers::Remove(this);
-    std::erase(Helper.EditorInstances, this);
+    // An object destroyed with its editor shown must not leave the hint poller
+    // running: its timer would outlive the library.
+    if (std::erase(Helper.EditorInstances, this) && Helper.EditorInstances.empty())
+      AnimTimers::RemoveCallback(Helper.HintPoller());
     TNativeVexoPlug* Next = nullptr;
     for (TNativeVexoPlug* P : Helper.Instances)
       if (P != this) {

@@ -355,6 +355,14 @@ TEST_F(PlugClass, HintsGoToTheInstanceWhoseControlItIs) {
   PlugApplication.MouseControl = &Stray;
   PlugApplication.SetHint(L"stray");
   EXPECT_EQ(Host.Hints.back(), "stray");
+
+  // The poller takes the control under the cursor and shows its hint.
+  OnA.Hint = L"polled";
+  PlugApplication.FindControl = [&](POINT) -> TPlugControl* { return &OnA; };
+  PlugHelper().PollHint();
+  EXPECT_EQ(PlugApplication.MouseControl, &OnA);
+  EXPECT_EQ(Host.Hints.back(), "polled");
+  PlugApplication.FindControl = nullptr;
   PlugApplication.MouseControl = nullptr;
   PlugApplication.Hint.clear();
 
@@ -367,7 +375,11 @@ TEST_F(PlugClass, HintsGoToTheInstanceWhoseControlItIs) {
   B->Dispatcher(0, 0, 0);
   EXPECT_TRUE(PlugHelper().EditorInstances.empty());
   A->DestroyObject();
+  // Destroyed with its editor shown: nothing of it stays registered.
+  B->Dispatcher(0, 0, 1);
   B->DestroyObject();
+  EXPECT_TRUE(PlugHelper().EditorInstances.empty());
+  EXPECT_FALSE(AnimTimers::IsRegistered(PlugHelper().HintPoller()));
 }
 
 TEST(VXDef, MulDivTruncatesAndRefusesWhatDoesNotFit) {
