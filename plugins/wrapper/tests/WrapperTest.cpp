@@ -223,13 +223,18 @@ TEST_F(WrapperTest, NamesAndParametersOfTheHostedPlugin) {
 
 TEST_F(WrapperTest, OutputIsInputTimesGain) {
   Create();
-  ASSERT_EQ(Load(VstPlugin("vxt_gain.dll")), 1);
-  Host->Dispatch(11, 0, 1);
-  for (auto [Gain, Param] : {std::pair{0.5f, 0x8000}, {0.25f, 0x4000}, {1.0f, 0x10000}}) {
-    Host->ProcessParam(0, Param, 1);
-    const std::vector<float> In = Ramp(1000);
-    const std::vector<float> Out = Host->RenderSignal(In, 256);
-    for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * Gain) << "gain " << Gain << " sample " << i;
+  // Float buffers per channel, and the workstation's own layout of double buffers
+  // through the plugin's double entry or its float one.
+  for (const char* Plugin : {"vxt_gain.dll", "vxt_gain_native_double.dll", "vxt_gain_native_float.dll"}) {
+    SCOPED_TRACE(Plugin);
+    ASSERT_EQ(Load(VstPlugin(Plugin)), 1);
+    Host->Dispatch(11, 0, 1);
+    for (auto [Gain, Param] : {std::pair{0.5f, 0x8000}, {0.25f, 0x4000}, {1.0f, 0x10000}}) {
+      Host->ProcessParam(0, Param, 1);
+      const std::vector<float> In = Ramp(1000);
+      const std::vector<float> Out = Host->RenderSignal(In, 256);
+      for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * Gain) << "gain " << Gain << " sample " << i;
+    }
   }
   EXPECT_FALSE(Contains(Log(), "EXCEPTION"));
   EXPECT_FALSE(Contains(Host->Trace(), "id=19"));  // no error box
