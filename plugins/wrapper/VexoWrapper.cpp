@@ -507,14 +507,15 @@ void TVexoWrapper::SetCaption(const String& Text) {
 }
 
 void TVexoWrapper::PluginParamChanged(int32_t Index, float Value) {
+  // The index is the plugin's: only its first 4096 parameters are the workstation's,
+  // and an index beyond them must not reach the controller slots or past the
+  // pending slots.
+  if (Index < 0 || Index >= PluginParamLimit) return;
   if (OnWrapperMainThread()) {
     PlugHost->OnParamChanged(HostTag, Index, ParamToHost(Value));
     if (!ControlUpdatesSuppressed && Form) Form->UpdateControl(Index);
     return;
   }
-  // The index comes from the plugin's thread: only the workstation's parameters
-  // have a slot.
-  if (Index < 0 || Index >= WrapperParamCount) return;
   const float V = Value >= 0.0f ? std::min(Value, 1.0f) : 0.0f;
   if (FPendingParams[Index].exchange(V) < 0.0f && Form) Form->Post(wmPendingParams);
 }

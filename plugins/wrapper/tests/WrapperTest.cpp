@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WorkstationHost.h"
@@ -238,6 +239,44 @@ TEST_F(WrapperTest, OutputIsInputTimesGain) {
   }
   EXPECT_FALSE(Contains(Log(), "EXCEPTION"));
   EXPECT_FALSE(Contains(Host->Trace(), "id=19"));  // no error box
+  EXPECT_FALSE(Host->Faulted());
+}
+
+// The workstation's GUI thread changes the block size and the sample rate while its
+// audio thread renders: the buffers are prepared again between blocks, never under
+// a block being processed.
+TEST_F(WrapperTest, BuffersChangeOnlyBetweenBlocks) {
+  Create();
+  ASSERT_EQ(Load(VstPlugin("vxt_gain.dll")), 1);
+  Host->Dispatch(11, 0, 1);
+  Host->ProcessParam(0, 0x8000, 1);
+  const std::vector<float> In = Ramp(48000);
+  std::vector<float> Out;
+  std::thread Audio([&] { Out = Host->RenderSignal(In, 37); });
+  for (int i = 0; i < 150; ++i) {
+    Host->Dispatch(3, 0, 16 << (i % 9));
+    Host->Dispatch(4, 0, i % 2 ? 44100 : 48000);
+  }
+  Audio.join();
+  for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.5f) << i;
+  EXPECT_FALSE(Host->Faulted());
+}
+
+// Parameter changes that the plugin reports on the audio thread reach the
+// workstation from the main thread; indexes beyond the workstation's 4096
+// parameters go nowhere.
+TEST_F(WrapperTest, AutomationFromTheAudioThreadIsBoundedAndForwarded) {
+  Create();
+  ASSERT_EQ(Load(VstPlugin("vxt_gain_automating.dll")), 1);
+  Host->Dispatch(11, 0, 1);
+  const size_t M = Host->Mark();
+  Host->RenderSignal(Ramp(512), 256);
+  for (int i = 0; i < 50 && !Contains(Host->TraceSince(M), "host OnParamChanged"); ++i) Sleep(20);
+  const auto T = Host->TraceSince(M);
+  const int Forwarded = Count(T, "host OnParamChanged tag=1 index=0 value=16384");
+  EXPECT_GE(Forwarded, 1);
+  EXPECT_LE(Forwarded, 2);  // one per block at most: reports between forwards merge
+  EXPECT_EQ(Count(T, "host OnParamChanged"), Forwarded);
   EXPECT_FALSE(Host->Faulted());
 }
 

@@ -125,6 +125,13 @@ void TVxtPlug::AddProgram(const std::string& name, std::vector<float> values) {
 }
 
 void TVxtPlug::ProcessFaults() {
+  // Automation from the audio thread, of each listed index (which may be out of range).
+  const std::string automate = FOptions.Get("automate");
+  for (size_t at = 0; at < automate.size();) {
+    const size_t comma = std::min(automate.find(',', at), automate.size());
+    Host(audioMasterAutomate, std::atoi(automate.substr(at, comma - at).c_str()), 0, nullptr, 0.25f);
+    at = comma + 1;
+  }
   if (FOptions.Get("crash") == "process")
     Crash();
   if (FOptions.Get("fpu") == "change")

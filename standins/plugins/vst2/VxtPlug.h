@@ -11,6 +11,7 @@
 //   replacing=0                  no effFlagsCanReplacing (accumulating process only)
 //   wantmidi=callback            effCanDo "receiveVstMidiEvent" says no; audioMasterWantMidi instead
 //   shell=endless                a shell whose list of sub-plugins never ends
+//   automate=I,J,...             processing reports parameters I, J, ... as automated (0.25)
 //   native=float | native=double flag bit 31 (the workstation's own block layout); with
 //                                "double" also a double entry (effFlagsCanDoubleReplacing)
 #pragma once
@@ -67,7 +68,7 @@ class TVxtPlug {
   void AddProgram(const std::string& name, std::vector<float> values);
   TVxtProgram& Current() { return FPrograms[FProgram]; }
   float Param(int index) const { return FPrograms[FProgram].values[index]; }
-  // Runs the failures of the side file that belong to processing.
+  // Runs the failures and the automation of the side file that belong to processing.
   void ProcessFaults();
 
   virtual VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
