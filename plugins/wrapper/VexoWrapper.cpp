@@ -987,8 +987,8 @@ void TVexoWrapper::DirectProcessing(float* Source, float* Dest, int32_t Length) 
       Processor->CopyOutputsSplit(FFloatOut.Channels.data(), Dest, Outs, Length);
     }
     if (TrackSongPosition) {
-      FSongPositionFrames += Length;
-      if (!Disabled) Plugin->SetSongPosition(int32_t(FSongPositionFrames & 0x7FFFFFFF), false);
+      const int64_t Position = FSongPositionFrames += Length;
+      if (!Disabled) Plugin->SetSongPosition(int32_t(Position & 0x7FFFFFFF), false);
     }
   } catch (const Exception& E) {
     WrapperLog(L"EXCEPTION (Eff_Render) " + E.Message());

@@ -166,7 +166,7 @@ public:
   // From any thread: the plugin changed parameter Index to Value.
   void PluginParamChanged(int32_t Index, float Value);
   void RefreshEditor();
-  double SongPositionFrames() const { return double(FSongPositionFrames); }
+  double SongPositionFrames() const { return double(FSongPositionFrames.load()); }
   const String& Caption() const { return FCaption; }
 
   // Fields of the workstation's state (see the dispatcher).
@@ -210,7 +210,7 @@ public:
   std::atomic<bool> BuffersNeedPreparing{false};
   bool Disabled = false;
   uint8_t DisabledReason = 0;
-  bool TrackSongPosition = false;
+  std::atomic<bool> TrackSongPosition{false};
   bool ControlUpdatesSuppressed = false;
   int32_t LastBlockLength = 0, CurrentBlockLength = 0;
 
@@ -236,7 +236,7 @@ private:
   bool FPluginReady = false;
   TVSTPlugin* FVstPlugin = nullptr;  // Plugin, when it is a VST 2 plugin
   int32_t FPluginBlockSize = 0;      // the block size last given to the plugin
-  int64_t FSongPositionFrames = 0;
+  std::atomic<int64_t> FSongPositionFrames{0};  // advanced by the audio thread
   bool FProjectLoadedSent = false;
   String FCaption;
   TChannelBuffers<float> FFloatIn, FFloatOut;
