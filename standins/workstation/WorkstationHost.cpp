@@ -315,6 +315,10 @@ intptr_t VXCALL TWorkstationHost::HostDispatcher(intptr_t HostTag, int32_t ID, i
     case hoSongPosition:
       if (Value) *reinterpret_cast<double*>(Value) = FSongPosition;
       break;
+    case 7:  // locate a plugin: Index = flags, Value = its identity
+      Arg = Fmt("index=%lld text=%s", LL(Index), Quoted(reinterpret_cast<const char*>(Value)).c_str());
+      R = LocateAnswer.empty() ? 0 : reinterpret_cast<intptr_t>(LocateAnswer.c_str());
+      break;
     case hoMessageBox:
       // Logged and answered with OK, never shown.
       Arg = Fmt("text=%s flags=%lld", Quoted(reinterpret_cast<const char*>(Index)).c_str(), LL(Value));
@@ -328,7 +332,7 @@ intptr_t VXCALL TWorkstationHost::HostDispatcher(intptr_t HostTag, int32_t ID, i
       break;
   }
   Note(Fmt("host HostDispatcher tag=%lld id=%d %s -> %lld", LL(HostTag), ID, Arg.c_str(),
-           LL(ID == hoMainWindow || ID == hoHostText || ID == hoParamMenuEntry ? R != 0 : R)));
+           LL(ID == hoMainWindow || ID == hoHostText || ID == hoParamMenuEntry || ID == 7 ? R != 0 : R)));
   return R;
 }
 

@@ -76,6 +76,9 @@ public:
   std::vector<std::string> TraceSince(size_t Mark) const;
   TVexoPlug* Plug() const { return FPlug; }
   HWND MainWindow() const { return FWindow; }
+  // The answer to locate requests (host opcode 7): "file|key=value..." as the
+  // workstation's plugin database gives it; empty answers nil.
+  std::string LocateAnswer;
   // Set when a call into the plugin raised a hardware exception.
   bool Faulted() const { return FFaulted; }
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Streams.h"
 #include "SynthEditorForm.h"
 #include "VexoWrapper.h"
 #include "WorkstationHost.h"
@@ -200,6 +201,95 @@ TEST_F(WrapperHost, PopupMenuEntriesAndTheirFlags) {
   DestroyMenu(M);
   // An empty list shows nothing.
   H->ShowPopupMenu({}, 0, 0);
+}
+
+TEST(WrapperLoading, LibraryNamesByKind) {
+  struct {
+    const wchar_t* Name;
+    int32_t Kind;
+    const wchar_t* Library;
+  } Cases[] = {{L"Vxt Gain", pkVstEffect, L"Vxt.dll"},     {L"Solo", pkVstGenerator, L"Solo.dll"},
+               {L"Two Words", pkDxEffect, L"Two.dll"},     {L"Two Words", pkVst3Effect, L"Two.vst3"},
+               {L"Two Words", pkVst3Generator, L"Two.vst3"}, {L"Two Words", pkUnassigned, L"Two"}};
+  for (const auto& C : Cases) EXPECT_EQ(PluginLibraryName(C.Name, C.Kind), C.Library) << C.Name << " " << C.Kind;
+}
+
+TEST_F(WrapperHost, FindPluginAsksTheWorkstationInBitnessOrder) {
+  TPluginReference Ref;
+  Ref.Kind = pkVstEffect;
+  Ref.PluginName = L"Vxt Gain";
+  Ref.UniqueId = 7;
+  Ref.BitnessGiven = true;
+  Ref.Is64Bit = true;
+  String File;
+  TLocatedPlugin Located{};
+  // Nothing found: 64-bit first, then 32-bit, then the third attempt.
+  auto T = During([&] { W->FindPlugin(File, Ref, Located); });
+  EXPECT_TRUE(File.empty());
+  ASSERT_EQ(Count(T, "id=7 "), 3);
+  EXPECT_EQ(Count(T, "id=7 index=16 text=\"Vxt.dll|name=Vxt Gain|vstid=7\""), 1);
+  EXPECT_LT(std::find_if(T.begin(), T.end(), [](auto& L) { return L.find("id=7 index=16") != L.npos; }),
+            std::find_if(T.begin(), T.end(), [](auto& L) { return L.find("id=7 index=0") != L.npos; }));
+  EXPECT_EQ(Count(T, "id=7 index=17"), 1);
+
+  // Without a given bitness a stored "DefaultBitSize" decides, else the wrapper's own.
+  Ref.BitnessGiven = false;
+  T = During([&] { W->FindPlugin(File, Ref, Located); });
+  EXPECT_NE(T[0].find(sizeof(void*) == 8 ? "index=16" : "index=0 "), std::string::npos) << T[0];
+  ASSERT_TRUE(SetVstPluginOption(L"Vxt Gain", L"DefaultBitSize", 32));
+  T = During([&] { W->FindPlugin(File, Ref, Located); });
+  EXPECT_NE(T[0].find("id=7 index=0 "), std::string::npos) << T[0];
+
+  // The first answer with a folder is taken.
+  Ws.LocateAnswer = "C:\\Plugins\\vxt_gain.dll|magic=1450";
+  T = During([&] { W->FindPlugin(File, Ref, Located); });
+  EXPECT_EQ(File, L"C:\\Plugins\\vxt_gain.dll");
+  EXPECT_EQ(Located.Magic, 1450);
+  EXPECT_EQ(Count(T, "id=7 "), 1);
+}
+
+TEST_F(WrapperHost, PresetFilesByExtension) {
+  wchar_t Temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, Temp);
+  const String Fxp = String(Temp) + L"wrapper-host-test-" + IntToStr(GetCurrentProcessId()) + L".FXP";
+  W->Plugin->SetParamValue(0, 0.25f, false, false);
+  {
+    TFileStream S(Fxp, fmCreate);
+    ASSERT_TRUE(W->Plugin->SaveCubasePreset(&S, true));
+  }
+  W->Plugin->SetParamValue(0, 0.75f, false, false);
+  EXPECT_TRUE(W->LoadPresetFile(Fxp, true));  // upper-case extension, not opened
+  EXPECT_EQ(W->Plugin->GetParamValue(0), 0.75f);
+  const AnsiString Name = StringToAnsi(Fxp);
+  EXPECT_EQ(W->Dispatcher(18, 0, reinterpret_cast<intptr_t>(Name.c_str())), 1);
+  EXPECT_EQ(W->Plugin->GetParamValue(0), 0.25f);
+  // A VST 3 preset is not for this plugin; a missing file is nobody's.
+  const String Vst3 = String(Temp) + L"wrapper-host-test-" + IntToStr(GetCurrentProcessId()) + L".vstpreset";
+  CopyFileW(Fxp.c_str(), Vst3.c_str(), FALSE);
+  EXPECT_FALSE(W->LoadPresetFile(Vst3, true));
+  EXPECT_FALSE(W->LoadPresetFile(String(Temp) + L"no-such-preset.fxp", true));
+  DeleteFileW(Fxp.c_str());
+  DeleteFileW(Vst3.c_str());
+}
+
+TEST_F(WrapperHost, MessagePagesForMissingAndFailedPlugins) {
+  W->ShowPluginNotFound(L"Lost Plug", pkVstEffect, 2);
+  EXPECT_EQ(W->Form->GetPage(), fpMessages);
+  ASSERT_EQ(W->Form->GetMessageLines().size(), 3u);
+  EXPECT_EQ(W->Form->GetMessageLines()[0], L"This plugin wasn't found:");
+  EXPECT_EQ(W->Form->GetMessageLines()[1], L"Lost Plug");
+  EXPECT_EQ(W->Form->GetMessageLines()[2], L"(VST, 32+64 bit)");
+
+  TPluginInfoRecord I{};
+  std::strcpy(I.Name, "Broken");
+  std::strcpy(I.FileName, "Z:\\no\\such\\plugin.dll");
+  const auto T = During([&] { W->LoadPlugin(I, 12 | lfQuiet); });
+  EXPECT_EQ(Count(T, "id=19"), 0);  // quiet: no box
+  EXPECT_EQ(Count(T, "id=27 index=0 value=0"), 1);
+  EXPECT_EQ(W->Plugin, nullptr);
+  EXPECT_TRUE(W->NoPlugin);
+  const std::vector<String> Failed = {L"This plugin failed to load:", L"Broken", L"(VST (fx))"};
+  EXPECT_EQ(W->Form->GetMessageLines(), Failed);
 }
 
 }  // namespace
