@@ -59,7 +59,7 @@ VstIntPtr VSTCALL BareHost(AEffect*, VstInt32 Opcode, VstInt32, VstIntPtr, void*
 // A wrapper hosting the gain plugin, with or without fixed-size buffers.
 class TWrapperRun {
 public:
-  TWrapperRun(bool Fixed) : FHost(false) {
+  TWrapperRun(bool Fixed) : FHost(false, false) {
     DeleteWrapperOptions();
     if (Fixed) SetVstPluginOption(L"Vxt Gain", L"UseFixedBuffers", 1);
     Ok = FHost.LoadPlugin(std::wstring(VXB_WRAPPER, VXB_WRAPPER + strlen(VXB_WRAPPER)));

@@ -36,7 +36,7 @@ std::string Fmt(const char* F, ...) {
 long long LL(intptr_t V) { return static_cast<long long>(V); }
 }  // namespace
 
-TWorkstationHost::TWorkstationHost(bool Echo) : FEcho(Echo) {
+TWorkstationHost::TWorkstationHost(bool Echo, bool Visible) : FEcho(Echo), FVisible(Visible) {
   HANDLE Ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   FGui = std::thread([this, Ready] { GuiMain(Ready); });
   WaitForSingleObject(Ready, INFINITE);
@@ -57,7 +57,7 @@ void TWorkstationHost::GuiMain(HANDLE Ready) {
   RegisterClassW(&C);
   FWindow = CreateWindowExW(0, C.lpszClassName, L"Loomwave stand-in", WS_OVERLAPPEDWINDOW, 40, 40, 640,
                             400, nullptr, nullptr, C.hInstance, this);
-  ShowWindow(FWindow, SW_SHOWNOACTIVATE);
+  if (FVisible) ShowWindow(FWindow, SW_SHOWNOACTIVATE);
   SetEvent(Ready);
   MSG M;
   while (GetMessageW(&M, nullptr, 0, 0) > 0) {

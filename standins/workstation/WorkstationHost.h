@@ -38,8 +38,10 @@ void DeleteWrapperOptions();
 
 class TWorkstationHost : public TVexoPlugHost {
 public:
-  // Echo prints each trace line to standard output as it is recorded.
-  explicit TWorkstationHost(bool Echo);
+  // Echo prints each trace line to standard output as it is recorded. Visible
+  // shows the main window; tests leave it hidden, since showing and hiding a
+  // top-level window costs seconds on a display without a window manager.
+  explicit TWorkstationHost(bool Echo, bool Visible = true);
   ~TWorkstationHost();
 
   // Loads the library and creates its plugin object on the GUI thread.
@@ -103,6 +105,7 @@ private:
   static LRESULT CALLBACK WndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
 
   bool FEcho;
+  bool FVisible;
   mutable std::mutex FTraceLock;
   std::vector<std::string> FTrace;
   std::thread FGui;

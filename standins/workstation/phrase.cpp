@@ -76,7 +76,7 @@ int wmain(int Argc, wchar_t** Argv) {
   int Rc = 0;
   std::vector<float> Song;
   {
-    TWorkstationHost Host(false);
+    TWorkstationHost Host(false, false);
     if (!Host.LoadPlugin(Argv[1])) return 1;
     Host.Dispatch(4, 0, Rate);
     Host.Dispatch(3, 0, Block);

@@ -63,7 +63,7 @@ protected:
     return Ws.TraceSince(M);
   }
 
-  TWorkstationHost Ws{false};
+  TWorkstationHost Ws{false, false};
   TEffectWrapper* W = nullptr;
   TAudioPluginHost* H = nullptr;
 };

@@ -92,7 +92,7 @@ protected:
     FLogFile = std::wstring(Temp) + L"vexo-wrapper-test-" + std::to_wstring(GetCurrentProcessId()) + L".log";
     DeleteFileW(FLogFile.c_str());
     SetEnvironmentVariableW(L"VEXO_WRAPPER_LOG", FLogFile.c_str());
-    Host = std::make_unique<TWorkstationHost>(false);
+    Host = std::make_unique<TWorkstationHost>(false, false);
   }
   void TearDown() override {
     Host.reset();
