@@ -4,7 +4,11 @@
 // through MIDIIn between rendered blocks, writes what came out to a WAV file
 // (16-bit stereo, 48 kHz) and prints a summary of the call trace.
 //
-//   workstation_phrase.exe WRAPPER.dll INSTRUMENT.dll OUT.wav
+//   workstation_phrase.exe WRAPPER.dll INSTRUMENT.dll OUT.wav [SIGNAL]
+//
+// With SIGNAL the main window is shown with the wrapper's editor in it while the
+// phrase plays: SIGNAL.ready is written once the editor is up, and the phrase goes
+// on when SIGNAL.shot appears (a screenshot was taken) or after ten seconds.
 //
 // Exit code 0 when the instrument loaded, sounded and the WAV file was written.
 #include <windows.h>
@@ -66,8 +70,8 @@ std::string Kind(const std::string& Line) {
 }  // namespace
 
 int wmain(int Argc, wchar_t** Argv) {
-  if (Argc != 4) {
-    std::fputs("usage: workstation_phrase WRAPPER.dll INSTRUMENT.dll OUT.wav\n", stderr);
+  if (Argc != 4 && Argc != 5) {
+    std::fputs("usage: workstation_phrase WRAPPER.dll INSTRUMENT.dll OUT.wav [SIGNAL]\n", stderr);
     return 2;
   }
   // The instrument takes MIDI from port 0 (its options are stored under its name);
@@ -76,7 +80,8 @@ int wmain(int Argc, wchar_t** Argv) {
   int Rc = 0;
   std::vector<float> Song;
   {
-    TWorkstationHost Host(false, false);
+    const std::wstring Signal = Argc == 5 ? Argv[4] : L"";
+    TWorkstationHost Host(false, !Signal.empty());
     if (!Host.LoadPlugin(Argv[1])) return 1;
     Host.Dispatch(4, 0, Rate);
     Host.Dispatch(3, 0, Block);
@@ -88,6 +93,13 @@ int wmain(int Argc, wchar_t** Argv) {
       Host.Dispatch(11, 0, 1);
       Host.Dispatch(12, 0, 1);
       Host.Dispatch(9, 1, 0);  // program "Loud"
+      if (!Signal.empty()) {
+        Host.Dispatch(0, 0, reinterpret_cast<intptr_t>(Host.MainWindow()));
+        Host.Pump(300);
+        CloseHandle(CreateFileW((Signal + L".ready").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        for (int i = 0; i < 100 && GetFileAttributesW((Signal + L".shot").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+          Sleep(100);
+      }
       // A rising phrase: C E G C', each a quarter at 120 bpm with a short gap.
       const int Notes[] = {60, 64, 67, 72, 67, 64, 60};
       const int Quarter = Rate / 2 / Block, Gap = 4;
@@ -100,6 +112,7 @@ int wmain(int Argc, wchar_t** Argv) {
         Song.insert(Song.end(), Rest.begin(), Rest.end());
       }
       Host.Dispatch(12, 0, 0);
+      if (!Signal.empty()) Host.Dispatch(0, 0, 0);
     }
     Host.DestroyPlugin();
     const float Peak = Song.empty() ? 0.0f : std::fabs(*std::max_element(Song.begin(), Song.end(), [](float A, float B) {
