@@ -203,6 +203,25 @@ TEST_F(WrapperHost, PopupMenuEntriesAndTheirFlags) {
   H->ShowPopupMenu({}, 0, 0);
 }
 
+// Which options a plugin has, by its kind and capabilities.
+TEST(WrapperOptions, OptionsApplyByKindAndCapability) {
+  const TAudioPluginSettings Settings{48000, 256, 120.0, {16, 4, 96}};
+  const int32_t VstOnly[] = {woProcessInactiveOutputs, woCheckProgramOnDisplayChange, woInvalidateEditor,
+                             woNoKeyboardFocus};
+  const int32_t ByCapability[] = {woRenderingModeNotify, woAllowProgramEditing, woSendLoopPosition, woUseBigBuffers};
+  for (int32_t Kind : {pkVstEffect, pkVstGenerator, pkVst3Effect, pkVst3Generator, pkDxEffect}) {
+    TPluginInfoRecord I{};
+    I.Kind = Kind;
+    TBaseAudioPlugin P(nullptr, &I, Settings);  // no capabilities
+    const bool Vst2 = Kind == pkVstEffect || Kind == pkVstGenerator;
+    for (int32_t O : VstOnly) EXPECT_EQ(TWrapperOptionsInterface::Applies(O, P), Vst2) << Kind << " " << O;
+    for (int32_t O : ByCapability) EXPECT_FALSE(TWrapperOptionsInterface::Applies(O, P)) << Kind << " " << O;
+    for (int32_t O : {woSendPBRange, woUseFixedBuffers, woMIDIInPort, woDefaultBitSize})
+      EXPECT_TRUE(TWrapperOptionsInterface::Applies(O, P)) << Kind << " " << O;
+    EXPECT_FALSE(TWrapperOptionsInterface::Applies(WrapperOptionCount, P));
+  }
+}
+
 TEST(WrapperLoading, LibraryNamesByKind) {
   struct {
     const wchar_t* Name;

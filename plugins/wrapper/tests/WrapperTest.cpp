@@ -331,6 +331,8 @@ TEST_F(WrapperTest, OptionsAreStoredReadBackAndReset) {
   EXPECT_EQ(ReadDword(Key, L"SendNoteOffVelocity"), 1);
   EXPECT_EQ(ReadDword(Key, L"UseFixedBuffers"), 0);
   EXPECT_EQ(ReadDword(Key, L"CheckProgramOnDisplayChange"), 1);  // a VST 2 option
+  EXPECT_EQ(ReadDword(Key, L"SendLoopPosition"), 1);             // the plugin's option 2, on by reset
+  EXPECT_EQ(ReadDword(Key, L"UseBigBuffers"), -1);               // not one of its capabilities
   // Saved once more under the file's own name.
   EXPECT_EQ(ReadString(std::wstring(VstOptions) + L"vxt_gain", L"Name"), L"Vxt Gain");
 
