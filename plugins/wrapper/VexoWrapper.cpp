@@ -922,6 +922,8 @@ void TVexoWrapper::PrepareBuffers(int32_t) {
     SizeChannels(FDoubleOut, Outs);
   }
   const TPluginOptionValues& V = Options->Values();
+  // The options may have been loaded since the plugin was installed.
+  Processor->SetProcessInactiveOutputs(V.Bool[woProcessInactiveOutputs]);
   int32_t Fixed = 0;
   if (V.Bool[woUseFixedBuffers]) {
     if (V.FixedOptions & foHostBlockSize)
