@@ -570,16 +570,39 @@ void TVSTPlugin::ProcessWith(AEffectProcessProc Proc, float** Inputs, float** Ou
   if (!effect || !Proc)
     return;
   SendEvents();
-  CallPlugin(L"processing", [&] { Proc(effect, Inputs, Outputs, Frames); });
+  if (!CallPlugin(L"processing", [&] { Proc(effect, Inputs, Outputs, Frames); }))
+    FHost->OnProcessingDisabled(0);
 }
 
 void TVSTPlugin::ProcessNative(double** Inputs, double** Outputs, int32_t Frames) {
-  if (FEffect && (FEffect->flags & FlagNativeProcessing)) {
-    FReplacing = true;
-    // Such a plugin takes the workstation's buffers as they come.
-    ProcessWith(FEffect->processReplacing, reinterpret_cast<float**>(Inputs),
-                reinterpret_cast<float**>(Outputs), Frames);
+  AEffect* effect = FEffect;
+  if (!effect || !(effect->flags & FlagNativeProcessing) || Frames <= 0)
+    return;
+  FReplacing = true;
+  if ((effect->flags & effFlagsCanDoubleReplacing) && effect->processDoubleReplacing) {
+    SendEvents();
+    if (!CallPlugin(L"processing", [&] { effect->processDoubleReplacing(effect, Inputs, Outputs, Frames); }))
+      FHost->OnProcessingDisabled(0);
+    return;
   }
+  // Its float entry gets float buffers: the double samples are narrowed on the way
+  // in and widened on the way out. The buffers grow only for a longer block.
+  const size_t ins = FInputPins.size(), outs = FOutputPins.size(), n = size_t(Frames);
+  if (FNativeBlock.size() < (ins + outs) * n)
+    FNativeBlock.resize((ins + outs) * n);
+  FNativeChannels.resize(ins + outs);
+  for (size_t c = 0; c < ins + outs; ++c)
+    FNativeChannels[c] = FNativeBlock.data() + c * n;
+  for (size_t c = 0; c < ins; ++c)
+    for (size_t f = 0; f < n; ++f)
+      FNativeChannels[c][f] = Inputs && Inputs[c] ? float(Inputs[c][f]) : 0.0f;
+  for (size_t c = ins; c < ins + outs; ++c)
+    std::fill_n(FNativeChannels[c], n, 0.0f);
+  ProcessWith(effect->processReplacing, FNativeChannels.data(), FNativeChannels.data() + ins, Frames);
+  for (size_t c = 0; c < outs; ++c)
+    if (Outputs && Outputs[c])
+      for (size_t f = 0; f < n; ++f)
+        Outputs[c][f] = FNativeChannels[ins + c][f];
 }
 
 void TVSTPlugin::Process(float** Inputs, float** Outputs, int32_t Frames) {

@@ -51,7 +51,8 @@ class TVSTPlugin : public TBaseAudioPlugin {
   virtual VstEntryProc GetEntryPoint(HMODULE Module);
   VstIntPtr HostCallback(VstInt32 Opcode, VstInt32 Index, VstIntPtr Value, void* Ptr, float Opt);
 
-  // The workstation's own block layout, for plugins that mark themselves with flag bit 31.
+  // The workstation's own block layout, for plugins that mark themselves with flag bit 31:
+  // one double buffer per channel, through the plugin's double entry when it has one.
   void ProcessNative(double** Inputs, double** Outputs, int32_t Frames) override;
   void Process(float** Inputs, float** Outputs, int32_t Frames) override;
   void Reset() override;
@@ -154,6 +155,9 @@ class TVSTPlugin : public TBaseAudioPlugin {
   bool FInIdle = false;
   bool FMidiWanted = false;      // audioMasterWantMidi seen
   bool FReplacing = true;        // how the last block was processed
+  // Float buffers for a native-layout plugin without a double entry.
+  std::vector<float> FNativeBlock;
+  std::vector<float*> FNativeChannels;
   int32_t FVstVersion = 0;
   AnsiString FVendorName;
 

@@ -1,6 +1,8 @@
 #include "WorkstationHost.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -34,7 +36,7 @@ std::string Fmt(const char* F, ...) {
 long long LL(intptr_t V) { return static_cast<long long>(V); }
 }  // namespace
 
-TWorkstationHost::TWorkstationHost(bool Echo) : FEcho(Echo) {
+TWorkstationHost::TWorkstationHost(bool Echo, bool Visible) : FEcho(Echo), FVisible(Visible) {
   HANDLE Ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   FGui = std::thread([this, Ready] { GuiMain(Ready); });
   WaitForSingleObject(Ready, INFINITE);
@@ -55,7 +57,7 @@ void TWorkstationHost::GuiMain(HANDLE Ready) {
   RegisterClassW(&C);
   FWindow = CreateWindowExW(0, C.lpszClassName, L"Loomwave stand-in", WS_OVERLAPPEDWINDOW, 40, 40, 640,
                             400, nullptr, nullptr, C.hInstance, this);
-  ShowWindow(FWindow, SW_SHOWNOACTIVATE);
+  if (FVisible) ShowWindow(FWindow, SW_SHOWNOACTIVATE);
   SetEvent(Ready);
   MSG M;
   while (GetMessageW(&M, nullptr, 0, 0) > 0) {
@@ -116,6 +118,29 @@ void TWorkstationHost::Note(const std::string& Line) {
 std::vector<std::string> TWorkstationHost::Trace() const {
   std::lock_guard<std::mutex> G(FTraceLock);
   return FTrace;
+}
+
+bool SetVstPluginOption(const std::wstring& PluginName, const std::wstring& Option, DWORD Value) {
+  const std::wstring Key = std::wstring(WrapperOptionsRoot) + L"\\Plugins\\VST\\" + PluginName;
+  HKEY K;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, Key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &K, nullptr) != ERROR_SUCCESS)
+    return false;
+  const bool Ok =
+      RegSetValueExW(K, Option.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&Value), sizeof Value) == ERROR_SUCCESS;
+  RegCloseKey(K);
+  return Ok;
+}
+
+void DeleteWrapperOptions() { RegDeleteTreeW(HKEY_CURRENT_USER, WrapperOptionsRoot); }
+
+size_t TWorkstationHost::Mark() const {
+  std::lock_guard<std::mutex> G(FTraceLock);
+  return FTrace.size();
+}
+
+std::vector<std::string> TWorkstationHost::TraceSince(size_t Mark) const {
+  std::lock_guard<std::mutex> G(FTraceLock);
+  return {FTrace.begin() + static_cast<std::ptrdiff_t>(std::min(Mark, FTrace.size())), FTrace.end()};
 }
 
 // ---------------------------------------------------------------------------
@@ -200,6 +225,36 @@ std::vector<float> TWorkstationHost::Render(int Blocks, int Frames, float Input)
   return Peaks;
 }
 
+std::vector<float> TWorkstationHost::RenderSignal(const std::vector<float>& Input, int Frames) {
+  std::vector<float> Output(Input.size());
+  const size_t Total = Input.size() / 2;
+  std::thread Audio([&] {
+    std::vector<float> Src(2 * size_t(Frames)), Dst(2 * size_t(Frames));
+    for (size_t At = 0; At < Total; At += size_t(Frames)) {
+      const size_t N = std::min(Total - At, size_t(Frames));
+      std::copy_n(Input.begin() + 2 * At, 2 * N, Src.begin());
+      std::fill(Dst.begin(), Dst.end(), 0.0f);
+      Guarded("Eff_Render", [&] { FPlug->Eff_Render(Src.data(), Dst.data(), static_cast<int32_t>(N)); });
+      std::copy_n(Dst.begin(), 2 * N, Output.begin() + 2 * At);
+      FSongPosition += double(N);
+    }
+  });
+  Audio.join();
+  Note(Fmt("plug Eff_Render signal frames=%u block=%d", static_cast<unsigned>(Total), Frames));
+  return Output;
+}
+
+void TWorkstationHost::MidiIn(uint32_t Msg) {
+  uint32_t M = Msg;
+  OnGui([&] { Guarded("MIDIIn", [&] { FPlug->MIDIIn(M); }); });
+  Note(Fmt("plug MIDIIn msg=0x%08X", Msg));
+}
+
+intptr_t TWorkstationHost::LoadHosted(int32_t Kind, const std::string& Name, const std::string& FileName) {
+  const TLoadRecord R{Kind, Name.c_str(), FileName.c_str(), nullptr};
+  return Dispatch(8, 0, reinterpret_cast<intptr_t>(&R));
+}
+
 std::vector<uint8_t> TWorkstationHost::SaveState() {
   std::vector<uint8_t> Bytes;
   IStream* S = nullptr;
@@ -260,6 +315,10 @@ intptr_t VXCALL TWorkstationHost::HostDispatcher(intptr_t HostTag, int32_t ID, i
     case hoSongPosition:
       if (Value) *reinterpret_cast<double*>(Value) = FSongPosition;
       break;
+    case 7:  // locate a plugin: Index = flags, Value = its identity
+      Arg = Fmt("index=%lld text=%s", LL(Index), Quoted(reinterpret_cast<const char*>(Value)).c_str());
+      R = LocateAnswer.empty() ? 0 : reinterpret_cast<intptr_t>(LocateAnswer.c_str());
+      break;
     case hoMessageBox:
       // Logged and answered with OK, never shown.
       Arg = Fmt("text=%s flags=%lld", Quoted(reinterpret_cast<const char*>(Index)).c_str(), LL(Value));
@@ -273,7 +332,7 @@ intptr_t VXCALL TWorkstationHost::HostDispatcher(intptr_t HostTag, int32_t ID, i
       break;
   }
   Note(Fmt("host HostDispatcher tag=%lld id=%d %s -> %lld", LL(HostTag), ID, Arg.c_str(),
-           LL(ID == hoMainWindow || ID == hoHostText || ID == hoParamMenuEntry ? R != 0 : R)));
+           LL(ID == hoMainWindow || ID == hoHostText || ID == hoParamMenuEntry || ID == 7 ? R != 0 : R)));
   return R;
 }
 

@@ -19,10 +19,29 @@
 
 #include "VX_PlugClass.h"
 
+// What dispatcher id 8 points at (packed): kind, plugin name, file name, class id.
+#pragma pack(push, 1)
+struct TLoadRecord {
+  int32_t Kind;
+  const char* Name;
+  const char* FileName;
+  const GUID* ClassId;
+};
+#pragma pack(pop)
+
+// The wrapper keeps per-plugin options in the user's registry; the stand-in sets
+// them as a user would on the wrapper's settings page, and clears them all.
+inline const wchar_t* const WrapperOptionsRoot = L"Software\\Brightmoor\\Shared\\Plugins\\Vexo wrapper";
+// A DWORD option of a VST 2 plugin, by the plugin's name.
+bool SetVstPluginOption(const std::wstring& PluginName, const std::wstring& Option, DWORD Value);
+void DeleteWrapperOptions();
+
 class TWorkstationHost : public TVexoPlugHost {
 public:
-  // Echo prints each trace line to standard output as it is recorded.
-  explicit TWorkstationHost(bool Echo);
+  // Echo prints each trace line to standard output as it is recorded. Visible
+  // shows the main window; tests leave it hidden, since showing and hiding a
+  // top-level window costs seconds on a display without a window manager.
+  explicit TWorkstationHost(bool Echo, bool Visible = true);
   ~TWorkstationHost();
 
   // Loads the library and creates its plugin object on the GUI thread.
@@ -38,6 +57,15 @@ public:
   // Renders Blocks blocks of Frames stereo frames from a constant input; returns
   // the peak of each block.
   std::vector<float> Render(int Blocks, int Frames, float Input);
+  // Renders an interleaved stereo signal in blocks of Frames frames (the last one
+  // may be shorter) on the audio thread; returns the output. Quiet: one trace line
+  // for the whole signal.
+  std::vector<float> RenderSignal(const std::vector<float>& Input, int Frames);
+  // A short MIDI message into the plugin (port in the high byte), on the GUI thread.
+  void MidiIn(uint32_t Msg);
+  // Dispatcher id 8 of a plugin that hosts others (the wrapper): loads the plugin
+  // of that kind, name and file; nil class id.
+  intptr_t LoadHosted(int32_t Kind, const std::string& Name, const std::string& FileName);
   std::vector<uint8_t> SaveState();
   bool RestoreState(const std::vector<uint8_t>& State);
   // Lets the GUI thread pump messages for a while (timers of the plugin run).
@@ -45,8 +73,14 @@ public:
 
   void Note(const std::string& Line);
   std::vector<std::string> Trace() const;
+  // The trace lines recorded since the mark.
+  size_t Mark() const;
+  std::vector<std::string> TraceSince(size_t Mark) const;
   TVexoPlug* Plug() const { return FPlug; }
   HWND MainWindow() const { return FWindow; }
+  // The answer to locate requests (host opcode 7): "file|key=value..." as the
+  // workstation's plugin database gives it; empty answers nil.
+  std::string LocateAnswer;
   // Set when a call into the plugin raised a hardware exception.
   bool Faulted() const { return FFaulted; }
 
@@ -71,6 +105,7 @@ private:
   static LRESULT CALLBACK WndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
 
   bool FEcho;
+  bool FVisible;
   mutable std::mutex FTraceLock;
   std::vector<std::string> FTrace;
   std::thread FGui;

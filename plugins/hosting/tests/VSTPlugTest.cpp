@@ -339,6 +339,36 @@ TEST_F(VSTPlug, ProcessedBlockIsInputTimesGain) {
   EXPECT_EQ(Call(*acc, audioMasterWillReplaceOrAccumulate), 2);
 }
 
+// A plugin of the workstation's own layout takes double buffers: through its double
+// entry when it has one, else through its float entry with the samples converted.
+TEST_F(VSTPlug, NativeLayoutProcessesDoubleBuffers) {
+  const struct {
+    const wchar_t* Dll;
+    VstIntPtr DoubleBlocks;
+  } cases[] = {{L"vxt_gain_native_double", 1}, {L"vxt_gain_native_float", 0}, {L"vxt_gain", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Dll);
+    auto p = Load(c.Dll);
+    ASSERT_NE(p->GetEffect(), nullptr);
+    p->SetParamValue(0, 0.5f, false, false);
+    const bool native = std::wstring(c.Dll) != L"vxt_gain";
+    std::vector<double> inL(300), inR(300), outL(300, 9.0), outR(300, 9.0);
+    for (int i = 0; i < 300; ++i) {
+      inL[i] = (i + 1) / 512.0;
+      inR[i] = -(i + 1) / 1024.0;
+    }
+    double* in[2] = {inL.data(), inR.data()};
+    double* out[2] = {outL.data(), outR.data()};
+    p->ProcessNative(in, out, 300);
+    for (int i = 0; i < 300; ++i) {
+      // Without the flag nothing is processed and the outputs stay as they were.
+      ASSERT_EQ(outL[i], native ? inL[i] * 0.5 : 9.0) << i;
+      ASSERT_EQ(outR[i], native ? inR[i] * 0.5 : 9.0) << i;
+    }
+    EXPECT_EQ(Query(*p, 9), c.DoubleBlocks);
+  }
+}
+
 TEST_F(VSTPlug, NoteStartsAtItsFrameOffset) {
   for (const wchar_t* dll : {L"vxt_synth", L"vxt_synth_wantmidi"}) {
     SCOPED_TRACE(dll);

@@ -96,6 +96,12 @@ TVxtPlug::TVxtPlug(audioMasterCallback host, const TVxtOptions& options, const c
     flags &= ~effFlagsCanReplacing;
     FEffect.processReplacing = nullptr;
   }
+  if (options.Get("native") == "float" || options.Get("native") == "double")
+    flags |= VstInt32(0x80000000u);
+  if (options.Get("native") == "double") {
+    flags |= effFlagsCanDoubleReplacing;
+    FEffect.processDoubleReplacing = ProcessDoubleProc;
+  }
   FEffect.flags = flags;
   FEffect.object = this;
   FEffect.uniqueID = uniqueID;
@@ -119,6 +125,13 @@ void TVxtPlug::AddProgram(const std::string& name, std::vector<float> values) {
 }
 
 void TVxtPlug::ProcessFaults() {
+  // Automation from the audio thread, of each listed index (which may be out of range).
+  const std::string automate = FOptions.Get("automate");
+  for (size_t at = 0; at < automate.size();) {
+    const size_t comma = std::min(automate.find(',', at), automate.size());
+    Host(audioMasterAutomate, std::atoi(automate.substr(at, comma - at).c_str()), 0, nullptr, 0.25f);
+    at = comma + 1;
+  }
   if (FOptions.Get("crash") == "process")
     Crash();
   if (FOptions.Get("fpu") == "change")
@@ -221,6 +234,7 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
           case vqSampleRate: return static_cast<VstIntPtr>(FSampleRate);
           case vqEventsReceived: return FEventsReceived;
           case vqOpenCount: return FOpenCount;
+          case vqDoubleBlocks: return FDoubleBlocks;
         }
       }
       return 0;
@@ -247,6 +261,25 @@ void VSTCALL TVxtPlug::ProcessProc(AEffect* e, float** in, float** out, VstInt32
 
 void VSTCALL TVxtPlug::ProcessReplacingProc(AEffect* e, float** in, float** out, VstInt32 frames) {
   Of(e)->Process(in, out, frames, true);
+}
+
+void VSTCALL TVxtPlug::ProcessDoubleProc(AEffect* e, double** in, double** out, VstInt32 frames) {
+  const size_t n = frames > 0 ? size_t(frames) : 0;
+  std::vector<std::vector<float>> fin(size_t(e->numInputs), std::vector<float>(n));
+  std::vector<std::vector<float>> fout(size_t(e->numOutputs), std::vector<float>(n));
+  std::vector<float*> pin, pout;
+  for (size_t c = 0; c < fin.size(); ++c) {
+    for (size_t i = 0; i < n; ++i)
+      fin[c][i] = float(in[c][i]);
+    pin.push_back(fin[c].data());
+  }
+  for (auto& o : fout)
+    pout.push_back(o.data());
+  Of(e)->Process(pin.data(), pout.data(), frames, true);
+  for (size_t c = 0; c < fout.size(); ++c)
+    for (size_t i = 0; i < n; ++i)
+      out[c][i] = fout[c][i];
+  ++Of(e)->FDoubleBlocks;
 }
 
 void VSTCALL TVxtPlug::SetParameterProc(AEffect* e, VstInt32 index, float value) {

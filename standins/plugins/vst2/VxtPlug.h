@@ -11,6 +11,9 @@
 //   replacing=0                  no effFlagsCanReplacing (accumulating process only)
 //   wantmidi=callback            effCanDo "receiveVstMidiEvent" says no; audioMasterWantMidi instead
 //   shell=endless                a shell whose list of sub-plugins never ends
+//   automate=I,J,...             processing reports parameters I, J, ... as automated (0.25)
+//   native=float | native=double flag bit 31 (the workstation's own block layout); with
+//                                "double" also a double entry (effFlagsCanDoubleReplacing)
 #pragma once
 
 #include <vst2/Vst2.h>
@@ -30,6 +33,7 @@ enum TVxtQuery : VstInt32 {
   vqSampleRate = 6,
   vqEventsReceived = 7,  // MIDI events received in all
   vqOpenCount = 8,
+  vqDoubleBlocks = 9,    // blocks processed through the double entry
 };
 
 class TVxtOptions {
@@ -64,7 +68,7 @@ class TVxtPlug {
   void AddProgram(const std::string& name, std::vector<float> values);
   TVxtProgram& Current() { return FPrograms[FProgram]; }
   float Param(int index) const { return FPrograms[FProgram].values[index]; }
-  // Runs the failures of the side file that belong to processing.
+  // Runs the failures and the automation of the side file that belong to processing.
   void ProcessFaults();
 
   virtual VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
@@ -84,12 +88,15 @@ class TVxtPlug {
   int FMainsOn = 0;
   int FEventsReceived = 0;
   int FOpenCount = 0;
+  int FDoubleBlocks = 0;
   std::vector<uint8_t> FChunk;  // what effGetChunk last handed out
 
  private:
   static VstIntPtr VSTCALL DispatcherProc(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float);
   static void VSTCALL ProcessProc(AEffect*, float**, float**, VstInt32);
   static void VSTCALL ProcessReplacingProc(AEffect*, float**, float**, VstInt32);
+  // The double entry: the block goes through Process in float.
+  static void VSTCALL ProcessDoubleProc(AEffect*, double**, double**, VstInt32);
   static void VSTCALL SetParameterProc(AEffect*, VstInt32, float);
   static float VSTCALL GetParameterProc(AEffect*, VstInt32);
   static TVxtPlug* Of(AEffect* e) { return static_cast<TVxtPlug*>(e->object); }

@@ -1,0 +1,1057 @@
+#include "VexoWrapper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "BaseUtils.h"
+#include "FpuControl.h"
+#include "Foundation.h"
+#include "PluginFacts.h"
+#include "SynthEditorForm.h"
+#include "SynthResModule.h"
+#include "UIHelpers.h"
+#include "VSTPlug.h"
+#include "VX_Def.h"
+#include "WrapperHost.h"
+#include "WrapperLog.h"
+#include "x32x64.h"
+
+const TVexoPlugInfo WrapperInfoTemplate = {1, "Vexo Wrapper", "Wrapper", 0x01404020, WrapperParamCount, 0, 0, 0, {}};
+
+namespace {
+
+std::mutex StartLock;
+int StartCount = 0;
+DWORD MainThread = 0;
+
+// Host opcodes of the wrapper (the ones of the plugin interface are in VX_PlugClass.h).
+enum : int32_t {
+  hoRefresh = 3, hoLocate = 7, hoParamsChanged = 8, hoProgramCount = 9, hoParamCount = 27,
+  hoLatencies = 30, hoCaption = 35,
+};
+
+// Copies Text into the workstation's name buffer of 256 bytes, at most Max characters.
+void PutName(char* Name, const String& Text, size_t Max) {
+  const AnsiString A = StringToAnsi(Text);
+  const size_t N = std::min(A.size(), Max);
+  std::memcpy(Name, A.data(), N);
+  Name[N] = 0;
+}
+
+bool IsGeneratorModule(const AnsiString& Path) {
+  return LowerCase(Path).find("\\generators\\") != AnsiString::npos;
+}
+
+String WorkstationFolder() {
+  wchar_t Path[MAX_PATH + 1] = {};
+  GetModuleFileNameW(nullptr, Path, MAX_PATH);
+  return ExtractFilePath(Path);
+}
+
+int32_t ToInt32(intptr_t V) {
+  return static_cast<int32_t>(std::clamp<intptr_t>(V, INT32_MIN, INT32_MAX));
+}
+
+// The scope of one hold of the processing lock.
+class TProcessingHold {
+public:
+  explicit TProcessingHold(TVexoWrapper& W) : FW(W) { FW.LockProcessing(); }
+  ~TProcessingHold() { FW.UnlockProcessing(); }
+
+private:
+  TVexoWrapper& FW;
+};
+
+}  // namespace
+
+DWORD WrapperMainThread() { return MainThread; }
+bool OnWrapperMainThread() { return GetCurrentThreadId() == MainThread; }
+
+void WrapperStart() {
+  std::lock_guard<std::mutex> G(StartLock);
+  if (StartCount++ > 0) return;
+  if (!MainThread) MainThread = GetCurrentThreadId();
+  FoundationStart();
+  LoadAutoSaveOptions();
+}
+
+void WrapperStop() {
+  std::lock_guard<std::mutex> G(StartLock);
+  if (StartCount == 0 || --StartCount > 0) return;
+  SaveAutoSaveOptions();
+  FoundationStop();
+}
+
+int32_t GetPluginBitness(int32_t Kind, const String& FileName) {
+  switch (Kind) {
+    case pkVstEffect: case pkVstGenerator: case pkVst3Effect: case pkVst3Generator:
+      switch (GetExeKind(FileName)) {
+        case ekPE64Dll: case ekPE64Exe: return bc64;
+        case ekPE32Dll: case ekPE32Exe: return bc32;
+        default: return bcUnknown;
+      }
+    case pkDxEffect: case pkDxGenerator:
+      return bc32;
+    default:
+      return bcUnknown;
+  }
+}
+
+String PluginLibraryName(const String& PluginName, int32_t Kind) {
+  String Name = PluginName.substr(0, PluginName.find(L' '));
+  if (Kind >= pkVstEffect && Kind <= pkDxGenerator) Name += L".dll";
+  if (Kind == pkVst3Effect || Kind == pkVst3Generator) Name += L".vst3";
+  return Name;
+}
+
+// ---------------------------------------------------------------------------
+// TWrapperOptions
+
+TWrapperOptions::TWrapperOptions(TVexoWrapper* AOwner)
+    : TWrapperOptionsInterface(0), OwnBitness(WrapperBits == 64 ? bc64 : bc32), FOwner(AOwner) {}
+
+bool TWrapperOptions::HasPlugin() { return FOwner->Plugin != nullptr; }
+// While a plugin is taken out its options are still its own: they are saved then.
+TBaseAudioPlugin* TWrapperOptions::GetPlugin() { return FOwner->Plugin ? FOwner->Plugin : FOwner->UnloadingPlugin; }
+void TWrapperOptions::LockProcessing() { FOwner->LockProcessing(); }
+void TWrapperOptions::UnlockProcessing() { FOwner->UnlockProcessing(); }
+void TWrapperOptions::PostToEditor(int32_t Code) {
+  if (FOwner->Form) FOwner->Form->Post(UINT(Code));
+}
+
+void TWrapperOptions::ResetOptions(bool Full) {
+  TWrapperOptionsInterface::ResetOptions(Full);
+  FOwner->MIDIPort = FOwner->MIDIOutPort = -1;
+  FOwner->BuffersNeedPreparing = true;
+}
+
+void TWrapperOptions::SetUseFixedBuffers(bool Value) {
+  TWrapperOptionsInterface::SetUseFixedBuffers(Value);
+  FOwner->BuffersNeedPreparing = true;
+}
+
+void TWrapperOptions::SetFixedOptions(int32_t Value) {
+  TWrapperOptionsInterface::SetFixedOptions(Value);
+  FOwner->BuffersNeedPreparing = true;
+}
+
+int32_t TWrapperOptions::GetMIDIInPort() { return FOwner->MIDIPort; }
+int32_t TWrapperOptions::GetMIDIOutPort() { return FOwner->MIDIOutPort; }
+void TWrapperOptions::SetMIDIInPort(int32_t Port, bool) { FOwner->MIDIPort = FValues->MIDIInPort = Port; }
+void TWrapperOptions::SetMIDIOutPort(int32_t Port, bool) { FOwner->MIDIOutPort = FValues->MIDIOutPort = Port; }
+
+void TWrapperOptions::StoreShellPluginList() {
+  TSynthResModule* M = TSynthResModule::Instance();
+  if (FOwner->Plugin && M) M->StoreShellPlugins(FOwner->Plugin->GetFileName(), FOwner->Plugin->GetShellPlugins());
+}
+
+// ---------------------------------------------------------------------------
+// TWrapperProcessor
+
+namespace {
+
+// VST 2 has channels, not pins: its channels are taken in pairs as stereo pins (an
+// odd last one stays mono), which is how the workstation's stereo buffers meet them.
+std::vector<TWrapperPin> WrapperPins(const TBaseAudioPlugin& P, bool Inputs) {
+  const std::vector<TPinRecord>& Pins = Inputs ? P.GetInputPins() : P.GetOutputPins();
+  std::vector<TWrapperPin> R;
+  const bool Channels = IsVst2Kind(P.GetInfo().Kind) &&
+                        std::all_of(Pins.begin(), Pins.end(), [](const TPinRecord& Pin) { return Pin.Channels == 1; });
+  if (Channels) {
+    for (size_t i = 0; i < Pins.size(); i += 2) R.push_back({i + 1 < Pins.size() ? 2 : 1, true});
+  } else {
+    for (const TPinRecord& Pin : Pins) R.push_back({Pin.Channels, true});
+  }
+  return R;
+}
+
+}  // namespace
+
+void TWrapperProcessor::SetPlugin(TBaseAudioPlugin* APlugin) {
+  Plugin = APlugin;
+  if (!APlugin) {
+    SetPins({}, {}, false);
+    return;
+  }
+  SetPins(WrapperPins(*APlugin, true), WrapperPins(*APlugin, false),
+          TPluginFacts::Capabilities(*APlugin) & (pcPerChannel | pcDouble));
+  SetProcessInactiveOutputs(FOwner->Options->Values().Bool[woProcessInactiveOutputs]);
+}
+
+float* TWrapperProcessor::GetInputBuffer(int32_t Index, float* Default, bool) {
+  if (FOwner->FFixed.Active())
+    if (float* P = FOwner->FFixed.InputAt(Index)) return P;
+  return Default;
+}
+
+float* TWrapperProcessor::GetOutputBuffer(int32_t Index, float* Default, bool) {
+  if (FOwner->FFixed.Active())
+    if (float* P = FOwner->FFixed.OutputAt(Index)) return P;
+  return Default;
+}
+
+void TWrapperProcessor::ShowMessage(const String& Text) { FOwner->ShowHostMessage(Text); }
+
+// ---------------------------------------------------------------------------
+// TVexoWrapper: life
+
+TVexoWrapper::TVexoWrapper(intptr_t AHostTag, TVexoPlugHost* AHost, const TVexoPlugInfo& AInfo)
+    : TNativeVexoPlug(AHostTag, AHost), FInfo(AInfo), FPendingParams(WrapperParamCount) {
+  Info = &FInfo;
+  TSynthResModule::Acquire(this);
+  WrapperLog(Format(L"Create (%dbit)", WrapperBits));
+  IsGenerator = IsGeneratorModule(PlugModulePath());
+  IsEffect = !IsGenerator;
+  PluginHost = new TAudioPluginHost(this);
+  HostValue0 = ToInt32(HostDispatch(hoNameCount, 0, 0));
+  HostValue1 = ToInt32(HostDispatch(hoNameCount, 1, 0));
+  for (std::atomic<float>& P : FPendingParams) P.store(-1.0f);
+  try {
+    Form = new TSynthEditorForm(this);
+  } catch (const Exception& E) {
+    // Without its form the wrapper still hosts and processes; it shows nothing.
+    WrapperLog(E.Message());
+  }
+  Options = new TWrapperOptions(this);
+  Processor = new TWrapperProcessor(this);
+  ResetProcessing(true);
+  BridgeFolder = WorkstationFolder() + L"System\\Tools\\Bridge\\";
+  WrapperLog(L"Finished");
+}
+
+TVexoWrapper::~TVexoWrapper() = default;
+
+void VXCALL TVexoWrapper::DestroyObject() {
+  VxSlot([&] {
+    WrapperLog(L"Destroy");
+    TSynthResModule::Release(this);
+    UnloadPlugin(false, false);
+    WrapperLog(L"Deleting editor form");
+    FreeAndNil(Form);
+    EditorHandle = nullptr;
+    WrapperLog(L"Freeing buffers");
+    ReleaseBuffers();
+    FreeAndNil(PluginHost);
+    FreeAndNil(Processor);
+    FreeAndNil(Options);
+    WrapperLog(L"Finished");
+  });
+  TNativeVexoPlug::DestroyObject();
+  WrapperStop();
+}
+
+// ---------------------------------------------------------------------------
+// Dispatcher
+
+intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Value) {
+  const intptr_t Base = TNativeVexoPlug::Dispatcher(ID, Index, Value);
+  if (Base != 0) return Base;
+  const intptr_t R = VxSlot<intptr_t>(0, [&]() -> intptr_t {
+    switch (ID) {
+      case 0:
+        EditorShown = Value != 0;
+        if (!Form) return 0;
+        if (EditorShown) {
+          Form->Embed(reinterpret_cast<HWND>(Value));
+          EditorHandle = Form->GetHandle();
+        } else {
+          Form->Detach();
+          EditorHandle = nullptr;
+        }
+        return 0;
+      case 1:
+        WrapperLog(Format(L"ProcessingMode=%.8x", ToInt32(Value)));
+        ProcessingMode = ToInt32(Value);
+        if (Plugin && Options->Values().Bool[woRenderingModeNotify]) Plugin->SetProcessMode(ProcessingMode);
+        return 0;
+      case 2:
+        ResetProcessing(true);
+        return 0;
+      case 3:
+        BlockSize = std::clamp<intptr_t>(Value, 0, MaxFixedBlockSize);
+        PrepareBuffers(0);
+        return 0;
+      case 4: {
+        AudioRenderer->SetSampleRate(ToInt32(Value));
+        if (Plugin) {
+          TProcessingHold Hold(*this);
+          Plugin->SetSampleRate(AudioRenderer->SampleRate());
+        }
+        PrepareBuffers(0);
+        RecomputeSamplesPerTick();
+        return 0;
+      }
+      case 7:
+        return Index == 0 ? 2 : 0;
+      case 8: {
+        const auto* Rec = reinterpret_cast<const TWrapperLoadRecord*>(Value);
+        if (!Rec) return 0;
+        TPluginInfoRecord I{};
+        I.Kind = Rec->Kind;
+        const AnsiString Name = ReadBoundedText(Rec->Name, sizeof I.Name - 1);
+        const AnsiString File = ReadBoundedText(Rec->FileName, sizeof I.FileName - 1);
+        std::memcpy(I.Name, Name.data(), Name.size());
+        std::memcpy(I.FileName, File.data(), File.size());
+        if (Rec->ClassId) I.ClassId = *Rec->ClassId;
+        LoadPlugin(I, EditorHandle ? 0x0E : 0x0C);
+        return Plugin ? 1 : 0;
+      }
+      case 9:
+        if (Plugin) Plugin->SetProgram(ToInt32(Index));
+        return 0;
+      case 11:
+        Enabled = Value != 0;
+        if (Plugin) {
+          TProcessingHold Hold(*this);
+          Plugin->SetActive(Enabled);
+        }
+        HostDispatch(hoEnabled, 0, Value);
+        return 0;
+      case 12:
+        Playing = Value != 0;
+        TrackSongPosition = Playing;
+        if (Plugin) Plugin->SetPlaying(Playing);
+        return 0;
+      case 13:
+        UpdateSongPosition();
+        return 0;
+      case 14: {
+        const auto* T = reinterpret_cast<const int32_t*>(Value);
+        if (!T) return 0;
+        std::memcpy(Timing, T, sizeof Timing);
+        if (Plugin) Plugin->SetTiming({Timing[0], Timing[1], Timing[2]});
+        // A timing without steps per beat leaves the ticks per beat as they were.
+        if (Timing[1] != 0) TicksPerBeat = Timing[2] / Timing[1];
+        TicksFactor = TicksPerBeat > 0 ? 1.0f / float(TicksPerBeat) : 0.0f;
+        RecomputeSamplesPerTick();
+        return 0;
+      }
+      case 18: {
+        const AnsiString File = ReadBoundedText(reinterpret_cast<const char*>(Value), MAX_PATH);
+        return LoadPresetFile(AnsiToString(File), false) ? 1 : 0;
+      }
+      case 21:
+        // The object is of the workstation's making and of no type that the
+        // wrapper knows: it is neither read nor freed here.
+        return 0;
+      case 25:
+        HostValue0 = ToInt32(HostDispatch(hoNameCount, 0, 0));
+        HostValue1 = ToInt32(HostDispatch(hoNameCount, 1, 0));
+        RefreshEditor();
+        return 0;
+      case 26:
+        return Index < PluginParamLimit ? 2 : 0;
+      case 27:
+        if (!FProjectLoadedSent) {
+          FProjectLoadedSent = true;
+          HostDispatch(hoProjectLoadedOnce, 0, 0xFFF);
+        }
+        HostDispatch(hoProjectLoaded, 0, 0xFFF);
+        return 0;
+      case 29:
+        if (Form && !Form->GetFixedMode()) Form->ShowPage(!Plugin ? fpMessages : Value == 0 ? fpSettings : fpPluginSettings);
+        return 0;
+      case 30:
+        InputLatency = ToInt32(Index);
+        OutputLatency = ToInt32(Value);
+        if (Plugin) Plugin->SetLatencies(InputLatency, OutputLatency);
+        return 0;
+      default:
+        return 0;
+    }
+  });
+  // A hosted plugin may leave the FPU's control words changed.
+  ResetFpuState();
+  return R;
+}
+
+void VXCALL TVexoWrapper::SaveRestoreState(IStream*, int32_t) {}
+
+void VXCALL TVexoWrapper::GetName(int32_t Section, int32_t Index, int32_t, char* Name) {
+  if (!Name) return;
+  Name[0] = 0;
+  VxSlot([&] {
+    switch (Section) {
+      case 0:
+        if (Index >= 0 && Index < ParamCount())
+          PutName(Name, Plugin->GetParamName(Index), 254);
+        else if (Index >= FirstControllerParam && Index < AftertouchParam)
+          PutName(Name, TSynthResModule::ControllerName(Index - FirstControllerParam), 254);
+        else if (Index == AftertouchParam)
+          PutName(Name, L"MIDI Channel Aftertouch", 254);
+        break;
+      case 2:
+        if (Plugin) PutName(Name, Plugin->GetNoteName(Index), 255);
+        break;
+      case 4:
+      case 5:
+        if (Index == 0) PutName(Name, L"Aftertouch", 255);
+        break;
+      case 6:
+        if (Plugin) {
+          String Text = Plugin->GetProgramName(Index, false);
+          // A leading "-" would make the workstation's menu a separator.
+          if (!Text.empty() && Text[0] == L'-') Text = L" " + Text;
+          PutName(Name, Text, 255);
+        }
+        break;
+      default:
+        break;
+    }
+  });
+  ResetFpuState();
+}
+
+int32_t VXCALL TVexoWrapper::ProcessEvent(int32_t EventID, int32_t EventValue, int32_t Flags) {
+  TNativeVexoPlug::ProcessEvent(EventID, EventValue, Flags);
+  VxSlot([&] {
+    if (EventID != 0) return;
+    Tempo = double(EventValue);
+    if (Plugin) Plugin->SetTempo(Tempo);
+    RecomputeSamplesPerTick();
+  });
+  ResetFpuState();
+  return 0;
+}
+
+int32_t TVexoWrapper::ParamCount() const {
+  return Plugin ? std::min(TPluginFacts::ParamCount(*Plugin), PluginParamLimit) : 0;
+}
+
+int32_t VXCALL TVexoWrapper::ProcessParam(int32_t Index, int32_t Value, int32_t RecFlags) {
+  return VxSlot<int32_t>(Value, [&]() -> int32_t {
+    int32_t R = Value;
+    // The audio thread may call this too: the plugin stays while it is used.
+    TProcessingHold Hold(*this);
+    if (Index >= 0 && Index < ParamCount()) {
+      if (RecFlags & ppfSet) {
+        SettingParam = true;
+        try {
+          Plugin->SetParamValue(Index, float(Value / 65536.0), (RecFlags & ppfToPlugin) != 0, false);
+        } catch (...) {
+          SettingParam = false;
+          throw;
+        }
+        SettingParam = false;
+      }
+      if (RecFlags & ppfGet) R = ParamToHost(Plugin->GetParamValue(Index));
+    } else if (Index >= FirstControllerParam && Index <= AftertouchParam) {
+      uint8_t& Slot = Index == AftertouchParam ? AftertouchValue : ControllerValues[Index - FirstControllerParam];
+      if ((RecFlags & ppfSet) && Plugin) {
+        const int32_t V = (RecFlags & ppfFixedPoint) ? VX_Def::MulDiv(Value, 127, 65536) : Value;
+        Slot = uint8_t(std::clamp(V, 0, 127));
+        if (Index == AftertouchParam)
+          QueueMidi(0xD0 | (uint32_t(Slot) << 8));
+        else
+          QueueMidi(0xB0 | (uint32_t(Index - FirstControllerParam) << 8) | (uint32_t(Slot) << 16));
+      }
+      if (RecFlags & ppfGet) R = Slot;
+    }
+    if (RecFlags & ppfHint) OnHint(L"^b^a");
+    return R;
+  });
+}
+
+void TVexoWrapper::QueueMidi(uint32_t Msg) {
+  if (Plugin) Plugin->AddMidiEvent(Options->Values().MidiEventBusIndex, Msg & 0xFFFFFF, 0);
+}
+
+void VXCALL TVexoWrapper::MIDIIn(uint32_t& Msg) {
+  VxSlot([&] {
+    if (MIDIPort < 0 || int32_t(Msg >> 24) != MIDIPort) return;
+    uint32_t M = Msg & 0xFFFFFF;
+    if ((M & 0xF0) == 0x80 && !Options->Values().Bool[woSendNoteOffVelocity]) M = (M & 0xFFFF) | (0x50u << 16);
+    {
+      TProcessingHold Hold(*this);
+      QueueMidi(M);
+    }
+    HostDispatch(hoMidiTaken, 0, 0);
+  });
+}
+
+void TVexoWrapper::IdleTick() {
+  VxSlot([&] {
+    ++IdleCount;
+    if (Plugin && IdleCount >= IdleInterval) {
+      Plugin->Idle();
+      IdleCount = 0;
+    }
+    RefreshEditor();
+  });
+}
+
+void TVexoWrapper::RecomputeSamplesPerTick() {
+  if (TicksPerBeat != 0 && Tempo != 0)
+    SamplesPerTick = float(AudioRenderer->SampleRate() * 15.0 / (Tempo * TicksPerBeat));
+}
+
+// ---------------------------------------------------------------------------
+// Services
+
+void TVexoWrapper::MessageBoxText(const String& Text) {
+  const AnsiString A = StringToAnsi(Text);
+  HostDispatch(hoMessageBox, reinterpret_cast<intptr_t>(A.c_str()), MB_ICONWARNING);
+}
+
+void TVexoWrapper::ShowHint(const String& Text) { OnHint(Text); }
+
+void TVexoWrapper::RefreshEditor() {
+  if (Form) Form->Refresh();
+}
+
+void TVexoWrapper::SetCaption(const String& Text) {
+  FCaption = Text;
+  if (Form) Form->SetCaption(Text);
+}
+
+void TVexoWrapper::PluginParamChanged(int32_t Index, float Value) {
+  // The index is the plugin's: only its first 4096 parameters are the workstation's,
+  // and an index beyond them must not reach the controller slots or past the
+  // pending slots.
+  if (Index < 0 || Index >= PluginParamLimit) return;
+  if (OnWrapperMainThread()) {
+    PlugHost->OnParamChanged(HostTag, Index, ParamToHost(Value));
+    if (!ControlUpdatesSuppressed && Form) Form->UpdateControl(Index);
+    return;
+  }
+  const float V = Value >= 0.0f ? std::min(Value, 1.0f) : 0.0f;
+  if (FPendingParams[Index].exchange(V) < 0.0f && Form) Form->Post(wmPendingParams);
+}
+
+void TVexoWrapper::ForwardPendingParams() {
+  for (int32_t i = 0; i < WrapperParamCount; ++i) {
+    const float V = FPendingParams[i].exchange(-1.0f);
+    if (V >= 0.0f) {
+      PlugHost->OnParamChanged(HostTag, i, ParamToHost(V));
+      if (!ControlUpdatesSuppressed && Form) Form->UpdateControl(i);
+    }
+  }
+}
+
+void TVexoWrapper::ResetProcessing(bool Full) {
+  if (Plugin) {
+    TProcessingHold Hold(*this);
+    Plugin->Reset();
+  }
+  if (Full)
+    for (int32_t i = 0; i < Info->NumParams; ++i) ProcessParam(i, ProcessParam(i, 0, ppfGet), ppfSet | ppfToPlugin);
+  UpdateSongPosition();
+}
+
+void TVexoWrapper::UpdateSongPosition() {
+  // The workstation answers in frames.
+  double Position = 0;
+  HostDispatch(hoSongPosition, 1, reinterpret_cast<intptr_t>(&Position));
+  const double Frames = Position * AudioRenderer->SampleRate() * AudioRenderer->RateReciprocal();
+  SongPosition = std::isfinite(Frames) ? int32_t(Round(std::clamp(Frames, -2e9, 2e9))) : 0;
+  FSongPositionFrames = SongPosition;
+  if (Plugin) Plugin->SetSongPosition(SongPosition, true);
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+namespace {
+
+String TextOf(const char* Field, size_t Size) { return AnsiToString(AnsiString(Field, strnlen(Field, Size))); }
+
+bool CanBridge(int32_t Kind) {
+  return Kind == pkVstEffect || Kind == pkVstGenerator || Kind == pkVst3Effect || Kind == pkVst3Generator;
+}
+
+bool IsRelativeFileName(const String& Name) {
+  return !(Name.size() >= 1 && Name[0] == L'\\') && !(Name.size() >= 2 && Name[1] == L':');
+}
+
+}  // namespace
+
+String TVexoWrapper::FindPlugin(String& FileName, const TPluginReference& Ref, TLocatedPlugin& Located) {
+  FileName.clear();
+  Located = {};
+  Located.Class = -1;
+  WrapperLog(Format(L"FindPlugin - filename=\"%s\"", Ref.FileName));
+  if (!Ref.FileName.empty() && !IsRelativeFileName(Ref.FileName) && FileExistsNoErrorBox(Ref.FileName)) {
+    FileName = Ref.FileName;
+    WrapperLog(L"file exists");
+  }
+  if (Ref.PluginName.empty()) {
+    WrapperLog(L"Finished (plugin name is empty)");
+    return FileName;
+  }
+  String Library = PluginLibraryName(Ref.PluginName, Ref.Kind);
+  WrapperLog(L"dllname=" + Library);
+  bool SixtyFourFirst;
+  if (Ref.BitnessGiven) {
+    SixtyFourFirst = Ref.Is64Bit;
+  } else {
+    const int32_t Stored = TWrapperOptionsInterface::ReadStoredIntOption(woDefaultBitSize, Ref.Kind, Ref.PluginName,
+                                                                         Ref.ClassId);
+    if (Stored == 32 || Stored == 64)
+      SixtyFourFirst = Stored == 64;
+    else
+      SixtyFourFirst = Options->OwnBitness == bc64;
+  }
+  auto Locate = [&](int32_t Flag, const String& Name) {
+    const AnsiString Id = StringToAnsi(FormatPluginIdString(Name, Ref.PluginName, Ref.UniqueId, Ref.ClassId));
+    const auto* Answer = reinterpret_cast<const char*>(HostDispatch(hoLocate, Flag, reinterpret_cast<intptr_t>(Id.c_str())));
+    Located = {};
+    Located.Class = -1;
+    return ParsePluginIdString(AnsiToString(ReadBoundedText(Answer, MaxHostText)), Located);
+  };
+  auto Found = [](const String& Name) { return !ExtractFilePath(Name).empty(); };
+  FileName = Locate(SixtyFourFirst ? 16 : 0, Library);
+  WrapperLog(L"r1=" + FileName);
+  if (!Found(FileName)) {
+    FileName = Locate(SixtyFourFirst ? 0 : 16, Library);
+    WrapperLog(L"r2=" + FileName);
+  }
+  WrapperLog(Format(L"QV found \"%s\"", FileName));
+  if (!Found(FileName)) {
+    if (Ref.UniqueId != 0)
+      if (TSynthResModule* M = TSynthResModule::Instance()) {
+        const String Own = LowerCase(String(ExtractFileNameNoExt(Ref.PluginName)));
+        for (const TSynthResModule::TShellLibrary& L : M->ShellLibraries) {
+          if (LowerCase(String(ExtractFileNameNoExt(L.FileName))) == Own) continue;
+          for (const TShellPluginInfo& P : L.Plugins)
+            if (P.UniqueId == Ref.UniqueId) {
+              Library = ExtractFileName(L.FileName);
+              break;
+            }
+        }
+      }
+    FileName = Locate(Ref.Is64Bit ? 17 : 1, Library);
+    WrapperLog(Format(L"2nd attempt: \"%s\"", FileName));
+  }
+  WrapperLog(L"Finished");
+  return FileName;
+}
+
+void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
+  WrapperLog(L"LoadPlugin");
+  // The texts of a record of any making end inside their fields.
+  Info.Name[sizeof Info.Name - 1] = 0;
+  Info.FileName[sizeof Info.FileName - 1] = 0;
+  CurrentInfo = Info;
+  HostDispatch(hoCtorOption, 0, 0);
+  RequestedInfo = Info;
+  if (Form) Form->SetShellPanel(false);
+
+  const String Name = TextOf(Info.Name, sizeof Info.Name);
+  const String FileName = TextOf(Info.FileName, sizeof Info.FileName);
+  const int32_t Bitness = GetPluginBitness(Info.Kind, FileName);
+  const bool Bridged = CanBridge(Info.Kind) && ((Flags & lfBridge) || (Bitness != bcUnknown && Bitness != Options->OwnBitness));
+  LoadFlags = Flags;
+  const bool Reuse = !(Flags & lfNoReuse) && Plugin && Plugin->MatchesPlugin(Info) && !Bridged;
+  if (Reuse) LoadFlags |= lfKept;
+  if (!Reuse) {
+    std::vector<String> Lines;
+    if (!Bridged || Is64BitBuild() || Bitness == bc32)
+      Lines = {L"Loading plugin:", Name};
+    else
+      Lines = {L"You need Windows 64bit to load this plugin:", Name, L"Try the 32bit version of the plugin instead."};
+    if (Bridged && Lines.size() == 2) Lines.push_back(L"(bridged)");
+    if (Form) Form->ShowMessagePage(Lines);
+    String Hint;
+    for (const String& L : Lines) Hint += (Hint.empty() ? L"" : L" ") + L;
+    ShowHintText(Hint);
+    UnloadPlugin(false, false);
+  }
+  if (!(Info.Flags & pifShellEntrySet) && IsVst2Kind(Info.Kind))
+    if (TSynthResModule* M = TSynthResModule::Instance())
+      if (const int32_t I = M->FindShellLibrary(FileName); I >= 0) {
+        Info.ShellEntry = I;
+        Info.Flags |= pifShellEntrySet;
+      }
+  Info.Flags &= ~pifFromOptions;
+
+  const TAudioPluginSettings Settings{AudioRenderer->SampleRate(), FPluginBlockSize ? FPluginBlockSize : BlockSize, Tempo,
+                                      {Timing[0], Timing[1], Timing[2]}};
+  if (Reuse) {
+    LoadingPlugin = Plugin;
+  } else if (Bridged) {
+    // The bridge program is not part of this build: a plugin of the other bitness
+    // cannot be opened, and the finish step says so.
+    WrapperLog(Format(L"Bridged %s: %s", IsEffect ? L"effect" : L"generator", Name));
+    LoadingPlugin = nullptr;
+  } else if (IsVst2Kind(Info.Kind)) {
+    try {
+      LoadingPlugin = new TVSTPlugin(PluginHost, &Info, Settings, Info.VstValue);
+    } catch (const Exception& E) {
+      WrapperLog(L"LoadPlugin: " + E.Message());
+      LoadingPlugin = nullptr;
+    }
+  } else {
+    LoadingPlugin = nullptr;
+  }
+  LoadPlugin_Finish();
+  WrapperLog(L"finished=1");
+  WrapperLog(L"Finished (LoadPlugin)");
+}
+
+void TVexoWrapper::InstallPlugin() {
+  {
+    TProcessingHold Hold(*this);
+    Plugin = LoadingPlugin;
+    LoadingPlugin = nullptr;
+    Processor->SetPlugin(Plugin);
+    Disabled = false;
+    DisabledReason = 0;
+    FPluginReady = false;
+    FPluginBlockSize = 0;
+  }
+  PrepareBuffers(0);
+  if (!Plugin->PrepareProcessing()) {
+    TBaseAudioPlugin* P;
+    {
+      TProcessingHold Hold(*this);
+      P = Plugin;
+      Plugin = nullptr;
+      Processor->SetPlugin(nullptr);
+      ReleaseBuffers();
+    }
+    const String File = P->GetFileName();
+    delete P;
+    MessageBoxText(Format(L"Error|The plugin |%s| doesn't support any of  the data formats used by Loomwave. Unloading...", File));
+    return;
+  }
+  {
+    TProcessingHold Hold(*this);
+    FPluginReady = true;
+  }
+  HostDispatch(hoProgramCount, 0, TPluginFacts::ProgramCount(*Plugin));
+  SetCaption(Plugin->GetDisplayName());
+  const AnsiString Title =
+      StringToAnsi(String(CheckForbiddenFileName(Format(L"%s - %s", L"Vexo Wrapper", Plugin->GetDisplayName()))));
+  HostDispatch(hoCaption, 0, reinterpret_cast<intptr_t>(Title.c_str()));
+  Plugin->SetPlaying(Playing);
+  Plugin->SetSongPosition(SongPosition, false);
+  Plugin->SetProcessMode(ProcessingMode);
+  Plugin->SetTempo(Tempo);
+  Options->StoreShellPluginList();
+  Plugin->SetLatencies(InputLatency, OutputLatency);
+}
+
+void TVexoWrapper::LoadPlugin_Finish() {
+  WrapperLog(L"LoadPlugin_Finish");
+  const uint8_t Page = SavedPage;
+  const String Requested = TextOf(RequestedInfo.Name, sizeof RequestedInfo.Name);
+  bool LoadOptions = true;
+  if (!LoadingPlugin) {
+    SetCaption(String());
+    MessageBoxText(Format(L"Error|The plugin |%s| couldn't be opened for an unknown reason.", Requested));
+    LoadOptions = false;
+  } else if (!TPluginFacts::Opened(*LoadingPlugin)) {
+    WrapperLog(L"not valid - destroy loading plugin");
+    FreeAndNil(LoadingPlugin);
+    SetCaption(String());
+    if (!(LoadFlags & lfQuiet))
+      MessageBoxText(Format(
+          L"Error|There was a problem opening |%s| for an unknown reason. Please make sure it has been installed correctly.",
+          Requested));
+  } else if (IsGenerator && !TPluginFacts::IsSynth(*LoadingPlugin)) {
+    const String File = LoadingPlugin->GetFileName();
+    FreeAndNil(LoadingPlugin);
+    SetCaption(String());
+    MessageBoxText(Format(
+        L"Error|You tried to load an effect plugin into a channel. Load the plugin |%s| into the mixer instead.", File));
+  } else {
+    InstallPlugin();
+  }
+  if (LoadOptions) Options->LoadOptions();
+  if (!Plugin && Form)
+    Form->ShowMessagePage({L"This plugin failed to load:", Requested,
+                           Format(L"(%s)", PluginKindName(RequestedInfo.Kind, false))});
+  if ((LoadFlags & lfRebuildForm) && Form) Form->Rebuild();
+  {
+    TProcessingHold Hold(*this);
+    PluginLoaded = Plugin != nullptr;
+    NoPlugin = !PluginLoaded;
+  }
+  HostDispatch(hoRefresh, 0, 2);
+  HostDispatch(hoRefresh, 0, 0);
+  HostDispatch(hoParamCount, 0, Plugin ? WrapperParamCount : 0);
+  std::memset(ControllerValues, 0, sizeof ControllerValues);
+  AftertouchValue = 127;
+  if (Plugin && Enabled) {
+    TProcessingHold Hold(*this);
+    Plugin->SetActive(true);
+  }
+  RefreshEditor();
+  const auto* Vst = dynamic_cast<TVSTPlugin*>(Plugin);
+  if (Form) {
+    if (Vst && Vst->GetIsShell() && !Plugin->GetShellPlugins().Items.empty())
+      Form->Post(wmChooseShellPlugin);
+    else
+      Form->SetShellPanel(false);
+  }
+  if (Plugin) {
+    if (TSynthResModule* M = TSynthResModule::Instance()) M->AddWithPlugin(this);
+    Options->SetIsThreadSafe(Options->Values().Bool[woIsThreadSafe], true);
+    if (Form) Form->ShowPage(Page);
+  }
+  WrapperLog(L"Finished (LoadPlugin_Finish)");
+}
+
+void TVexoWrapper::UnloadPlugin(bool UpdateForm, bool NotifyHost) {
+  if (!Plugin) {
+    FreeAndNil(LoadingPlugin);
+    return;
+  }
+  if (TSynthResModule* M = TSynthResModule::Instance()) M->RemoveWithPlugin(this);
+  NoPlugin = true;
+  {
+    TProcessingHold Hold(*this);
+    UnloadingPlugin = Plugin;
+    Plugin = nullptr;
+    FPluginReady = false;
+    Processor->SetPlugin(nullptr);
+    UnloadingPlugin->SetProperties(3, true);
+  }
+  Unloading = true;
+  WrapperLog(Format(L"Unloading plugin \"%s\"", UnloadingPlugin->GetDisplayName()));
+  if (AutoSaveOptions) Options->SaveOptions(*UnloadingPlugin);
+  if (Enabled) UnloadingPlugin->SetActive(false);
+  UnloadingPlugin->StopProcessing();
+  if (!(LoadFlags & lfKept))
+    HostDispatch(hoParamsChanged, 0, std::min(TPluginFacts::ParamCount(*UnloadingPlugin) - 1, PluginParamLimit - 1));
+  HostDispatch(hoProgramCount, 0, 0);
+  if (NotifyHost) {
+    HostDispatch(hoRefresh, 0, 2);
+    HostDispatch(hoRefresh, 0, 0);
+    HostDispatch(hoParamCount, 0, 0);
+    HostDispatch(hoLatencies, 0, 0);
+    HostDispatch(hoCaption, 0, reinterpret_cast<intptr_t>("Vexo Wrapper"));
+  }
+  {
+    TProcessingHold Hold(*this);
+    ReleaseBuffers();
+  }
+  FreeAndNil(UnloadingPlugin);
+  Unloading = false;
+  SetCaption(String());
+  if (UpdateForm && Form) Form->Rebuild();
+  WrapperLog(L"Finished");
+  RefreshEditor();
+}
+
+void TVexoWrapper::ShowPluginNotFound(const String& Name, int32_t Kind, int32_t Bitness) {
+  const uint8_t Kinds[1] = {uint8_t(Kind)};
+  const uint8_t Flags = Bitness == 0 ? pbKnown64 : Bitness == 1 ? pbKnown32 : pbKnown32 | pbKnown64;
+  String Formats, Role, Bits;
+  PluginKindDescription(Kinds, Flags, Formats, Role, Bits, false);
+  if (Form) Form->ShowMessagePage({L"This plugin wasn't found:", Name, Format(L"(%s, %s bit)", Formats, Bits)});
+}
+
+bool TVexoWrapper::LoadPresetFile(const String& FileName, bool CheckOnly) {
+  if (!Plugin || !FileExistsNoErrorBox(FileName)) return false;
+  String Ext;
+  for (wchar_t C : ExtractFileExt(FileName)) Ext += (C >= L'A' && C <= L'Z') ? wchar_t(C + 32) : C;
+  const int32_t Caps = TPluginFacts::Capabilities(*Plugin);
+  const bool Fx = (Ext == L".fxb" || Ext == L".fxp") && (Caps & pcFxbPresets);
+  const bool Vst3 = Ext == L".vstpreset" && (Caps & pcVst3Presets);
+  if (!Fx && !Vst3) return false;
+  if (CheckOnly) return true;
+  TFileStream S(FileName, fmOpenRead | fmShareDenyNone);
+  if (Fx)
+    Plugin->LoadCubasePreset(&S, Ext == L".fxb");
+  else
+    Plugin->LoadVst3Preset(&S);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Buffers and processing
+
+namespace {
+
+// Bytes raised to the next multiple of 32, as pointer arrays and blocks are sized.
+size_t Align32(size_t N) { return (N + 31) / 32 * 32; }
+
+template <class T>
+void SizeChannels(TChannelBuffers<T>& B, int32_t Channels) {
+  B.Clear();
+  // The pointer array has room for every channel that is filled in, rounded up as
+  // the plugin's own arrays are.
+  B.Channels.assign(Align32(size_t(std::max(Channels, 0)) * sizeof(T*)) / sizeof(T*), nullptr);
+  B.Channels.resize(size_t(std::max(Channels, 0)));
+}
+
+template <class T>
+void GrowChannels(TChannelBuffers<T>& B, int32_t Capacity) {
+  const size_t N = B.Channels.size();
+  if (N == 0) return;
+  B.Block.assign(size_t(Capacity) * N, T(0));
+  for (size_t i = 0; i < N; ++i) B.Channels[i] = B.Block.data() + i * size_t(Capacity);
+}
+
+template <class T>
+void ZeroChannels(TChannelBuffers<T>& B, int32_t Frames) {
+  for (T* C : B.Channels)
+    if (C) std::memset(C, 0, size_t(Frames) * sizeof(T));
+}
+
+}  // namespace
+
+void TVexoWrapper::ReleaseBuffers() {
+  TProcessingHold Hold(*this);
+  FFloatIn.Clear();
+  FFloatOut.Clear();
+  FDoubleIn.Clear();
+  FDoubleOut.Clear();
+  FFixed.Release();
+}
+
+void TVexoWrapper::PrepareBuffers(int32_t) {
+  // The audio thread holds the lock for a whole block: nothing it uses changes
+  // under it.
+  TProcessingHold Hold(*this);
+  BuffersNeedPreparing = false;
+  ReleaseBuffers();
+  if (!Plugin) return;
+  const int32_t Caps = TPluginFacts::Capabilities(*Plugin);
+  const int32_t Ins = TWrapperProcessInterface::ChannelTotal(Processor->GetInputPins());
+  const int32_t Outs = TWrapperProcessInterface::ChannelTotal(Processor->GetOutputPins());
+  if (Caps & (pcDouble | pcPerChannel)) {
+    SizeChannels(FFloatIn, Ins);
+    SizeChannels(FFloatOut, Outs);
+  }
+  if (Caps & pcDouble) {
+    SizeChannels(FDoubleIn, Ins);
+    SizeChannels(FDoubleOut, Outs);
+  }
+  const TPluginOptionValues& V = Options->Values();
+  // The options may have been loaded since the plugin was installed.
+  Processor->SetProcessInactiveOutputs(V.Bool[woProcessInactiveOutputs]);
+  int32_t Fixed = 0;
+  if (V.Bool[woUseFixedBuffers]) {
+    if (V.FixedOptions & foHostBlockSize)
+      Fixed = BlockSize;
+    else
+      Fixed = int32_t(std::nearbyint(AudioRenderer->SampleRate() * 2.0 / 1000.0));
+    if (!(V.FixedOptions & foNoRoundUp)) Fixed = (Fixed + 3) / 4 * 4;
+    FFixed.Setup(Fixed, int32_t(Processor->GetInputPins().size()), int32_t(Processor->GetOutputPins().size()));
+    if (!FFixed.Active()) Fixed = 0;
+  }
+  Processor->SetBlockSize(std::max(BlockSize, Fixed));
+  const int32_t ForPlugin = Fixed > 0 && !(V.FixedOptions & foPluginHostBlock) ? Fixed : BlockSize;
+  if (ForPlugin > 0 && ForPlugin != FPluginBlockSize) {
+    FPluginBlockSize = ForPlugin;
+    Plugin->SetBlockSize(ForPlugin);
+    Plugin->Reset();
+  }
+}
+
+void TVexoWrapper::EnsureFloatBuffers(int32_t Frames) {
+  if (Frames > FFloatIn.Capacity || Frames > FFloatOut.Capacity) {
+    const int32_t Capacity = (Frames + 128 + 7) / 8 * 8;
+    GrowChannels(FFloatIn, Capacity);
+    GrowChannels(FFloatOut, Capacity);
+    FFloatIn.Capacity = FFloatOut.Capacity = Capacity;
+  }
+  if (IsGenerator) ZeroChannels(FFloatIn, Frames);
+  ZeroChannels(FFloatOut, Frames);
+}
+
+void TVexoWrapper::EnsureDoubleBuffers(int32_t Frames) {
+  if (Frames > FDoubleOut.Capacity) {
+    const int32_t Capacity = (Frames + 128 + 3) / 4 * 4;
+    // A generator keeps nil inputs.
+    if (IsEffect) GrowChannels(FDoubleIn, Capacity);
+    GrowChannels(FDoubleOut, Capacity);
+    FDoubleIn.Capacity = FDoubleOut.Capacity = Capacity;
+  }
+  ZeroChannels(FDoubleOut, Frames);
+}
+
+void TVexoWrapper::DirectProcessing(float* Source, float* Dest, int32_t Length) {
+  try {
+    const int32_t Caps = TPluginFacts::Capabilities(*Plugin);
+    const int32_t Ins = int32_t(FFloatIn.Channels.size()), Outs = int32_t(FFloatOut.Channels.size());
+    if (Caps & pcDouble) {
+      // The double buffers are filled from the float ones, which the copy
+      // operations split and join.
+      EnsureFloatBuffers(Length);
+      EnsureDoubleBuffers(Length);
+      Processor->CopyInputsSplit(Source, FFloatIn.Channels.data(), Ins, Length);
+      for (int32_t c = 0; c < Ins; ++c)
+        if (double* D = FDoubleIn.Channels[c])
+          for (int32_t f = 0; f < Length; ++f) D[f] = FFloatIn.Channels[c][f];
+      Plugin->ProcessNative(FDoubleIn.Channels.data(), FDoubleOut.Channels.data(), Length);
+      for (int32_t c = 0; c < Outs; ++c)
+        for (int32_t f = 0; f < Length; ++f) FFloatOut.Channels[c][f] = float(FDoubleOut.Channels[c][f]);
+      Processor->CopyOutputsSplit(FFloatOut.Channels.data(), Dest, Outs, Length);
+    } else if (Caps & pcPerChannel) {
+      EnsureFloatBuffers(Length);
+      Processor->CopyInputsSplit(Source, FFloatIn.Channels.data(), Ins, Length);
+      Plugin->Process(FFloatIn.Channels.data(), FFloatOut.Channels.data(), Length);
+      Processor->CopyOutputsSplit(FFloatOut.Channels.data(), Dest, Outs, Length);
+    }
+    if (TrackSongPosition) {
+      const int64_t Position = FSongPositionFrames += Length;
+      if (!Disabled) Plugin->SetSongPosition(int32_t(Position & 0x7FFFFFFF), false);
+    }
+  } catch (const Exception& E) {
+    WrapperLog(L"EXCEPTION (Eff_Render) " + E.Message());
+  } catch (const std::exception& E) {
+    WrapperLog(L"EXCEPTION (Eff_Render) " + AnsiToString(E.what()));
+  }
+}
+
+void TVexoWrapper::ProcessFixedBlock(float* Source, float* Dest, int32_t Frames) {
+  // A plugin without inputs reads nothing; the copy operations take the rings'
+  // blocks through the processor's buffer lookup.
+  DirectProcessing(Source, Dest, Frames);
+}
+
+void VXCALL TVexoWrapper::Eff_Render(const float* Source, float* Dest, int32_t Length) {
+  VxSlot([&] {
+    if (Length <= 0 || !Source || !Dest) return;
+    TProcessingHold Hold(*this);
+    FProcessing = true;
+    CurrentBlockLength = Length;
+    if (BuffersNeedPreparing) PrepareBuffers(0);
+    if (!Disabled && Plugin && FPluginReady) {
+      if (Options->Values().Bool[woUseFixedBuffers] && FFixed.Active())
+        FFixed.Render(Source, Dest, Length, !Processor->GetInputPins().empty(), *this);
+      else
+        DirectProcessing(const_cast<float*>(Source), Dest, Length);
+    } else if (Source != Dest) {
+      std::memmove(Dest, Source, size_t(Length) * 2 * sizeof(float));
+    }
+    if (BuffersNeedPreparing) PrepareBuffers(0);
+    LastBlockLength = Length;
+    FProcessing = false;
+  });
+}
+
+void TVexoWrapper::DisablePlugin(int32_t Reason) {
+  const String Name = Plugin ? TWrapperOptionsInterface::PluginName(*Plugin) : FCaption;
+  Disabled = true;
+  DisabledReason = 0;
+  const String Msg = Reason == 0 ? Format(L"\"%s\" crashed while processing. Disabled.", Name)
+                                 : Format(L"Processing for \"%s\" is disabled for an unknown reason", Name);
+  WrapperLog(Msg);
+  // This may run on the audio thread: the form hears of it through its queue.
+  if (Form) Form->QueueMessageLine(L"^e^h" + Msg);
+  ShowHostMessage(Msg);
+  Options->MarkPending(1);
+  if (Form) Form->Post(wmIOChanged);
+}
+
+// ---------------------------------------------------------------------------
+// The library's export
+
+extern "C" __declspec(dllexport) TVexoPlug* VXCALL CreatePlugInstance(TVexoPlugHost* Host, intptr_t Tag) {
+  return VxSlot<TVexoPlug*>(nullptr, [&]() -> TVexoPlug* {
+    if (!Host) return nullptr;
+    WrapperStart();
+    try {
+      return new TEffectWrapper(Tag, Host, WrapperInfoTemplate);
+    } catch (...) {
+      WrapperStop();
+      throw;
+    }
+  });
+}

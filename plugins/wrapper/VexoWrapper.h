@@ -1,0 +1,269 @@
+#pragma once
+// The wrapper plugin: the object that the workstation creates through
+// CreatePlugInstance. It hosts one plugin of another maker (a TBaseAudioPlugin),
+// answers the workstation's dispatcher, parameter, name and MIDI calls, feeds the
+// plugin the workstation's audio directly or in fixed-size blocks, and keeps the
+// plugin's options.
+//
+// Threads: the workstation's GUI thread calls the dispatcher and loads plugins; its
+// audio thread calls Eff_Render (and may call ProcessParam and MIDIIn). The
+// processing lock orders them: the audio path holds it for a whole block, and the
+// GUI thread takes it to swap the plugin and to prepare or release the buffers.
+#include <atomic>
+#include <vector>
+
+#include "SyncObjs.h"
+#include "VX_NativePlug.h"
+#include "WrapperCopyOperations.h"
+#include "WrapperFixedBuffers.h"
+#include "WrapperOptions.h"
+
+class TAudioPluginHost;
+class TSynthEditorForm;
+class TVSTPlugin;
+class TVexoWrapper;
+
+// The workstation's parameter space: the plugin's parameters, 128 MIDI
+// controllers and channel aftertouch.
+inline constexpr int32_t WrapperParamCount = 4225;
+inline constexpr int32_t PluginParamLimit = 4096;
+inline constexpr int32_t FirstControllerParam = 4096;
+inline constexpr int32_t AftertouchParam = 4224;
+
+// Load flags.
+enum : uint32_t {
+  lfQuiet = 1,          // no message box when the plugin cannot be opened
+  lfRebuildForm = 2,
+  lfCaption = 4,
+  lfNoReuse = 8,        // never keep the loaded plugin
+  lfBridge = 16,        // bridge whatever the bitness
+  lfRestoreState = 32,
+  lfKept = 64,          // the loaded plugin stayed loaded
+};
+
+// ProcessParam flags.
+enum : int32_t { ppfSet = 1, ppfGet = 2, ppfHint = 4, ppfToPlugin = 0x10, ppfFixedPoint = 0x20 };
+
+// Bitness codes of a plugin file and of the wrapper.
+enum : int32_t { bcUnknown = 0, bc32 = 2, bc64 = 3 };
+
+#pragma pack(push, 1)
+// What dispatcher id 8 points at.
+struct TWrapperLoadRecord {
+  int32_t Kind;
+  const char* Name;
+  const char* FileName;
+  const TGUID* ClassId;  // nil: the all-zero GUID
+};
+#pragma pack(pop)
+
+// A stored reference to a plugin, as FindPlugin resolves it.
+struct TPluginReference {
+  int32_t Kind = 0;
+  String FileName, PluginName;
+  int32_t UniqueId = 0;
+  TGUID ClassId{};
+  bool Is64Bit = false;
+  bool BitnessGiven = false;
+};
+
+// The bitness code of a plugin file: VST 2 and VST 3 kinds from the file's header,
+// DirectX 32-bit, others unknown.
+int32_t GetPluginBitness(int32_t Kind, const String& FileName);
+// The library name FindPlugin asks for: the plugin name up to its first blank, with
+// ".dll" for kinds 0 to 5 and ".vst3" for 7 and 8.
+String PluginLibraryName(const String& PluginName, int32_t Kind);
+
+class TWrapperOptions : public TWrapperOptionsInterface {
+public:
+  explicit TWrapperOptions(TVexoWrapper* AOwner);
+  bool HasPlugin() override;
+  TBaseAudioPlugin* GetPlugin() override;
+  void LockProcessing() override;
+  void UnlockProcessing() override;
+  void PostToEditor(int32_t Code) override;
+  void ResetOptions(bool Full) override;
+  void SetUseFixedBuffers(bool Value) override;
+  void SetFixedOptions(int32_t Value) override;
+  int32_t GetMIDIInPort() override;
+  int32_t GetMIDIOutPort() override;
+  void SetMIDIInPort(int32_t Port, bool Notify) override;
+  void SetMIDIOutPort(int32_t Port, bool Notify) override;
+  void StoreShellPluginList() override;
+
+  int32_t OwnBitness;  // the wrapper's own bitness code
+
+private:
+  TVexoWrapper* FOwner;
+};
+
+class TWrapperProcessor : public TWrapperProcessInterface {
+public:
+  explicit TWrapperProcessor(TVexoWrapper* AOwner) : FOwner(AOwner) {}
+  // The plugin's pins as the copy operations walk them (nil: none).
+  void SetPlugin(TBaseAudioPlugin* APlugin);
+  float* GetInputBuffer(int32_t Index, float* Default, bool Done) override;
+  float* GetOutputBuffer(int32_t Index, float* Default, bool Done) override;
+  void ReleaseInputBuffer(int32_t, float*, bool) override {}
+  void ReleaseOutputBuffer(int32_t, float*, bool) override {}
+  void ShowMessage(const String& Text) override;
+
+  TBaseAudioPlugin* Plugin = nullptr;
+
+private:
+  TVexoWrapper* FOwner;
+};
+
+// Channel buffers of one sample type: one block, an array of pointers into it.
+template <class T>
+struct TChannelBuffers {
+  std::vector<T> Block;
+  std::vector<T*> Channels;
+  int32_t Capacity = 0;  // frames per channel
+  void Clear() {
+    Block = {};
+    Channels = {};
+    Capacity = 0;
+  }
+};
+
+class TVexoWrapper : public TNativeVexoPlug, private TFixedBlockProcessor {
+public:
+  TVexoWrapper(intptr_t AHostTag, TVexoPlugHost* AHost, const TVexoPlugInfo& AInfo);
+
+  // The workstation's slots.
+  void VXCALL DestroyObject() override;
+  intptr_t VXCALL Dispatcher(int32_t ID, intptr_t Index, intptr_t Value) override;
+  void VXCALL SaveRestoreState(IStream* Stream, int32_t Save) override;
+  void VXCALL GetName(int32_t Section, int32_t Index, int32_t Value, char* Name) override;
+  int32_t VXCALL ProcessEvent(int32_t EventID, int32_t EventValue, int32_t Flags) override;
+  int32_t VXCALL ProcessParam(int32_t Index, int32_t Value, int32_t RecFlags) override;
+  void VXCALL Eff_Render(const float* Source, float* Dest, int32_t Length) override;
+  void VXCALL Tick() override {}
+  void VXCALL MIDIIn(uint32_t& Msg) override;
+  void IdleTick() override;
+
+  // Loading.
+  void LoadPlugin(TPluginInfoRecord Info, uint32_t Flags);
+  void LoadPlugin_Finish();
+  void UnloadPlugin(bool UpdateForm, bool NotifyHost);
+  String FindPlugin(String& FileName, const TPluginReference& Ref, TLocatedPlugin& Located);
+  bool LoadPresetFile(const String& FileName, bool CheckOnly);
+  void ShowPluginNotFound(const String& Name, int32_t Kind, int32_t Bitness);
+
+  // Processing.
+  void ResetProcessing(bool Full);
+  void PrepareBuffers(int32_t Arg);
+  void ReleaseBuffers();
+  void DisablePlugin(int32_t Reason);
+  void LockProcessing() { FProcessingLock.Acquire(); }
+  void UnlockProcessing() { FProcessingLock.Release(); }
+
+  // Services for the host interface and the editor form (GUI thread unless said).
+  void MessageBoxText(const String& Text);  // host opcode 19, warning icon
+  void ShowHint(const String& Text);
+  void ForwardPendingParams();
+  // From any thread: the plugin changed parameter Index to Value.
+  void PluginParamChanged(int32_t Index, float Value);
+  void RefreshEditor();
+  double SongPositionFrames() const { return double(FSongPositionFrames.load()); }
+  const String& Caption() const { return FCaption; }
+
+  // Fields of the workstation's state (see the dispatcher).
+  int32_t BlockSize = 0;
+  float TicksFactor = 0;
+  double Tempo = 140.0;
+  int32_t Timing[3] = {0, 0, 0};
+  bool Enabled = false;
+  bool Playing = false;
+  int32_t SongPosition = 0;
+  int32_t TicksPerBeat = 0;
+  float SamplesPerTick = 0;
+  int32_t ProcessingMode = 0;
+  int32_t IdleCount = 0, IdleInterval = 0;
+  bool SettingParam = false;
+  int32_t InputLatency = 0, OutputLatency = 0;
+  int32_t MIDIPort = -1, MIDIOutPort = -1;
+  TBaseAudioPlugin* Plugin = nullptr;
+  TBaseAudioPlugin* LoadingPlugin = nullptr;
+  TBaseAudioPlugin* UnloadingPlugin = nullptr;
+  TWrapperOptions* Options = nullptr;
+  TWrapperProcessor* Processor = nullptr;
+  TAudioPluginHost* PluginHost = nullptr;
+  TSynthEditorForm* Form = nullptr;
+  bool EditorShown = false;
+  uint8_t ControllerValues[128] = {};
+  uint8_t AftertouchValue = 0;
+  int32_t HostValue0 = 0, HostValue1 = 0;
+
+  // Loading state.
+  TPluginInfoRecord CurrentInfo{}, RequestedInfo{};
+  uint32_t LoadFlags = 0;
+  uint8_t SavedPage = 0;
+  bool Unloading = false;
+  bool PluginLoaded = false, NoPlugin = true;
+  bool LoadingState = false;  // a state is being read into the plugin
+  bool IsGenerator = false, IsEffect = true;
+  String BridgeFolder;
+
+  // Processing state.
+  std::atomic<bool> BuffersNeedPreparing{false};
+  bool Disabled = false;
+  uint8_t DisabledReason = 0;
+  std::atomic<bool> TrackSongPosition{false};
+  bool ControlUpdatesSuppressed = false;
+  int32_t LastBlockLength = 0, CurrentBlockLength = 0;
+
+protected:
+  ~TVexoWrapper() override;
+
+private:
+  void ProcessFixedBlock(float* Source, float* Dest, int32_t Frames) override;
+  void DirectProcessing(float* Source, float* Dest, int32_t Length);
+  void EnsureFloatBuffers(int32_t Frames);
+  void EnsureDoubleBuffers(int32_t Frames);
+  bool PinsChanged() const;
+  void RecomputeSamplesPerTick();
+  void UpdateSongPosition();
+  void SetCaption(const String& Text);
+  void QueueMidi(uint32_t Msg);
+  void InstallPlugin();
+  int32_t ParamCount() const;
+
+  TVexoPlugInfo FInfo;
+  TCriticalSection FProcessingLock;
+  bool FProcessing = false;
+  bool FPluginReady = false;
+  TVSTPlugin* FVstPlugin = nullptr;  // Plugin, when it is a VST 2 plugin
+  int32_t FPluginBlockSize = 0;      // the block size last given to the plugin
+  std::atomic<int64_t> FSongPositionFrames{0};  // advanced by the audio thread
+  bool FProjectLoadedSent = false;
+  String FCaption;
+  TChannelBuffers<float> FFloatIn, FFloatOut;
+  TChannelBuffers<double> FDoubleIn, FDoubleOut;
+  TWrapperFixedBuffers FFixed;
+  std::vector<std::atomic<float>> FPendingParams;
+
+  friend class TWrapperProcessor;
+};
+
+// The class that the export creates.
+class TEffectWrapper : public TVexoWrapper {
+public:
+  TEffectWrapper(intptr_t AHostTag, TVexoPlugHost* AHost, const TVexoPlugInfo& AInfo)
+      : TVexoWrapper(AHostTag, AHost, AInfo) {}
+
+private:
+  int32_t FEffectValue0 = 0, FEffectValue1 = 0, FEffectValue2 = 0;
+};
+
+// The information record that every wrapper copies.
+extern const TVexoPlugInfo WrapperInfoTemplate;
+// The thread that created the first wrapper: the workstation's main thread.
+DWORD WrapperMainThread();
+bool OnWrapperMainThread();
+// Counted start and stop of the library's services around the wrappers' lives.
+void WrapperStart();
+void WrapperStop();
+// The wrapper's bitness in the build ("Create (%dbit)").
+inline constexpr int WrapperBits = sizeof(void*) * 8;

@@ -1,0 +1,183 @@
+#include "WrapperHost.h"
+
+#include <cmath>
+#include <limits>
+
+#include "PluginFacts.h"
+#include "SynthEditorForm.h"
+#include "VexoWrapper.h"
+#include "WrapperLog.h"
+
+namespace {
+
+// A value of the host's or the plugin's making, rounded into the 32-bit range.
+int32_t RoundToInt(double X) {
+  if (!std::isfinite(X)) return 0;
+  constexpr double Lo = std::numeric_limits<int32_t>::min(), Hi = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(Round(std::clamp(X, Lo, Hi)));
+}
+
+constexpr int32_t hoIdle = 11, hoLatency = 17, hoLoopPosition = 38;
+
+}  // namespace
+
+int32_t ParamToHost(float Value) { return RoundToInt(double(Value) * 65536.0); }
+
+bool TAudioPluginHost::Hosting() const { return FWrapper->Plugin != nullptr; }
+
+void TAudioPluginHost::OnParamChanged(int32_t Index, float Value) {
+  if (!Hosting() || FWrapper->LoadingState) return;
+  FWrapper->PluginParamChanged(Index, Value);
+}
+
+void TAudioPluginHost::OnEditorChanged(bool) { FWrapper->RefreshEditor(); }
+
+void TAudioPluginHost::OnHint(const String& Text, bool) { FWrapper->ShowHint(Text); }
+
+void TAudioPluginHost::GetTimeInfo(int32_t What, TAudioTimeInfo& Answer) {
+  Answer = {};
+  if (!Hosting()) return;
+  const double Rate = FWrapper->AudioRenderer->SampleRate();
+  const double Tempo = FWrapper->Tempo > 0 ? FWrapper->Tempo : 140.0;
+  const double FramesPerBeat = Rate * 60.0 / Tempo;
+  Answer.SongPosition = FWrapper->SongPositionFrames();
+  if (What & (tiPpq | tiClock)) Answer.PpqPosition = Answer.SongPosition / FramesPerBeat;
+  if (What & tiClock) {
+    const double Divisor = double(FWrapper->Timing[0]) * FWrapper->Timing[1] / 4.0;
+    Answer.Bpm = RoundToInt(Divisor != 0 ? Tempo * 60.0 / Divisor : Tempo);
+  }
+  if (What & (tiLoopSamples | tiLoopPpq)) {
+    double Loop[2] = {0, 0};
+    FWrapper->HostDispatch(hoLoopPosition, 0, reinterpret_cast<intptr_t>(Loop));
+    for (double& V : Loop)
+      if (!std::isfinite(V)) V = 0;
+    if (What & tiLoopSamples) {
+      Answer.LoopStart = RoundToInt(Loop[0] * FramesPerBeat);
+      Answer.LoopEnd = RoundToInt(Loop[1] * FramesPerBeat);
+    }
+    if (What & tiLoopPpq) {
+      Answer.LoopStartPpq = Loop[0];
+      Answer.LoopEndPpq = Loop[1];
+    }
+  }
+}
+
+void TAudioPluginHost::OnMidiOut(uint32_t Message, bool Immediate) {
+  const int32_t Port = FWrapper->MIDIOutPort;
+  if (Port < 0) return;
+  const uint32_t Msg = (Message & 0xFFFFFF) | (uint32_t(Port & 0xFF) << 24);
+  if (Immediate)
+    FWrapper->PlugHost->MidiOutNow(FWrapper->HostTag, Msg);
+  else
+    FWrapper->PlugHost->MidiOut(FWrapper->HostTag, Msg);
+}
+
+void TAudioPluginHost::OnRequestRefresh() {
+  // Only a load that is still pending has a finishing step to run; a loaded plugin
+  // that asks again gets its form refreshed.
+  if (FWrapper->LoadingPlugin) {
+    FWrapper->LoadFlags |= lfRebuildForm;
+    FWrapper->LoadPlugin_Finish();
+  } else {
+    FWrapper->RefreshEditor();
+  }
+}
+
+int32_t TAudioPluginHost::ConvertTime(bool ToTicks, int32_t Value) {
+  const double F = FWrapper->TicksFactor;
+  if (F == 0) return Value;
+  return RoundToInt(ToTicks ? Value / 960.0 / F : Value * F * 960.0);
+}
+
+void TAudioPluginHost::Log(const String& Text, int32_t Level) {
+  WrapperLog(Text);
+  if (Level <= 0) return;
+  const String& Name = FWrapper->Caption();
+  FWrapper->ShowHostMessage(Name.empty() ? Text : L"[" + Name + L"] " + Text);
+}
+
+void TAudioPluginHost::Lock(bool DoLock) {
+  if (DoLock)
+    FWrapper->PlugHost->Lock();
+  else
+    FWrapper->PlugHost->Unlock();
+}
+
+void TAudioPluginHost::OnUpdate(int32_t What, bool Immediate) {
+  const int32_t Mask = What & (uhProgramCount | uhProgramNames | uhRedraw);
+  if (Mask == 0 || !FWrapper->Form) return;
+  if (OnWrapperMainThread() && Immediate)
+    FWrapper->Form->Refresh();
+  else
+    FWrapper->Form->Post(wmUpdatePrograms, WPARAM(Mask));
+}
+
+void TAudioPluginHost::OnLatencyChanged(bool Restart) {
+  TBaseAudioPlugin* P = FWrapper->Plugin;
+  if (!P) return;
+  if (Restart && P->GetActive()) {
+    P->SetActive(false);
+    P->SetActive(true);
+  }
+  OnLatencyReport(TPluginFacts::Latency(*P));
+  if (FWrapper->Form) FWrapper->Form->Post(wmIOChanged);
+}
+
+void TAudioPluginHost::OnIdle() {
+  if (Hosting()) FWrapper->HostDispatch(hoIdle, 0, 0);
+}
+
+void TAudioPluginHost::OnIOChanged() {
+  if (!Hosting()) return;
+  FWrapper->BuffersNeedPreparing = true;
+  if (FWrapper->Form) FWrapper->Form->Post(wmIOChanged);
+}
+
+int32_t TAudioPluginHost::MessageBox(const String& Text, int32_t Flags) {
+  if (Text.empty()) return 0;
+  if (OnWrapperMainThread()) {
+    const AnsiString A = StringToAnsi(Text);
+    return static_cast<int32_t>(
+        FWrapper->HostDispatch(hoMessageBox, reinterpret_cast<intptr_t>(A.c_str()), Flags));
+  }
+  if (FWrapper->Form) FWrapper->Form->QueueMessageLine(Text);
+  return 0;
+}
+
+bool TAudioPluginHost::GetParamMenuEntry(int32_t Param, int32_t Entry, TParamMenuItem& Item) {
+  const auto* E = reinterpret_cast<const TParamMenuEntry*>(FWrapper->HostDispatch(hoParamMenuEntry, Param, Entry));
+  if (!E) return false;
+  Item.Caption = AnsiToString(ReadBoundedText(E->Caption, TNativeVexoPlug::MaxHostText));
+  Item.Flags = E->Flags;
+  return true;
+}
+
+void TAudioPluginHost::OnParamNotify(int32_t Index, float Value) {
+  FWrapper->HostDispatch(0, Index, ParamToHost(Value));
+}
+
+HMENU BuildPopupMenu(const TMenuItemList& Items) {
+  HMENU Menu = CreatePopupMenu();
+  for (size_t i = 0; i < Items.size(); ++i) {
+    const TMenuItemEntry& E = Items[i];
+    UINT Flags = MF_STRING;
+    if ((E.Flags & 2) || E.Caption == L"-") Flags = MF_SEPARATOR;
+    if (E.Flags & 4) Flags |= MF_GRAYED;
+    if (E.Flags & 1) Flags |= MF_CHECKED;
+    if ((E.Flags & 16) && i > 0) Flags |= MF_MENUBARBREAK;
+    AppendMenuW(Menu, Flags, UINT_PTR(i + 1), Flags & MF_SEPARATOR ? nullptr : E.Caption.c_str());
+  }
+  return Menu;
+}
+
+void TAudioPluginHost::ShowPopupMenu(const TMenuItemList& Items, int32_t X, int32_t Y) {
+  // A menu needs the main thread's message loop.
+  if (Items.empty() || !FWrapper->Form || !OnWrapperMainThread()) return;
+  HMENU Menu = BuildPopupMenu(Items);
+  FWrapper->Form->ShowPopupMenu(Menu, X, Y);
+  DestroyMenu(Menu);
+}
+
+void TAudioPluginHost::OnProcessingDisabled(int32_t Reason) { FWrapper->DisablePlugin(Reason); }
+
+void TAudioPluginHost::OnLatencyReport(int32_t Value) { FWrapper->HostDispatch(hoLatency, 0, Value); }

@@ -1,0 +1,314 @@
+// The host services that a hosted plugin calls (the wrapper's TAudioPluginHost),
+// called here as a plugin would call them, on the main thread and from another
+// thread. The wrapper is created in this program with the workstation stand-in as
+// its host object, and hosts the VST 2 test gain plugin; what reaches the
+// workstation is read from the stand-in's trace, what reaches the editor form from
+// its window's message queue.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Streams.h"
+#include "SynthEditorForm.h"
+#include "VexoWrapper.h"
+#include "WorkstationHost.h"
+#include "WrapperHost.h"
+
+namespace {
+
+int Count(const std::vector<std::string>& Lines, const std::string& Part) {
+  return int(std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Part) != std::string::npos; }));
+}
+
+class WrapperHost : public testing::Test {
+protected:
+  void SetUp() override {
+    DeleteWrapperOptions();
+    WrapperStart();
+    W = new TEffectWrapper(7, &Ws, WrapperInfoTemplate);
+    ASSERT_NE(W->Form, nullptr);
+    W->Dispatcher(4, 0, 48000);
+    W->Dispatcher(3, 0, 256);
+    TPluginInfoRecord I{};
+    std::strcpy(I.Name, "Vxt Gain");
+    std::snprintf(I.FileName, sizeof I.FileName, "%s/vxt_gain.dll", VXT_VST2_DIR);
+    W->LoadPlugin(I, 12);
+    ASSERT_NE(W->Plugin, nullptr);
+    H = W->PluginHost;
+    Posted(0);  // what the load posted
+  }
+  void TearDown() override {
+    if (W) W->DestroyObject();
+    DeleteWrapperOptions();
+  }
+  // The form's posted messages of that number (0: all), taken off the queue.
+  std::vector<MSG> Posted(UINT Msg) {
+    std::vector<MSG> R;
+    MSG M;
+    while (PeekMessageW(&M, W->Form->GetHandle(), Msg, Msg, PM_REMOVE)) R.push_back(M);
+    return R;
+  }
+  // Runs Body on a thread of its own, as a plugin's thread or the audio thread would.
+  static void Elsewhere(const std::function<void()>& Body) { std::thread(Body).join(); }
+  // The trace lines that Body adds.
+  std::vector<std::string> During(const std::function<void()>& Body) {
+    const size_t M = Ws.Mark();
+    Body();
+    return Ws.TraceSince(M);
+  }
+
+  TWorkstationHost Ws{false, false};
+  TEffectWrapper* W = nullptr;
+  TAudioPluginHost* H = nullptr;
+};
+
+TEST_F(WrapperHost, UpdatesGoToTheFormByThread) {
+  H->OnUpdate(0, false);
+  H->OnUpdate(0, true);
+  Elsewhere([&] { H->OnUpdate(0, true); });
+  EXPECT_TRUE(Posted(wmUpdatePrograms).empty());  // nothing to update: nothing posted
+  H->OnUpdate(uhProgramCount | uhRedraw, true);   // at once on the main thread
+  EXPECT_TRUE(Posted(wmUpdatePrograms).empty());
+  H->OnUpdate(uhProgramNames, false);             // deferred
+  Elsewhere([&] { H->OnUpdate(uhProgramCount, true); });
+  const auto P = Posted(wmUpdatePrograms);
+  ASSERT_EQ(P.size(), 2u);
+  EXPECT_EQ(P[0].wParam, WPARAM(uhProgramNames));
+  EXPECT_EQ(P[1].wParam, WPARAM(uhProgramCount));
+
+  H->OnIOChanged();
+  EXPECT_TRUE(W->BuffersNeedPreparing);
+  EXPECT_EQ(Posted(wmIOChanged).size(), 1u);
+}
+
+TEST_F(WrapperHost, MessageBoxesOnlyFromTheMainThread) {
+  int32_t Answer = -1;
+  auto T = During([&] { Answer = H->MessageBox(L"Sure?", MB_YESNO); });
+  EXPECT_EQ(Answer, IDOK);
+  EXPECT_EQ(Count(T, "id=19 text=\"Sure?\" flags=4"), 1);
+  T = During([&] { Answer = H->MessageBox(L"", 0); });
+  EXPECT_EQ(Answer, 0);
+  EXPECT_EQ(Count(T, "id=19"), 0);
+  // From another thread the workstation is not called; the form shows the text.
+  T = During([&] { Elsewhere([&] { Answer = H->MessageBox(L"From the audio thread", 0); }); });
+  EXPECT_EQ(Answer, 0);
+  EXPECT_EQ(Count(T, "id=19"), 0);
+  EXPECT_EQ(Posted(wmMessageLines).size(), 1u);
+}
+
+TEST_F(WrapperHost, ParameterChangesByThreadAndDuringAStateLoad) {
+  auto T = During([&] { H->OnParamChanged(0, 0.5f); });
+  EXPECT_EQ(Count(T, "host OnParamChanged tag=7 index=0 value=32768"), 1);
+  W->LoadingState = true;
+  T = During([&] { H->OnParamChanged(0, 0.25f); });
+  EXPECT_EQ(Count(T, "OnParamChanged"), 0);
+  W->LoadingState = false;
+
+  // From another thread: stored, one message for the main thread, the last value wins.
+  T = During([&] {
+    Elsewhere([&] {
+      H->OnParamChanged(0, 0.25f);
+      H->OnParamChanged(0, 0.75f);
+      H->OnParamChanged(5000, 0.5f);
+      H->OnParamChanged(-1, 0.5f);
+    });
+  });
+  EXPECT_EQ(Count(T, "OnParamChanged"), 0);
+  EXPECT_EQ(Posted(wmPendingParams).size(), 1u);
+  T = During([&] { W->ForwardPendingParams(); });
+  EXPECT_EQ(Count(T, "OnParamChanged"), 1);
+  EXPECT_EQ(Count(T, "host OnParamChanged tag=7 index=0 value=49152"), 1);
+}
+
+TEST_F(WrapperHost, TimeTicksAndMidiOut) {
+  W->TicksFactor = 0.5f;
+  EXPECT_EQ(H->ConvertTime(true, 960), 2);
+  EXPECT_EQ(H->ConvertTime(false, 3), 1440);
+
+  // The song position follows the rendered audio while playing.
+  W->ProcessEvent(0, 120, 0);
+  W->Dispatcher(12, 0, 1);
+  std::vector<float> Block(2 * 4800);
+  W->Eff_Render(Block.data(), Block.data(), 4800);
+  TAudioTimeInfo T{};
+  H->GetTimeInfo(tiPpq, T);
+  EXPECT_EQ(T.SongPosition, 4800.0);
+  EXPECT_DOUBLE_EQ(T.PpqPosition, 0.2);  // 4800 of 24000 frames per beat
+
+  auto Lines = During([&] { H->OnMidiOut(0x403C90, false); });
+  EXPECT_EQ(Count(Lines, "MidiOut"), 0);  // no output port
+  W->Options->SetMIDIOutPort(2, true);
+  Lines = During([&] {
+    H->OnMidiOut(0x403C90, false);
+    H->OnMidiOut(0x7F0080, true);
+  });
+  EXPECT_EQ(Count(Lines, "host MidiOut tag=7 msg=0x02403C90"), 1);
+  EXPECT_EQ(Count(Lines, "host MidiOutNow tag=7 msg=0x027F0080"), 1);
+}
+
+TEST_F(WrapperHost, CallsThatBecomeHostOpcodes) {
+  const auto T = During([&] {
+    H->Lock(true);
+    H->Lock(false);
+    H->OnIdle();
+    H->OnLatencyReport(64);
+    H->OnParamNotify(3, 0.25f);
+    H->Log(L"quiet", 0);
+    H->Log(L"loud", 1);
+  });
+  EXPECT_EQ(Count(T, "host Lock"), 1);
+  EXPECT_EQ(Count(T, "host Unlock"), 1);
+  EXPECT_EQ(Count(T, "id=11 index=0 value=0"), 1);
+  EXPECT_EQ(Count(T, "id=17 index=0 value=64"), 1);
+  EXPECT_EQ(Count(T, "id=0 index=3 value=16384"), 1);
+  EXPECT_EQ(Count(T, "id=45 text=\"Wrapper says: [Vxt Gain] loud\""), 1);
+  EXPECT_EQ(Count(T, "quiet"), 0);
+  EXPECT_TRUE(H->CanAutomate(0));
+  EXPECT_FALSE(H->IsPinConnected(0, true));
+
+  TParamMenuItem Item{};
+  EXPECT_TRUE(H->GetParamMenuEntry(2, 1, Item));
+  EXPECT_EQ(Item.Caption, L"Reset");
+  EXPECT_EQ(Item.Flags, 2);
+  EXPECT_FALSE(H->GetParamMenuEntry(2, 2, Item));  // after the host's last entry
+
+  H->OnProcessingDisabled(3);
+  EXPECT_TRUE(W->Disabled);
+  EXPECT_EQ(Posted(wmIOChanged).size(), 1u);
+}
+
+TEST_F(WrapperHost, PopupMenuEntriesAndTheirFlags) {
+  const TMenuItemList Items = {{L"First", 16}, {L"Checked", 1}, {L"Grey", 4}, {L"-", 0}, {L"Line", 2}, {L"Next", 16}};
+  HMENU M = BuildPopupMenu(Items);
+  ASSERT_EQ(GetMenuItemCount(M), 6);
+  struct {
+    int Pos;
+    UINT Has, Lacks;
+  } Want[] = {{0, 0, MF_MENUBARBREAK | MF_SEPARATOR}, {1, MF_CHECKED, MF_GRAYED}, {2, MF_GRAYED, MF_CHECKED},
+              {3, MF_SEPARATOR, 0}, {4, MF_SEPARATOR, 0}, {5, MF_MENUBARBREAK, MF_SEPARATOR}};
+  for (const auto& C : Want) {
+    const UINT State = GetMenuState(M, C.Pos, MF_BYPOSITION);
+    EXPECT_EQ(State & C.Has, C.Has) << C.Pos;
+    EXPECT_EQ(State & C.Lacks, 0u) << C.Pos;
+  }
+  EXPECT_EQ(GetMenuItemID(M, 1), 2u);  // the entry's index, plus one
+  DestroyMenu(M);
+  // An empty list shows nothing.
+  H->ShowPopupMenu({}, 0, 0);
+}
+
+// Which options a plugin has, by its kind and capabilities.
+TEST(WrapperOptions, OptionsApplyByKindAndCapability) {
+  const TAudioPluginSettings Settings{48000, 256, 120.0, {16, 4, 96}};
+  const int32_t VstOnly[] = {woProcessInactiveOutputs, woCheckProgramOnDisplayChange, woInvalidateEditor,
+                             woNoKeyboardFocus};
+  const int32_t ByCapability[] = {woRenderingModeNotify, woAllowProgramEditing, woSendLoopPosition, woUseBigBuffers};
+  for (int32_t Kind : {pkVstEffect, pkVstGenerator, pkVst3Effect, pkVst3Generator, pkDxEffect}) {
+    TPluginInfoRecord I{};
+    I.Kind = Kind;
+    TBaseAudioPlugin P(nullptr, &I, Settings);  // no capabilities
+    const bool Vst2 = Kind == pkVstEffect || Kind == pkVstGenerator;
+    for (int32_t O : VstOnly) EXPECT_EQ(TWrapperOptionsInterface::Applies(O, P), Vst2) << Kind << " " << O;
+    for (int32_t O : ByCapability) EXPECT_FALSE(TWrapperOptionsInterface::Applies(O, P)) << Kind << " " << O;
+    for (int32_t O : {woSendPBRange, woUseFixedBuffers, woMIDIInPort, woDefaultBitSize})
+      EXPECT_TRUE(TWrapperOptionsInterface::Applies(O, P)) << Kind << " " << O;
+    EXPECT_FALSE(TWrapperOptionsInterface::Applies(WrapperOptionCount, P));
+  }
+}
+
+TEST(WrapperLoading, LibraryNamesByKind) {
+  struct {
+    const wchar_t* Name;
+    int32_t Kind;
+    const wchar_t* Library;
+  } Cases[] = {{L"Vxt Gain", pkVstEffect, L"Vxt.dll"},     {L"Solo", pkVstGenerator, L"Solo.dll"},
+               {L"Two Words", pkDxEffect, L"Two.dll"},     {L"Two Words", pkVst3Effect, L"Two.vst3"},
+               {L"Two Words", pkVst3Generator, L"Two.vst3"}, {L"Two Words", pkUnassigned, L"Two"}};
+  for (const auto& C : Cases) EXPECT_EQ(PluginLibraryName(C.Name, C.Kind), C.Library) << C.Name << " " << C.Kind;
+}
+
+TEST_F(WrapperHost, FindPluginAsksTheWorkstationInBitnessOrder) {
+  TPluginReference Ref;
+  Ref.Kind = pkVstEffect;
+  Ref.PluginName = L"Vxt Gain";
+  Ref.UniqueId = 7;
+  Ref.BitnessGiven = true;
+  Ref.Is64Bit = true;
+  String File;
+  TLocatedPlugin Located{};
+  // Nothing found: 64-bit first, then 32-bit, then the third attempt.
+  auto T = During([&] { W->FindPlugin(File, Ref, Located); });
+  EXPECT_TRUE(File.empty());
+  ASSERT_EQ(Count(T, "id=7 "), 3);
+  EXPECT_EQ(Count(T, "id=7 index=16 text=\"Vxt.dll|name=Vxt Gain|vstid=7\""), 1);
+  EXPECT_LT(std::find_if(T.begin(), T.end(), [](auto& L) { return L.find("id=7 index=16") != L.npos; }),
+            std::find_if(T.begin(), T.end(), [](auto& L) { return L.find("id=7 index=0") != L.npos; }));
+  EXPECT_EQ(Count(T, "id=7 index=17"), 1);
+
+  // Without a given bitness a stored "DefaultBitSize" decides, else the wrapper's own.
+  Ref.BitnessGiven = false;
+  T = During([&] { W->FindPlugin(File, Ref, Located); });
+  EXPECT_NE(T[0].find(sizeof(void*) == 8 ? "index=16" : "index=0 "), std::string::npos) << T[0];
+  ASSERT_TRUE(SetVstPluginOption(L"Vxt Gain", L"DefaultBitSize", 32));
+  T = During([&] { W->FindPlugin(File, Ref, Located); });
+  EXPECT_NE(T[0].find("id=7 index=0 "), std::string::npos) << T[0];
+
+  // The first answer with a folder is taken.
+  Ws.LocateAnswer = "C:\\Plugins\\vxt_gain.dll|magic=1450";
+  T = During([&] { W->FindPlugin(File, Ref, Located); });
+  EXPECT_EQ(File, L"C:\\Plugins\\vxt_gain.dll");
+  EXPECT_EQ(Located.Magic, 1450);
+  EXPECT_EQ(Count(T, "id=7 "), 1);
+}
+
+TEST_F(WrapperHost, PresetFilesByExtension) {
+  wchar_t Temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, Temp);
+  const String Fxp = String(Temp) + L"wrapper-host-test-" + IntToStr(GetCurrentProcessId()) + L".FXP";
+  W->Plugin->SetParamValue(0, 0.25f, false, false);
+  {
+    TFileStream S(Fxp, fmCreate);
+    ASSERT_TRUE(W->Plugin->SaveCubasePreset(&S, true));
+  }
+  W->Plugin->SetParamValue(0, 0.75f, false, false);
+  EXPECT_TRUE(W->LoadPresetFile(Fxp, true));  // upper-case extension, not opened
+  EXPECT_EQ(W->Plugin->GetParamValue(0), 0.75f);
+  const AnsiString Name = StringToAnsi(Fxp);
+  EXPECT_EQ(W->Dispatcher(18, 0, reinterpret_cast<intptr_t>(Name.c_str())), 1);
+  EXPECT_EQ(W->Plugin->GetParamValue(0), 0.25f);
+  // A VST 3 preset is not for this plugin; a missing file is nobody's.
+  const String Vst3 = String(Temp) + L"wrapper-host-test-" + IntToStr(GetCurrentProcessId()) + L".vstpreset";
+  CopyFileW(Fxp.c_str(), Vst3.c_str(), FALSE);
+  EXPECT_FALSE(W->LoadPresetFile(Vst3, true));
+  EXPECT_FALSE(W->LoadPresetFile(String(Temp) + L"no-such-preset.fxp", true));
+  DeleteFileW(Fxp.c_str());
+  DeleteFileW(Vst3.c_str());
+}
+
+TEST_F(WrapperHost, MessagePagesForMissingAndFailedPlugins) {
+  W->ShowPluginNotFound(L"Lost Plug", pkVstEffect, 2);
+  EXPECT_EQ(W->Form->GetPage(), fpMessages);
+  ASSERT_EQ(W->Form->GetMessageLines().size(), 3u);
+  EXPECT_EQ(W->Form->GetMessageLines()[0], L"This plugin wasn't found:");
+  EXPECT_EQ(W->Form->GetMessageLines()[1], L"Lost Plug");
+  EXPECT_EQ(W->Form->GetMessageLines()[2], L"(VST, 32+64 bit)");
+
+  TPluginInfoRecord I{};
+  std::strcpy(I.Name, "Broken");
+  std::strcpy(I.FileName, "Z:\\no\\such\\plugin.dll");
+  const auto T = During([&] { W->LoadPlugin(I, 12 | lfQuiet); });
+  EXPECT_EQ(Count(T, "id=19"), 0);  // quiet: no box
+  EXPECT_EQ(Count(T, "id=27 index=0 value=0"), 1);
+  EXPECT_EQ(W->Plugin, nullptr);
+  EXPECT_TRUE(W->NoPlugin);
+  const std::vector<String> Failed = {L"This plugin failed to load:", L"Broken", L"(VST (fx))"};
+  EXPECT_EQ(W->Form->GetMessageLines(), Failed);
+}
+
+}  // namespace
