@@ -61,6 +61,9 @@ class SkinnedWindowTest : public ::testing::Test {
   std::vector<std::unique_ptr<ProbeElement>> probes;
 };
 
+// Runs what is queued for this thread, for at least ms milliseconds.
+void PumpMessages(int ms = 0);
+
 // Records the window timers that the program sets while it lives.
 class TimerRecorder {
  public:
