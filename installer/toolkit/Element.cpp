@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "SkinWindow.h"
+#include "ToolkitDrawing.h"
 #include "ToolkitSystem.h"
 
 using namespace Gdiplus;
@@ -344,13 +345,8 @@ void DrawImageAlpha(GpGraphics* graphics, GpImage* image, const ElementRect& rec
     GdipDrawImageRect(graphics, image, rect.x, rect.y, rect.width, rect.height);
     return;
   }
-  ColorMatrix matrix{};
-  for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1.0f;
-  matrix.m[3][3] = alpha / 255.0f;
-  GpImageAttributes* attributes = nullptr;
-  if (GdipCreateImageAttributes(&attributes) != Ok) return;
-  GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, TRUE, &matrix, nullptr,
-                                    ColorMatrixFlagsDefault);
+  GpImageAttributes* attributes = CreateAlphaAttributes(alpha);
+  if (!attributes) return;
   UINT w = 0, h = 0;
   GdipGetImageWidth(image, &w);
   GdipGetImageHeight(image, &h);

@@ -6,6 +6,7 @@
 
 #include "CaptionButton.h"
 #include "Element.h"
+#include "SkinPresentation.h"
 #include "SkinWindow.h"
 #include "TextElement.h"
 
@@ -121,16 +122,13 @@ LRESULT SkinWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return result;
     }
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(window, &ps);
-      if (FBack1.dc)
-        BitBlt(FWindowDC, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-               ps.rcPaint.bottom - ps.rcPaint.top, FBack1.dc, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-      EndPaint(window, &ps);
+    case WM_PAINT:
+      PaintFromBackBuffer(window, FWindowDC, FBack1.dc);
       return passOn();
-    }
     case WM_CLOSE:
+      // The effects serve the message queue between their frames: a close
+      // meanwhile is the running close's, or waits for the show to end.
+      if (FInEffect) return FCloseDeferred = true, 0;
       PlayCloseEffect();
       ShowWindow(window, SW_HIDE);
       return passOn();
@@ -178,10 +176,7 @@ LRESULT SkinWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       DispatchElementMessage(FFocus, message, wParam, lParam);
       return passOn();
     case WM_MOUSEMOVE:
-      if (!FMouseTracking) {
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
-        FMouseTracking = TrackMouseEvent(&track) != 0;
-      }
+      if (!FMouseTracking) FMouseTracking = TrackMouseLeave(window, TME_LEAVE);
       RouteMouseMessage(message, wParam, lParam);
       return passOn();
     case WM_LBUTTONDOWN:

@@ -8,6 +8,7 @@
 
 #include "CaptionButton.h"
 #include "PictureElement.h"
+#include "SkinPresentation.h"
 #include "TextElement.h"
 #include "ToolkitSetup.h"
 #include "ToolkitSystem.h"
@@ -203,7 +204,7 @@ void SkinWindow::DetachSkin() {
 
 // Back buffers.
 
-static void MakeBuffer(SkinBackBuffer& b, HDC windowDC, int width, int height) {
+void MakeBackBuffer(SkinBackBuffer& b, HDC windowDC, int width, int height) {
   const int w = std::max(1, width), h = std::max(1, height);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -229,7 +230,7 @@ static void MakeBuffer(SkinBackBuffer& b, HDC windowDC, int width, int height) {
   GdipSetTextRenderingHint(b.graphics, TextRenderingHintAntiAliasGridFit);
 }
 
-static void FreeBuffer(SkinBackBuffer& b) {
+void FreeBackBuffer(SkinBackBuffer& b) {
   if (b.graphics) GdipDeleteGraphics(b.graphics);
   if (b.surface) GdipDisposeImage(b.surface);
   if (b.previous) SelectObject(b.dc, b.previous);
@@ -240,13 +241,13 @@ static void FreeBuffer(SkinBackBuffer& b) {
 
 void SkinWindow::MakeBuffers() {
   FreeBuffers();
-  MakeBuffer(FBack1, FWindowDC, FSize.cx, FSize.cy);
-  MakeBuffer(FBack2, FWindowDC, FSize.cx, FSize.cy);
+  MakeBackBuffer(FBack1, FWindowDC, FSize.cx, FSize.cy);
+  MakeBackBuffer(FBack2, FWindowDC, FSize.cx, FSize.cy);
 }
 
 void SkinWindow::FreeBuffers() {
-  FreeBuffer(FBack1);
-  FreeBuffer(FBack2);
+  FreeBackBuffer(FBack1);
+  FreeBackBuffer(FBack2);
 }
 
 void SkinWindow::ResizeSkinBuffers(WPARAM wParam, LPARAM) {
@@ -275,7 +276,9 @@ static PixelRect ClampedPixels(const ElementRect& area, const SkinBackBuffer& b)
 }
 
 void SkinWindow::RedrawArea(const ElementRect& area, bool present) {
-  if (FAttaching || !FBack1.graphics || !FBack2.dc) return;
+  // While an effect plays, its frames own the picture; it is composed anew
+  // once the effect ends.
+  if (FAttaching || FInEffect || !FBack1.graphics || !FBack2.dc) return;
   const PixelRect p = ClampedPixels(area, FBack1);
   if (p.right <= p.left || p.bottom <= p.top) return;
   BitBlt(FBack1.dc, p.left, p.top, p.right - p.left, p.bottom - p.top, FBack2.dc, p.left, p.top, SRCCOPY);
@@ -308,6 +311,13 @@ void SkinWindow::UpdateLayered() {
   UpdateLayeredWindow(FWindow, nullptr, nullptr, &size, FBack1.dc, &source, 0, &blend, ULW_ALPHA);
 }
 
+static void NotifyBackgroundChanged(Element* first) {
+  for (Element* e = first; e; e = e->NextSibling()) {
+    DispatchElementMessage(e, emBackgroundChanged, 0, 0);
+    NotifyBackgroundChanged(e->FirstChild());
+  }
+}
+
 void SkinWindow::PaintBackground() {
   if (!FBack2.graphics) return;
   // Only a layered window shows the background's alpha; any other is opaque.
@@ -317,7 +327,15 @@ void SkinWindow::PaintBackground() {
   if (FImage) GdipDrawImageRectI(FBack2.graphics, FImage, 0, 0, FBack2.width, FBack2.height);
   if (OnBackground) OnBackground(*this, FBack2.graphics);
   GdipFlush(FBack2.graphics, FlushIntentionSync);
+  SetRoundWindowRegion(FWindow, FSize.cx, FSize.cy, 0, kWindowCornerSize);
+  ApplyBlur();
   RedrawArea({0, 0, static_cast<float>(FBack1.width), static_cast<float>(FBack1.height)}, FInitialPresent);
+  NotifyBackgroundChanged(FFirst);
+}
+
+void SkinWindow::ApplyBlur() {
+  if (FBlur && FWindow)
+    EnableBlurBehind(FWindow, 6, 6, FSize.cx - 5, FSize.cy - 5, kWindowCornerSize, FCloseEffectParameter, FAlpha);
 }
 
 LRESULT SkinWindow::RedrawElement(Element* element, int mode) {
@@ -380,9 +398,7 @@ void SkinWindow::SetFocusElement(Element* element) {
   }
 }
 
-void SkinWindow::TakeKeyboardFocus() {
-  if (GetFocus() != FWindow) SetFocus(FWindow);
-}
+void SkinWindow::TakeKeyboardFocus() { ::TakeKeyboardFocus(FWindow); }
 
 // Mouse.
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "DrawGeometry.h"
 #include "Element.h"
 #include "RedrawQueue.h"
 #include "ToolkitGdiplus.h"
@@ -117,9 +118,17 @@ class SkinWindow : private RedrawTarget {
   const SkinBackBuffer& Composed() const { return FBack1; }
   const SkinBackBuffer& Background() const { return FBack2; }
 
-  // Repaints the background buffer (colour, picture, background hook) and
-  // then the whole window.
+  // Repaints the background buffer (colour, picture, background hook), gives
+  // the window its rounded region and blur, then repaints the whole window and
+  // tells the elements (emBackgroundChanged).
   virtual void PaintBackground();
+  // The background colour 0x00BBGGRR, the theme colour of the elements.
+  uint32_t BackgroundColour() const { return FColour; }
+
+  // Shows the window with an effect (ShowEffectFrames) over about durationMs;
+  // kind 0 shows it plainly. Nothing while another effect runs.
+  virtual void ShowWithEffect(int kind, int durationMs = 100);
+  bool EffectRunning() const { return FInEffect; }
 
   SkinMessageHook OnMessage;
   SkinHook OnButtonDown, OnButtonUp, OnClick, OnDoubleClick, OnRightDown, OnRightUp;
@@ -134,8 +143,9 @@ class SkinWindow : private RedrawTarget {
 
  protected:
   virtual LRESULT RedrawElement(Element* element, int mode);
-  // The fade of the window before it hides on WM_CLOSE.
-  virtual void PlayCloseEffect() {}
+  // The fade of the window before it hides on WM_CLOSE (CloseEffectFrames of
+  // the close-effect kind); none with the close-effect parameter 1.
+  virtual void PlayCloseEffect();
   virtual bool HandleMnemonicKey(WPARAM wParam, LPARAM lParam);
   virtual void HandleNavigationKey(WPARAM wParam, LPARAM lParam);
   virtual void ResizeSkinBuffers(WPARAM wParam, LPARAM lParam);
@@ -160,6 +170,11 @@ class SkinWindow : private RedrawTarget {
   void Hook(const SkinHook& hook, Element* element, WPARAM wParam, LPARAM lParam);
   void LeaveHover();
   void ChangeStyle(int index, LONG add, LONG remove);
+  void ApplyBlur();
+  // Plays the frames on the window as a layered window, serving the message
+  // queue between them; stops early when the window goes away.
+  void RunEffect(const std::vector<EffectFrame>& frames);
+  void RecomposeAfterEffect(bool wasLayered);
 
   HWND FWindow = nullptr;
   WNDPROC FPrevious = nullptr;
@@ -193,4 +208,13 @@ class SkinWindow : private RedrawTarget {
   std::unique_ptr<PictureElement> FIcon;
   std::unique_ptr<TextElement> FTitle;
   RedrawQueue FQueue;
+  bool FInEffect = false;
+  bool FCloseDeferred = false;  // a WM_CLOSE that came during the show effect
 };
+
+// A back buffer at the size, and its release.
+void MakeBackBuffer(SkinBackBuffer& buffer, HDC windowDC, int width, int height);
+void FreeBackBuffer(SkinBackBuffer& buffer);
+
+// The rounded corners of every skinned window, for its region and its blur.
+constexpr int kWindowCornerSize = 6;
