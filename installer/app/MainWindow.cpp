@@ -19,6 +19,8 @@ constexpr const wchar_t* kCaption = L"Loomwave 12.0.2汉化程序 V1.0.0";
 constexpr const wchar_t* kReleaseWarning = L"本汉化仅适用于Loomwave 12.0.2，同时汉化时请关闭Loomwave以及相关软件";
 constexpr const wchar_t* kNotFound = L"没有找到LOOMWAVE 12安装路径，请手动选择。";
 constexpr const wchar_t* kBrowseTitle = L"请选择Loomwave 12安装目录";
+// The window's standing notice, a report line of the program's own form.
+constexpr const wchar_t* kNotice = L">>>.汉化前请关闭Loomwave以及相关软件，确认Loomwave目录后点击“开始汉化”。";
 constexpr const wchar_t* kRegistryPath = L"SOFTWARE\\Brightmoor\\Shared\\Paths\\Loomwave";
 
 // A call of the install worker, carried out on the window's thread.
@@ -64,7 +66,7 @@ void TMainWindow::OnMainWindowCreated() {
   BrowseButton.RegisterEvent(emClick, [this](Element*, Element*, UINT, WPARAM, LPARAM) { OnBrowseClicked(); });
   StartButton.CreateButton(w, float(Trunc((W() - 100) / 2)), 330, 100, 40, L"开始汉化", 15);
   StartButton.RegisterEvent(emClick, [this](Element*, Element*, UINT, WPARAM, LPARAM) { OnStartClicked(); });
-  InfoLabel.CreateText(w, 10, 200, float(Trunc(W() - 20)), 20, L"", white);
+  InfoLabel.CreateText(w, 10, 250, float(Trunc(W() - 20)), 20, kNotice, white);
   UnpackProgress.CreateProgress(w, 10, float(Trunc(H() - 30)), float(Trunc(W() - 20)), 20, 0, 0, 100,
                                 RgbToArgb(0x564741), RgbToArgb(0xDBC745), RgbToArgb(0x564741), RgbToArgb(0x808080));
 
