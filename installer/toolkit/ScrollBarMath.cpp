@@ -9,9 +9,9 @@ ScrollBarParts ScrollBarLayout(bool horizontal, float width, float height) {
 }
 
 int ScrollThumbLength(float trackLength, int maximum) {
-  const double track = std::max(0.0f, trackLength);
-  const double whole = track + std::max(0, maximum);
-  if (whole <= 0) return kMinThumbLength;
+  // Nothing to scroll gives the least thumb; and no division by an empty whole.
+  if (maximum <= 0 || trackLength <= 0) return kMinThumbLength;
+  const double track = trackLength, whole = track + maximum;
   return std::max(kMinThumbLength, static_cast<int>(track * track / whole));
 }
 

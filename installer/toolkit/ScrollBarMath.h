@@ -14,7 +14,8 @@ ScrollBarParts ScrollBarLayout(bool horizontal, float width, float height);
 // The thumb never gets shorter than this.
 constexpr int kMinThumbLength = 30;
 
-// Proportional to the part of the range the track shows, at least 30 pixels.
+// Proportional to the part of the range the track shows, at least 30 pixels;
+// the least thumb when there is nothing to scroll.
 int ScrollThumbLength(float trackLength, int maximum);
 // The thumb's distance from the track start for a position. 0 when the range
 // is empty or the thumb fills the track.

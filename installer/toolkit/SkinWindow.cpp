@@ -520,10 +520,13 @@ void SkinWindow::RouteMouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return;
     case WM_RBUTTONDOWN:
-      Hook(OnRightDown, hit, wParam, lParam);
+      DispatchElementMessage(hit, message, wParam, lParam);
+      if (FWindow == window && LiveElement(reinterpret_cast<uintptr_t>(hit))) Hook(OnRightDown, hit, wParam, lParam);
       return;
     case WM_RBUTTONUP:
-      Hook(OnRightUp, hit, wParam, lParam);
+      // The element first: an edit box opens its context menu here.
+      DispatchElementMessage(hit, message, wParam, lParam);
+      if (FWindow == window && LiveElement(reinterpret_cast<uintptr_t>(hit))) Hook(OnRightUp, hit, wParam, lParam);
       return;
     default:
       return;

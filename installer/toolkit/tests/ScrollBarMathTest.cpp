@@ -14,7 +14,7 @@ TEST(ScrollBarLayout, ArrowsAtTheEndsAndTheTrackBetween) {
 }
 
 TEST(ScrollThumb, LengthIsProportionalAndNeverBelowThirty) {
-  EXPECT_EQ(ScrollThumbLength(100, 0), 100);   // nothing to scroll: the whole track
+  EXPECT_EQ(ScrollThumbLength(100, 0), 30);    // nothing to scroll
   EXPECT_EQ(ScrollThumbLength(200, 200), 100);
   EXPECT_EQ(ScrollThumbLength(100, 10000), 30);
   EXPECT_EQ(ScrollThumbLength(20, 0), 30);     // a track shorter than the least thumb

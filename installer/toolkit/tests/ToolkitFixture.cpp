@@ -60,7 +60,9 @@ ProbeElement& SkinnedWindowTest::ChildProbe(ProbeElement& parent, const ElementR
   return child;
 }
 
-void SkinnedWindowTest::Pump(int ms) {
+void SkinnedWindowTest::Pump(int ms) { PumpMessages(ms); }
+
+void PumpMessages(int ms) {
   const DWORD until = GetTickCount() + ms;
   do {
     MSG msg;

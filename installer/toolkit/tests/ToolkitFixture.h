@@ -60,6 +60,9 @@ class SkinnedWindowTest : public ::testing::Test {
   std::vector<std::unique_ptr<ProbeElement>> probes;
 };
 
+// Runs what is queued for this thread, for at least ms milliseconds.
+void PumpMessages(int ms = 0);
+
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 inline SkinOptions Options(std::optional<int> captionFlags, uint32_t colour = 0xFFFFFF, int alpha = -1) {
