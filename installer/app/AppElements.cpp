@@ -103,52 +103,6 @@ LRESULT TPushButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return TTextControl::HandleMessage(message, wParam, lParam);
 }
 
-// Edit field.
-
-TEditField* TEditField::CreateEdit(HWND window, float x, float y, float width, float height, ARGB textColour,
-                                   float fontSize) {
-  PrepareText(fontSize, 0);
-  FFormat.SetTrimming(StringTrimmingEllipsisPath);
-  FColour = textColour;
-  ElementOptions options;
-  options.systemCursor = 32513;  // the I-beam
-  return Element::Create(window, {x, y, width, height}, options) ? this : nullptr;
-}
-
-void TEditField::Paint() {
-  GpGraphics* g = BeginTransition();
-  if (!g) return;
-  const ElementRect r = Rect();
-  FillRect(g, 0x40000000, 0, 0, r.width, r.height);
-  FrameRect(g, FFocused ? 0xFFFFFFFF : 0xA0FFFFFF, 0, 0, r.width, r.height);
-  const Text shown = FFocused ? GetText() + L"|" : GetText();
-  DrawLine(g, shown, FColour, 3);
-  StartTransition();
-}
-
-LRESULT TEditField::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT: Paint(); break;
-    case emFocusGained: FFocused = true; Paint(); break;
-    case emFocusLost: FFocused = false; Paint(); break;
-    case WM_CHAR: {
-      if (Disabled()) break;
-      Text text = GetText();
-      if (wParam == VK_BACK) {
-        if (!text.empty()) text.pop_back();
-      } else if (wParam >= 0x20 && text.size() < 260) {
-        text.push_back(wchar_t(wParam));
-      } else {
-        break;
-      }
-      SetText(text, true);
-      return 0;
-    }
-    default: break;
-  }
-  return TTextControl::HandleMessage(message, wParam, lParam);
-}
-
 // Progress bar.
 
 TProgressBar* TProgressBar::CreateProgress(HWND window, float x, float y, float width, float height, int position,

@@ -40,20 +40,6 @@ class TPushButton : public TTextControl {
   bool FHot = false, FDown = false;
 };
 
-class TEditField : public TTextControl {
- public:
-  ~TEditField() override { Destroy(); }
-  TEditField* CreateEdit(HWND window, float x, float y, float width, float height, ARGB textColour, float fontSize);
-
- protected:
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  void Paint();
-  ARGB FColour = 0;
-  bool FFocused = false;
-};
-
 class TProgressBar : public Element {
  public:
   ~TProgressBar() override { Destroy(); }

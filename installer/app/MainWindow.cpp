@@ -61,7 +61,12 @@ void TMainWindow::OnMainWindowCreated() {
   AdImage.RegisterEvent(emClick, [this](Element*, Element*, UINT, WPARAM, LPARAM) { OnAdClicked(); });
   AdImage.SetSystemCursor(32649);
   FolderLabel.CreateText(w, 10, 300, 100, 20, L"Loomwave目录", white);
-  FolderEdit.CreateEdit(w, 100, 300, 380, 20, white, 12);
+  EditBoxOptions edit;
+  edit.textColour = white;
+  edit.fontSize = 12;
+  // White text wants a dark ground under it: the window's colour, darkened.
+  edit.backgroundColour = 0x40000000;
+  FolderEdit.Create(w, 100, 300, 380, 20, edit);
   BrowseButton.CreateButton(w, 490, 298, 80, 30, L"浏览目录", 13);
   BrowseButton.RegisterEvent(emClick, [this](Element*, Element*, UINT, WPARAM, LPARAM) { OnBrowseClicked(); });
   StartButton.CreateButton(w, float(Trunc((W() - 100) / 2)), 330, 100, 40, L"开始汉化", 15);
@@ -77,13 +82,13 @@ void TMainWindow::OnMainWindowCreated() {
   if (rt::Find(DetectedFolder, L"Loomwave 12", 1, rt::Case::Ignore) == -1)
     ShowWarningBox(w, kNotFound);
   else
-    FolderEdit.SetText(DetectedFolder, true);
+    FolderEdit.SetEditText(DetectedFolder, true);
 
   ShowAdFromServer();
   TTestLog::Instance().Write(L"ready");
 }
 
-void TMainWindow::OnBrowseClicked() { FolderEdit.SetText(rt::BrowseForFolder(kBrowseTitle), true); }
+void TMainWindow::OnBrowseClicked() { FolderEdit.SetEditText(rt::BrowseForFolder(kBrowseTitle), true); }
 
 void TMainWindow::OnStartClicked() {
   // One action at a time, from the click on: the worker locks the controls
@@ -166,7 +171,7 @@ void TMainWindow::SetDisabled(TInstallControl control, bool disabled) {
 
 Text TMainWindow::FolderText() {
   Text text;
-  OnWindowThread([&] { text = FolderEdit.GetText(); });
+  OnWindowThread([&] { text = FolderEdit.EditText(); });
   return text;
 }
 

@@ -13,6 +13,7 @@
 
 #include "AdConfig.h"
 #include "AppElements.h"
+#include "EditBox.h"
 #include "InstallAction.h"
 #include "RuntimeWindow.h"
 #include "SkinWindow.h"
@@ -55,7 +56,7 @@ class TMainWindow : public IInstallWindow {
   TPictureBox LogoImage;
   TPictureBox AdImage;
   TextElement FolderLabel;
-  TEditField FolderEdit;
+  EditBox FolderEdit;
   TPushButton BrowseButton;
   TPushButton StartButton;
   TextElement InfoLabel;

@@ -15,7 +15,8 @@
 set -uo pipefail
 src=$1 build=$2 exe=$3 manifest=$4 home_url=$5 app_url=$6 artifacts=$7 bits=$8
 work=$build/lochset-e2e
-if [ -z "${DISPLAY:-}" ]; then DISPLAY=$(cat "$src/build/.xvfb-display"); fi
+if [ -z "${DISPLAY:-}" ]; then DISPLAY=$(cat "$src/build/.xvfb-display" 2>/dev/null); fi
+[ -n "$DISPLAY" ] || { echo "no X display: start the harness (tools/harness start)"; exit 1; }
 export DISPLAY
 . "$src/installer/app/tests/LochsetDrive.sh"
 
