@@ -54,13 +54,16 @@ void TMainWindow::OnMainWindowCreated() {
   MainHost.OnMessage = [this](HWND hw, UINT m, WPARAM wp, LPARAM lp) { return OnMessage(hw, m, wp, lp); };
 
   const ARGB white = RgbToArgb(0xFFFFFF);
-  TitleLabel.CreateText(w, 10, 10, float(Trunc(W() - 100)), 20, kCaption, white);
+  TextOptions label;
+  label.colour = white;
+  label.fontSize = 12;
+  TitleLabel.CreateText(w, 10, 10, float(Trunc(W() - 100)), 20, kCaption, label);
   LogoImage.CreatePicture(w, float(Trunc((W() - 150) / 2)), 40, 150, 150);
   LogoImage.SetPicture(ByteView(kLogoBytes, kLogoSize));
   AdImage.CreatePicture(w, 0, float(Trunc(H())), float(Trunc(W())), 300, false);
   AdImage.RegisterEvent(emClick, [this](Element*, Element*, UINT, WPARAM, LPARAM) { OnAdClicked(); });
   AdImage.SetSystemCursor(32649);
-  FolderLabel.CreateText(w, 10, 300, 100, 20, L"Loomwave目录", white);
+  FolderLabel.CreateText(w, 10, 300, 100, 20, L"Loomwave目录", label);
   EditBoxOptions edit;
   edit.textColour = white;
   edit.fontSize = 12;
@@ -71,7 +74,7 @@ void TMainWindow::OnMainWindowCreated() {
   BrowseButton.RegisterEvent(emClick, [this](Element*, Element*, UINT, WPARAM, LPARAM) { OnBrowseClicked(); });
   StartButton.CreateButton(w, float(Trunc((W() - 100) / 2)), 330, 100, 40, L"开始汉化", 15);
   StartButton.RegisterEvent(emClick, [this](Element*, Element*, UINT, WPARAM, LPARAM) { OnStartClicked(); });
-  InfoLabel.CreateText(w, 10, 250, float(Trunc(W() - 20)), 20, kNotice, white);
+  InfoLabel.CreateText(w, 10, 250, float(Trunc(W() - 20)), 20, kNotice, label);
   UnpackProgress.CreateProgress(w, 10, float(Trunc(H() - 30)), float(Trunc(W() - 20)), 20, 0, 0, 100,
                                 RgbToArgb(0x564741), RgbToArgb(0xDBC745), RgbToArgb(0x564741), RgbToArgb(0x808080));
 

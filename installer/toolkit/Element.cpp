@@ -29,7 +29,7 @@ Element* Element::CreateIn(SkinWindow* skin, Element* parent, const ElementRect&
   FSkin = skin;
   FWindow = skin->Window();
   FRect = FPrevRect = rect;
-  FText.clear();
+  FText = options.text;
   FAlpha = 255;
   FId = options.id;
   FCursor = options.systemCursor ? LoadSystemCursor(options.systemCursor) : options.cursor;

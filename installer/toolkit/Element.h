@@ -32,6 +32,7 @@ struct ElementOptions {
   int transitionInterval = 0;  // milliseconds per transition frame; 0: no transitions
   int transitionFrames = 0;
   int style = 0;  // kept for the element's class
+  Text text;      // the element's text from the start, so its first look has it
 };
 
 // An element with this id keeps a 1 x 1 canvas whatever its size.

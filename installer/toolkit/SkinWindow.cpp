@@ -145,8 +145,9 @@ void SkinWindow::BuildCaption() {
     const int n = GetWindowTextW(FWindow, title, 512);
     const ElementRect r = CaptionTitleRect(FCaptionFlags, FSize.cx);
     FTitle = std::make_unique<TextElement>();
-    FTitle->CreateText(FWindow, r.x, r.y, r.width, r.height, Text(title, std::clamp(n, 0, 511)),
-                       RgbToArgb(0xFFFFFF, 250));
+    TextOptions look;
+    look.colour = RgbToArgb(0xFFFFFF, 250);
+    FTitle->CreateText(FWindow, r.x, r.y, r.width, r.height, Text(title, std::clamp(n, 0, 511)), look);
   }
   for (const auto& place : CaptionButtonPlaces(FCaptionFlags, FSize.cx)) {
     auto button = std::make_unique<CaptionButton>();
@@ -255,7 +256,12 @@ void SkinWindow::ResizeSkinBuffers(WPARAM wParam, LPARAM) {
   RECT r{};
   GetWindowRect(FWindow, &r);
   const SIZE size{r.right - r.left, r.bottom - r.top};
-  if (size.cx == FSize.cx && size.cy == FSize.cy) return;
+  if (size.cx == FSize.cx && size.cy == FSize.cy) {
+    // Zoomed or restored in place: the maximise button changes its picture all the same.
+    for (const auto& button : FCaptionButtons)
+      if (button->Kind() == cfMaximize) DispatchElementMessage(button.get(), emMoved, 0, 0);
+    return;
+  }
   FSize = size;
   if (OnSize) OnSize(*this, size.cx, size.cy);
   MakeBuffers();

@@ -1,6 +1,7 @@
 #include "ToolkitDrawing.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ToolkitSetup.h"
 #include "ToolkitSystem.h"
@@ -137,10 +138,20 @@ void DrawNineGrid(GpGraphics* graphics, GpImage* image, const ElementRect& desti
   GpImageAttributes* attributes = useAlpha && alpha != 255 ? CreateAlphaAttributes(alpha) : nullptr;
   const auto parts = NineGridParts(static_cast<float>(GetImageWidth(image)), static_cast<float>(GetImageHeight(image)),
                                    destination, left, top, right, bottom);
+  // Each part is sampled from its own slice only: a filtered stretch would
+  // blend in the pixels beside the slice and leave seams between the parts.
+  InterpolationMode interpolation = InterpolationModeDefault;
+  PixelOffsetMode offset = PixelOffsetModeDefault;
+  GdipGetInterpolationMode(graphics, &interpolation);
+  GdipGetPixelOffsetMode(graphics, &offset);
+  GdipSetInterpolationMode(graphics, InterpolationModeNearestNeighbor);
+  GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
   for (const NineGridPart& p : parts)
     GdipDrawImageRectRect(graphics, image, p.destination.x, p.destination.y, p.destination.width,
                           p.destination.height, p.source.x, p.source.y, p.source.width, p.source.height, UnitPixel,
                           attributes, nullptr, nullptr);
+  GdipSetInterpolationMode(graphics, interpolation);
+  GdipSetPixelOffsetMode(graphics, offset);
   if (attributes) GdipDisposeImageAttributes(attributes);
 }
 
@@ -246,15 +257,35 @@ void DrawCheckGlyph(GpGraphics* graphics, const ElementRect& rect, ARGB backgrou
   if (pen) GdipDeletePen(pen);
 }
 
+static GpFont* FontOfFamily(GpFontFamily* family, float size, int style) {
+  GpFont* font = nullptr;
+  return family && GdipCreateFont(family, size, style, UnitPixel, &font) == Ok ? font : nullptr;
+}
+
 GpFont* CreateFontWithFallback(const Text& family, float size, int style) {
   if (GpFont* font = CreateFont(family, size, style, UnitPixel)) return font;
   const Text fallback = FontFamilyName(DefaultFont);
   if (!fallback.empty() && fallback != family)
     if (GpFont* font = CreateFont(fallback, size, style, UnitPixel)) return font;
   GpFontFamily* generic = nullptr;
-  if (GdipGetGenericFontFamilySansSerif(&generic) != Ok) return nullptr;
-  GpFont* font = nullptr;
-  if (GdipCreateFont(generic, size, style, UnitPixel, &font) != Ok) font = nullptr;
-  GdipDeleteFontFamily(generic);
-  return font;
+  if (GdipGetGenericFontFamilySansSerif(&generic) == Ok) {
+    GpFont* font = FontOfFamily(generic, size, style);
+    GdipDeleteFontFamily(generic);
+    if (font) return font;
+  }
+  // Our texts are Chinese: a face that has the glyphs, before any other.
+  for (const wchar_t* face : {L"Microsoft YaHei", L"SimSun", L"WenQuanYi Micro Hei"})
+    if (GpFont* font = CreateFont(face, size, style, UnitPixel)) return font;
+  // A system without even its generic faces (a bare Wine prefix): any face it
+  // has draws better than none.
+  GpFontCollection* installed = nullptr;
+  if (GdipNewInstalledFontCollection(&installed) != Ok) return nullptr;
+  INT count = 0;
+  GdipGetFontCollectionFamilyCount(installed, &count);
+  std::vector<GpFontFamily*> families(static_cast<size_t>(std::max(count, 0)));
+  INT found = 0;
+  if (count > 0) GdipGetFontCollectionFamilyList(installed, count, families.data(), &found);
+  for (INT i = 0; i < found && i < count; ++i)
+    if (GpFont* font = FontOfFamily(families[static_cast<size_t>(i)], size, style)) return font;
+  return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "ToolkitDrawing.h"
 #include "ToolkitSystem.h"
 
 using namespace Gdiplus;
@@ -24,7 +25,10 @@ void InitSkinnedUi() {
   GdiplusStartupInput input;  // version 1, no debug hook, background thread on
   GdiplusStartup(&GdiplusToken, &input, nullptr);
   OsMajorVersion();
+  // The system's message face may be one that GDI+ cannot open (Wine names
+  // "MS Shell Dlg"): the labels then share a face that the system has.
   DefaultFont = CreateDefaultFont();
+  if (!DefaultFont) DefaultFont = CreateFontWithFallback(SystemFontFace(4), 12.0f, 0);
   DefaultCursor = LoadSystemCursor(32512);
   SharedSkinImage = LoadImageFromBytes(ByteSet(kSharedSkinImageBytes, kSharedSkinImageBytes + kSharedSkinImageSize),
                                        true);

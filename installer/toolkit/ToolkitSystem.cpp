@@ -47,41 +47,54 @@ GpFont* CreateDefaultFont() { return CreateFont(SystemFontFace(4), 12.0f, FontSt
 
 HCURSOR LoadSystemCursor(int id) { return LoadCursorW(nullptr, MAKEINTRESOURCEW(id)); }
 
-GpBitmap* LoadImageFromBytes(const ByteSet& bytes, bool prependPngSignature) {
+StreamImage LoadStreamImage(const ByteSet& bytes, bool prependPngSignature) {
   static const uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
   const size_t head = prependPngSignature ? sizeof kPngSignature : 0;
-  if (bytes.empty()) return nullptr;
+  if (bytes.empty()) return {};
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, head + bytes.size());
-  if (!block) return nullptr;
+  if (!block) return {};
   auto* p = static_cast<uint8_t*>(GlobalLock(block));
   if (!p) {
     GlobalFree(block);
-    return nullptr;
+    return {};
   }
   std::memcpy(p, kPngSignature, head);
   std::memcpy(p + head, bytes.data(), bytes.size());
   GlobalUnlock(block);
 
-  IStream* stream = nullptr;
-  if (CreateStreamOnHGlobal(block, TRUE, &stream) != S_OK) {
+  StreamImage picture;
+  if (CreateStreamOnHGlobal(block, TRUE, &picture.stream) != S_OK) {
     GlobalFree(block);
-    return nullptr;
+    return {};
   }
+  if (GdipLoadImageFromStream(picture.stream, &picture.image) != Ok) {
+    picture.image = nullptr;
+    ReleaseStreamImage(picture);
+  }
+  return picture;
+}
+
+void ReleaseStreamImage(StreamImage& picture) {
+  if (picture.image) GdipDisposeImage(picture.image);
+  if (picture.stream) picture.stream->Release();  // frees the block as well
+  picture = {};
+}
+
+GpBitmap* LoadImageFromBytes(const ByteSet& bytes, bool prependPngSignature) {
+  StreamImage picture = LoadStreamImage(bytes, prependPngSignature);
   GpBitmap* copy = nullptr;
-  GpImage* image = nullptr;
-  if (GdipLoadImageFromStream(stream, &image) == Ok) {
+  if (picture.image) {
     UINT w = 0, h = 0;
-    GdipGetImageWidth(image, &w);
-    GdipGetImageHeight(image, &h);
+    GdipGetImageWidth(picture.image, &w);
+    GdipGetImageHeight(picture.image, &h);
     GpGraphics* g = nullptr;
     if (w && h && GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppARGB, nullptr, &copy) == Ok &&
         GdipGetImageGraphicsContext(copy, &g) == Ok) {
-      GdipDrawImageRectI(g, image, 0, 0, w, h);
+      GdipDrawImageRectI(g, picture.image, 0, 0, w, h);
       GdipDeleteGraphics(g);
     }
-    GdipDisposeImage(image);
   }
-  stream->Release();  // frees the block as well
+  ReleaseStreamImage(picture);
   return copy;
 }
 

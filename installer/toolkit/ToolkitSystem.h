@@ -25,6 +25,15 @@ HCURSOR LoadSystemCursor(int id);
 // size, or null when GDI+ cannot decode it. With prependPngSignature the bytes
 // are a PNG stream stored without its 8-byte signature.
 GpBitmap* LoadImageFromBytes(const ByteSet& bytes, bool prependPngSignature = false);
+// A GDI+ image that reads from a stream over its own copy of the bytes. The
+// stream lives as long as the image: a multi-frame picture selects its frames
+// from it. Nothing is kept when GDI+ cannot decode the bytes.
+struct StreamImage {
+  GpImage* image = nullptr;
+  IStream* stream = nullptr;  // owns the memory block that holds the bytes
+};
+StreamImage LoadStreamImage(const ByteSet& bytes, bool prependPngSignature = false);
+void ReleaseStreamImage(StreamImage& picture);
 unsigned GetImageWidth(GpImage* image);
 unsigned GetImageHeight(GpImage* image);
 

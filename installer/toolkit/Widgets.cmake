@@ -18,7 +18,7 @@ if(VX_WINDOWS)
   # Windows that draw Chinese text: under the generated zh_CN locale, and on
   # the display's one clipboard.
   vx_test(NAME toolkit_widgets
-    SOURCES tests/WidgetWindow.cpp tests/ToolkitFixture.cpp tests/EditBoxTest.cpp tests/ScrollBarTest.cpp tests/PopupMenuTest.cpp
+    SOURCES tests/WidgetWindow.cpp tests/ToolkitFixture.cpp tests/ImportHook.cpp tests/EditBoxTest.cpp tests/ScrollBarTest.cpp tests/PopupMenuTest.cpp
     LIBS lochset_toolkit LABELS "toolkit;gui")
   set_tests_properties(toolkit_widgets PROPERTIES RESOURCE_LOCK clipboard
     ENVIRONMENT "VX_ARTIFACTS=${VX_ARTIFACTS};LOCPATH=${CMAKE_BINARY_DIR}/locale;LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8")

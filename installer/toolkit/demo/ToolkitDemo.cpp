@@ -89,9 +89,6 @@ constexpr UINT_PTR kReadyTimer = 1, kCloseTimer = 2;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   InitSkinnedUi();
-  // The system's message face may be a name GDI+ cannot open (Wine answers
-  // "MS Shell Dlg"); the demo then shows its texts in a CJK face it has.
-  if (!DefaultFont) DefaultFont = CreateFont(L"WenQuanYi Micro Hei", 12, 0, 2);
 
   HWND window = CreateWindowExW(0, L"Lk_SkinUI", L"Lochset 工具包演示", WS_OVERLAPPEDWINDOW, 100, 100, 640, 420,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -112,7 +109,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   };
   auto label = [&](float x, float y, float w, const Text& text) -> TextElement& {
     labels.push_back(std::make_unique<TextElement>());
-    labels.back()->CreateText(window, x, y, w, 20, text, RgbToArgb(0xFFFFFF, 220));
+    TextOptions look;
+    look.colour = RgbToArgb(0xFFFFFF, 220);
+    labels.back()->CreateText(window, x, y, w, 20, text, look);
     return *labels.back();
   };
 

@@ -6,6 +6,7 @@
 #include "ImportHook.h"
 #include "PictureElement.h"
 #include "TextElement.h"
+#include "ToolkitDrawing.h"
 #include "ToolkitFixture.h"
 #include "ToolkitSystem.h"
 #include "ToolkitUtils.h"
@@ -269,6 +270,46 @@ TEST_F(SkinWindowTest, CaptionButtonsActOnTheWindow) {
   Click(560, 15);
   Pump();
   EXPECT_TRUE(posted.empty());
+
+  // An iconic window is not minimised again; a zoomed one is restored.
+  ShowWindow(window, SW_SHOWMINNOACTIVE);
+  ASSERT_TRUE(IsIconic(window));
+  Click(500, 15);
+  Pump();
+  EXPECT_TRUE(posted.empty());
+  ShowWindow(window, SW_SHOWMAXIMIZED);
+  ASSERT_TRUE(IsZoomed(window));
+  Pump();
+  for (const auto& b : skin.CaptionButtons())
+    if (b->Kind() == cfMaximize) Click(static_cast<int>(b->Rect().x) + 5, static_cast<int>(b->Rect().y) + 5);
+  Pump();
+  EXPECT_EQ(posted, (std::vector<std::pair<UINT, WPARAM>>{{WM_SYSCOMMAND, SC_RESTORE}}));
+}
+
+TEST_F(SkinWindowTest, TheMaximiseButtonShowsRestoreWhileZoomed) {
+  Skinned(Options(cfClose | cfMaximize));
+  CaptionButton* maximise = nullptr;
+  for (const auto& b : skin.CaptionButtons())
+    if (b->Kind() == cfMaximize) maximise = b.get();
+  ASSERT_NE(maximise, nullptr);
+  auto picture = [&] {
+    std::vector<ARGB> pixels;
+    for (int y = 0; y < 19; ++y)
+      for (int x = 0; x < 28; ++x) pixels.push_back(GetPixel(maximise->Canvas(), x, y));
+    return pixels;
+  };
+  const auto restored = picture();
+  ShowWindow(window, SW_SHOWMAXIMIZED);
+  ASSERT_TRUE(IsZoomed(window));
+  Pump();
+  EXPECT_NE(picture(), restored);  // the window told it (0x2811), and it drew the restore cell
+  ShowWindow(window, SW_RESTORE);
+  Pump();
+  EXPECT_EQ(picture(), restored);
+  // Hover and pressed are cells of their own; drawing the same state again is skipped.
+  maximise->Paint(1);
+  EXPECT_EQ(maximise->PaintedState(), 1);
+  EXPECT_NE(picture(), restored);
 }
 
 TEST_F(SkinWindowTest, ANewWindowTextReachesTheTitleWhole) {

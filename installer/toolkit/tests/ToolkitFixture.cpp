@@ -84,3 +84,29 @@ void SkinnedWindowTest::Click(int x, int y, WPARAM extra) {
   SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON | extra, At(x, y));
   SendMessageW(window, WM_LBUTTONUP, 0, At(x, y));
 }
+
+namespace {
+std::vector<std::pair<UINT_PTR, UINT>> gTimers;
+ImportHook* gTimerHook = nullptr;
+using SetTimerFn = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC);
+UINT_PTR WINAPI RecordingSetTimer(HWND w, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+  gTimers.emplace_back(id, elapse);
+  return gTimerHook->Original<SetTimerFn>()(w, id, elapse, proc);
+}
+}  // namespace
+
+TimerRecorder::TimerRecorder() : FHook("user32.dll", "SetTimer", reinterpret_cast<void*>(&RecordingSetTimer)) {
+  gTimers.clear();
+  gTimerHook = &FHook;
+}
+
+TimerRecorder::~TimerRecorder() { gTimerHook = nullptr; }
+
+void TimerRecorder::Clear() { gTimers.clear(); }
+
+std::vector<UINT> TimerRecorder::For(const void* element) {
+  std::vector<UINT> out;
+  for (const auto& [id, elapse] : gTimers)
+    if (id == reinterpret_cast<UINT_PTR>(element)) out.push_back(elapse);
+  return out;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Element.h"
+#include "ImportHook.h"
 #include "SkinWindow.h"
 #include "ToolkitSetup.h"
 
@@ -62,6 +63,19 @@ class SkinnedWindowTest : public ::testing::Test {
 
 // Runs what is queued for this thread, for at least ms milliseconds.
 void PumpMessages(int ms = 0);
+
+// Records the window timers that the program sets while it lives.
+class TimerRecorder {
+ public:
+  TimerRecorder();
+  ~TimerRecorder();
+  // The intervals asked for the element's id, in order.
+  static std::vector<UINT> For(const void* element);
+  static void Clear();
+
+ private:
+  ImportHook FHook;
+};
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 

@@ -10,10 +10,14 @@ TEST(ToolkitSetup, StartsGdiplusAndLoadsTheSharedPictures) {
   EXPECT_EQ(DefaultCursor, LoadCursorW(nullptr, IDC_ARROW));
   ASSERT_NE(SharedSkinImage, nullptr);
   EXPECT_EQ(GetImageWidth(SharedSkinImage), 729u);
-  // The default font exists exactly when the system's message face does.
+  // The system's message face, or, where GDI+ cannot open it (Wine names
+  // "MS Shell Dlg"), a face that the system has.
+  ASSERT_NE(DefaultFont, nullptr);
   GpFont* probe = CreateFont(SystemFontFace(4), 12, 0, 2);
-  EXPECT_EQ(DefaultFont != nullptr, probe != nullptr);
-  if (probe) Gdiplus::DllExports::GdipDeleteFont(probe);
+  if (probe) {
+    EXPECT_EQ(FontFamilyName(DefaultFont), FontFamilyName(probe));
+    Gdiplus::DllExports::GdipDeleteFont(probe);
+  }
 
   GpBitmap* image = SharedSkinImage;
   InitSkinnedUi();  // only once
