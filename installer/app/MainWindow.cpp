@@ -58,9 +58,11 @@ void TMainWindow::OnMainWindowCreated() {
   label.colour = white;
   label.fontSize = 12;
   TitleLabel.CreateText(w, 10, 10, float(Trunc(W() - 100)), 20, kCaption, label);
-  LogoImage.CreatePicture(w, float(Trunc((W() - 150) / 2)), 40, 150, 150);
-  LogoImage.SetPicture(ByteView(kLogoBytes, kLogoSize));
-  AdImage.CreatePicture(w, 0, float(Trunc(H())), float(Trunc(W())), 300, false);
+  LogoImage.CreatePicture(w, Trunc((W() - 150) / 2), 40, 150, 150, ByteSet(kLogoBytes, kLogoBytes + kLogoSize));
+  LogoImage.SetStyle(0);
+  PictureOptions hidden;
+  hidden.visible = false;
+  AdImage.CreatePicture(w, 0, Trunc(H()), Trunc(W()), 300, {}, hidden);
   AdImage.RegisterEvent(emClick, [this](Element*, Element*, UINT, WPARAM, LPARAM) { OnAdClicked(); });
   AdImage.SetSystemCursor(32649);
   FolderLabel.CreateText(w, 10, 300, 100, 20, L"Loomwave目录", label);
@@ -70,13 +72,16 @@ void TMainWindow::OnMainWindowCreated() {
   // White text wants a dark ground under it: the window's colour, darkened.
   edit.backgroundColour = 0x40000000;
   FolderEdit.Create(w, 100, 300, 380, 20, edit);
-  BrowseButton.CreateButton(w, 490, 298, 80, 30, L"浏览目录", 13);
+  ButtonOptions button;
+  button.fontSize = 13;
+  BrowseButton.Create(w, 490, 298, 80, 30, L"浏览目录", button);
   BrowseButton.RegisterEvent(emClick, [this](Element*, Element*, UINT, WPARAM, LPARAM) { OnBrowseClicked(); });
-  StartButton.CreateButton(w, float(Trunc((W() - 100) / 2)), 330, 100, 40, L"开始汉化", 15);
+  button.fontSize = 15;
+  StartButton.Create(w, float(Trunc((W() - 100) / 2)), 330, 100, 40, L"开始汉化", button);
   StartButton.RegisterEvent(emClick, [this](Element*, Element*, UINT, WPARAM, LPARAM) { OnStartClicked(); });
   InfoLabel.CreateText(w, 10, 250, float(Trunc(W() - 20)), 20, kNotice, label);
-  UnpackProgress.CreateProgress(w, 10, float(Trunc(H() - 30)), float(Trunc(W() - 20)), 20, 0, 0, 100,
-                                RgbToArgb(0x564741), RgbToArgb(0xDBC745), RgbToArgb(0x564741), RgbToArgb(0x808080));
+  UnpackProgress.Create(w, 10, float(Trunc(H() - 30)), float(Trunc(W() - 20)), 20, 0, 0, 100,
+                        {RgbToArgb(0x564741), RgbToArgb(0xDBC745), RgbToArgb(0x564741), RgbToArgb(0x808080)}, 0);
 
   ShowWarningBox(w, kReleaseWarning);
 

@@ -12,8 +12,10 @@
 #include <mutex>
 
 #include "AdConfig.h"
-#include "AppElements.h"
+#include "ButtonElement.h"
 #include "EditBox.h"
+#include "PictureElement.h"
+#include "ProgressBarElement.h"
 #include "InstallAction.h"
 #include "RuntimeWindow.h"
 #include "SkinWindow.h"
@@ -53,14 +55,14 @@ class TMainWindow : public IInstallWindow {
   int FBaseHeight = 0;
   SkinWindow MainHost;
   TextElement TitleLabel;
-  TPictureBox LogoImage;
-  TPictureBox AdImage;
+  PictureElement LogoImage;
+  PictureElement AdImage;
   TextElement FolderLabel;
   EditBox FolderEdit;
-  TPushButton BrowseButton;
-  TPushButton StartButton;
+  ButtonElement BrowseButton;
+  ButtonElement StartButton;
   TextElement InfoLabel;
-  TProgressBar UnpackProgress;
+  ProgressBarElement UnpackProgress;
   Text DetectedFolder;
   AdConfigEntry AdEntry;
 
