@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs the toolkit demo on the harness's display and writes a screenshot of
 # its window.
-#   screenshot.sh SOURCE_DIR BUILD_DIR DEMO_EXE OUT_PNG
+#   screenshot.sh SOURCE_DIR BUILD_DIR DEMO_EXE OUT_PNG [PAGE]
 set -euo pipefail
-src=$1 build=$2 exe=$3 out=$4
+src=$1 build=$2 exe=$3 out=$4 page=${5:-basics}
 ready=$(mktemp -u "${TMPDIR:-/tmp}/toolkit-demo.XXXXXX")
 trap 'rm -f "$ready"' EXIT
-"$src/tools/wine-run" "$build" "$exe" --ready="Z:${ready//\//\\}" --close-after=6000 &
+"$src/tools/wine-run" "$build" "$exe" --ready="Z:${ready//\//\\}" --page="$page" --close-after=4000 &
 demo=$!
 for _ in $(seq 150); do [ -f "$ready" ] && break; sleep 0.1; done
 if [ ! -f "$ready" ]; then
