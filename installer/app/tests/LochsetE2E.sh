@@ -6,8 +6,9 @@
 #      picture, a click on the picture opens its link, the start button
 #      installs every archive entry, the temporary files are gone, the success
 #      box comes before the two web pages, and the process ends with 0;
-#   2. server hung: no advertisement, start-up within the fetch's time-out;
-#      the window closes on its own close button;
+#   2. server hung, another release registered: no advertisement, start-up
+#      within the fetch's time-out, the not-found message; the window closes
+#      on its own close button;
 #   3. server down, a wrong folder registered: the wrong-folder message, then
 #      browse, the folder box and the start button all work again.
 # Screenshots go to ARTIFACTS as lochset-*-BITS.png.
@@ -58,12 +59,15 @@ leftovers=$(find "$drive/users" -ipath '*/temp/*' \( -iname '*QV12.zip' -o -inam
 [ -f "$drive/windows/Fonts/MSJH.TTF" ] || failed "run 1: the font was not installed"
 echo "--- run 1 log"; cat "$log"
 
-# --- 2. a hung server: no advertisement, start-up bounded by the time-out.
+# --- 2. a hung server: no advertisement, start-up bounded by the time-out;
+# the registered folder is of another release and is not offered.
 unset ANSWER_MS
+register 'C:\Loomwave 11\QV.exe'
 log=$work/run2.log
 start_lochset "$base/stall/autoad/config.txt" "$log"
 wait_log "$log" "ready" 60 || failed "run 2: the window never became ready"
 took=$(( ($(date +%s%N) - started) / 1000000 ))
+grep -qxF "box 没有找到LOOMWAVE 12安装路径，请手动选择。" "$log" || failed "run 2: another release was offered"
 echo "run 2: ready after $took ms"
 [ "$took" -lt 20000 ] || failed "run 2: start-up took $took ms with a hung server"
 sleep 0.5
