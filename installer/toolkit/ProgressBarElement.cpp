@@ -53,7 +53,12 @@ void ProgressBarElement::Paint() {
     };
     fill(all, FColours.track, FColours.trackShade);
     const float filled = FilledWidth();
-    if (filled >= 1) fill({0, 0, filled, r.height}, FColours.bar, FColours.bar);
+    if (filled >= 1) {
+      // A light gloss over the top half, so the filled part shows even in
+      // the window's own colour.
+      fill({0, 0, filled, r.height}, FColours.bar, FColours.bar);
+      fill({0, 0, filled, r.height / 2}, 0x60FFFFFF, 0x10FFFFFF);
+    }
     if (FCorner > 0) {
       DrawRoundRect(g, all, FCorner, FColours.frame);
     } else if (GpPen* pen = CreatePen(FColours.frame)) {

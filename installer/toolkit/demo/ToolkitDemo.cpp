@@ -216,7 +216,8 @@ void PicturesPage(HWND window, HICON icon, Page& page) {
     ByteSet bytes = logo;
     if (mode == dmNineGrid) {
       bytes = Embedded(kDemoPanelBytes, kDemoPanelSize);
-      o.margins = {8, 8, 16, 16};
+      o.margins = {8, 8, 16, 16};  // 8 pixels on every side
+      o.border = 0;                // the panel has its own frame
     }
     const int x = 30 + mode * 150, w = mode == dmNatural ? 110 : 130, h = mode == dmStretch ? 90 : 120;
     page.Add<PictureElement>().CreatePicture(window, x, 50, w, h, bytes, o);

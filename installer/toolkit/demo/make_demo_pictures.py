@@ -39,12 +39,12 @@ def logo(x, y):
 
 def panel(x, y):
     edge = min(x, y, 23 - x, 23 - y)
-    if edge == 0:
-        return (40, 52, 64, 255)
-    if edge == 1:
-        return (235, 240, 245, 255)
     if (x < 8 or x > 15) and (y < 8 or y > 15):
-        return (224, 138, 30, 255)  # the corners, so that they show
+        return (224, 138, 30, 255) if edge > 0 else (40, 52, 64, 255)  # the corners, so that they show
+    if edge < 3:
+        return (40, 52, 64, 255)
+    if edge == 3:
+        return (235, 240, 245, 255)
     return (210, 218, 228, 230)
 
 

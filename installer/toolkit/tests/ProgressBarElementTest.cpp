@@ -23,8 +23,9 @@ TEST_F(ProgressBarElementTest, HalfWayFillsHalfTheBar) {
   bar.SetPosition(50);
   EXPECT_EQ(bar.Position(), 50);
   EXPECT_FLOAT_EQ(bar.FilledWidth(), 290.0f);
-  EXPECT_EQ(GetPixel(bar.Canvas(), 100, 10) & 0xFFFFFF, kColours.bar & 0xFFFFFF);
-  EXPECT_EQ(GetPixel(bar.Canvas(), 280, 10) & 0xFFFFFF, kColours.bar & 0xFFFFFF);
+  // Below the gloss the filled part is the bar colour.
+  EXPECT_EQ(GetPixel(bar.Canvas(), 100, 15) & 0xFFFFFF, kColours.bar & 0xFFFFFF);
+  EXPECT_EQ(GetPixel(bar.Canvas(), 280, 15) & 0xFFFFFF, kColours.bar & 0xFFFFFF);
   EXPECT_EQ(GetPixel(bar.Canvas(), 300, 10), kColours.track);
   EXPECT_EQ(GetPixel(bar.Canvas(), 0, 0), kColours.frame);
 
