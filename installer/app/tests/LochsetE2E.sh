@@ -3,7 +3,8 @@
 # (the run installs a font and writes a workstation folder, so the build's
 # shared prefix stays untouched). Three runs:
 #   1. advertising server up, workstation registered: the window grows by the
-#      picture, a click on the picture opens its link, the start button
+#      picture, a click on the picture opens its link, the picture hides and
+#      comes back on its timers, the start button
 #      installs every archive entry, the temporary files are gone, the success
 #      box comes before the two web pages, and the process ends with 0;
 #   2. server hung, another release registered: no advertisement, start-up
@@ -25,7 +26,8 @@ fail=0
 failed() { echo "FAILED: $*"; fail=1; }
 trap stop_all EXIT
 make_prefix || { echo "no prefix"; exit 1; }
-start_server 0 0
+# The picture hides 4 s after start-up, then takes turns of 2 s.
+start_server 4000 2000
 
 register 'C:\Loomwave 12\QV.EXE'
 
@@ -41,6 +43,8 @@ wait_height 530 10 || failed "run 1: window height $H, not 400 + 120 + 10"
 shot "$artifacts/lochset-advertisement-$bits.png"
 click 300 450
 wait_log "$log" "open $base/clicked" 10 || failed "run 1: the click on the picture opened nothing"
+wait_height 400 10 || failed "run 1: the picture was not hidden after its delay"
+wait_height 530 10 || failed "run 1: the picture did not come back after its period"
 click 300 350
 wait_log "$log" "$kSuccess" 120 ||
   failed "run 1: no success box"
