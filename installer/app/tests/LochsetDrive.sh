@@ -87,11 +87,19 @@ click() {  # x y, inside the main window
   xdotool mousemove $((X + $1)) $((Y + $2)) click 1
   sleep 0.3
 }
-shot() {  # file: the main window with a margin of the desktop
+shot() {  # file [box]: the main window with a margin of the desktop, and
+          # with box the message box too (centred on the screen)
   geometry
   local whole=$work/screen.png
   "$src/tools/screenshot" "$whole"
-  convert "$whole" -crop $((W + 40))x$((H + 40))+$((X - 20))+$((Y - 20)) +repage "$1"
+  local right=$((X + W + 20)) bottom=$((Y + H + 20))
+  if [ -n "${2:-}" ]; then
+    local sw sh
+    sw=$(identify -format '%w' "$whole") sh=$(identify -format '%h' "$whole")
+    [ $right -gt $((sw * 3 / 4)) ] || right=$((sw * 3 / 4))
+    [ $bottom -gt $((sh * 2 / 3)) ] || bottom=$((sh * 2 / 3))
+  fi
+  convert "$whole" -crop $((right - X + 20))x$((bottom - Y + 20))+$((X - 20))+$((Y - 20)) +repage "$1"
 }
 installed_files() {  # what the workstation folder holds, sorted
   (cd "$folder" && find . -mindepth 1 \( -type d -printf '%P/\n' -o -type f -printf '%P\n' \) | LC_ALL=C sort)

@@ -49,7 +49,7 @@ click 300 350
 wait_log "$log" "$kSuccess" 120 ||
   failed "run 1: no success box"
 sleep 0.5
-shot "$artifacts/lochset-installed-$bits.png"
+shot "$artifacts/lochset-installed-$bits.png" box
 wait_exit 60 || failed "run 1: the process did not end"
 [ "$rc" = 0 ] || failed "run 1: exit code $rc"
 grep -A2 -xF "$kSuccess" "$log" | tail -n 2 > "$work/pages"
