@@ -230,7 +230,12 @@ void PopupMenu::Show(HWND owner, const MenuPlace& place, const MenuSize& size, b
   if (OnCreated) OnCreated(window, topLevel);
   const HWND before = FWindow;
   FWindow = window;
-  ShowWindow(window, SW_SHOWNOACTIVATE);
+  // A sub-menu unfolds from the side it opens to.
+  skin.ShowWithEffect(topLevel ? 0 : place.toTheLeft ? 4 : 3, 100);
+  if (!IsWindow(window)) {
+    FWindow = before;
+    return;
+  }
   skin.UpdateLayered();
   SetForegroundWindow(window);
 

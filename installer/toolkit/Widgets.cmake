@@ -16,10 +16,44 @@ endif()
 
 if(VX_WINDOWS)
   # Windows that draw Chinese text: under the generated zh_CN locale, and on
-  # the display's one clipboard.
+  # the display's one clipboard. Menus close when another window takes the
+  # activation, so the tests that open menus and boxes take turns at the
+  # foreground.
   vx_test(NAME toolkit_widgets
     SOURCES tests/WidgetWindow.cpp tests/ToolkitFixture.cpp tests/ImportHook.cpp tests/EditBoxTest.cpp tests/ScrollBarTest.cpp tests/PopupMenuTest.cpp
     LIBS lochset_toolkit LABELS "toolkit;gui")
-  set_tests_properties(toolkit_widgets PROPERTIES RESOURCE_LOCK clipboard
+  set_tests_properties(toolkit_widgets PROPERTIES RESOURCE_LOCK "clipboard;foreground"
     ENVIRONMENT "VX_ARTIFACTS=${VX_ARTIFACTS};LOCPATH=${CMAKE_BINARY_DIR}/locale;LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8")
+endif()
+
+if(VX_WINDOWS)
+  # The message box's frame and icon pictures, embedded whole.
+  foreach(_picture MessageBoxFrame MessageBoxIcons)
+    set(_in ${CMAKE_CURRENT_SOURCE_DIR}/res/${_picture}.png)
+    set(_out ${CMAKE_CURRENT_BINARY_DIR}/${_picture}Data.cpp)
+    add_custom_command(OUTPUT ${_out}
+      COMMAND ${CMAKE_COMMAND} -DIN=${_in} -DOUT=${_out} -DNAME=k${_picture}Bytes -DNAME_SIZE=k${_picture}Size
+              -DSKIP=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/res/EmbedBytes.cmake
+      DEPENDS ${_in} ${CMAKE_CURRENT_SOURCE_DIR}/res/EmbedBytes.cmake
+      COMMENT "Embedding ${_picture}.png")
+    target_sources(lochset_toolkit PRIVATE ${_out})
+  endforeach()
+  target_sources(lochset_toolkit PRIVATE SkinMessageBox.cpp)
+
+  vx_test(NAME toolkit_message_box
+    SOURCES tests/WidgetWindow.cpp tests/ToolkitFixture.cpp tests/ImportHook.cpp tests/SkinMessageBoxTest.cpp
+    LIBS lochset_toolkit LABELS "toolkit;gui")
+  set_tests_properties(toolkit_message_box PROPERTIES RESOURCE_LOCK foreground
+    ENVIRONMENT "VX_ARTIFACTS=${VX_ARTIFACTS};LOCPATH=${CMAKE_BINARY_DIR}/locale;LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8")
+
+  # The widgets demo, and screenshots of it: typing into the path box, and
+  # the message box.
+  add_executable(widgets_demo WIN32 demo/WidgetsDemo.cpp)
+  target_link_libraries(widgets_demo PRIVATE lochset_toolkit)
+  foreach(_shot edit message-box)
+    add_test(NAME toolkit_widgets_screenshot_${_shot}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/demo/widgets_screenshot.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+              $<TARGET_FILE:widgets_demo> ${VX_ARTIFACTS} ${_shot})
+    set_tests_properties(toolkit_widgets_screenshot_${_shot} PROPERTIES LABELS "toolkit;gui" TIMEOUT 120 RUN_SERIAL TRUE)
+  endforeach()
 endif()

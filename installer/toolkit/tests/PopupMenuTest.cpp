@@ -123,11 +123,7 @@ TEST_F(PopupMenuTest, QuitWhileOpenEndsTheMenuAndReachesTheOuterLoop) {
   };
   menu.Popup(window, 300, 200);
   EXPECT_FALSE(IsWindow(shown));
-  MSG msg;
-  bool quit = false;
-  while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) quit = msg.message == WM_QUIT;
-  EXPECT_TRUE(quit);
-  EXPECT_EQ(msg.wParam, 7u);
+  EXPECT_EQ(TakeQuit(), 7);
 }
 
 TEST_F(PopupMenuTest, EntriesByIndex) {

@@ -43,6 +43,13 @@ void WidgetWindowTest::TearDown() {
 
 void WidgetWindowTest::Pump(int ms) { PumpMessages(ms); }
 
+int WidgetWindowTest::TakeQuit() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+  return -1;
+}
+
 void WidgetWindowTest::Hold(int key, bool down) {
   BYTE keys[256];
   GetKeyboardState(keys);

@@ -19,6 +19,9 @@ class WidgetWindowTest : public ::testing::Test {
   static void Hold(int key, bool down = true);
   static void Press(WPARAM key);
   static void Type(const Text& text);
+  // Takes the thread's messages until a WM_QUIT, and gives its exit code;
+  // -1 when there was none.
+  static int TakeQuit();
   static LPARAM At(float x, float y) { return MAKELPARAM(static_cast<int>(x), static_cast<int>(y)); }
 
   static HWND window;
