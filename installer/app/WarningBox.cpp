@@ -1,6 +1,7 @@
 #include "WarningBox.h"
 
 #include "LochsetSettings.h"
+#include "SkinMessageBox.h"
 
 namespace {
 
@@ -24,5 +25,11 @@ void ShowWarningBox(HWND owner, const Text& text) {
     log.Write(L"box " + text);
     SetTimer(nullptr, 0, log.AnswerDelayMs(), AnswerBox);
   }
-  MessageBoxW(owner, text.c_str(), L"警告", MB_OK | MB_ICONWARNING);
+  MessageBoxOptions options;
+  options.buttons = 0;
+  options.title = L"警告";
+  options.kind = MB_ICONWARNING;
+  options.colour = 0xFFFFFF;
+  options.alpha = 100;
+  ShowMessageBox(owner, text, options);
 }
