@@ -8,11 +8,16 @@ set(LOCHSET_ARCHIVE_FOLDERS
   "Plugins/Vexo/Generators/Vexo Wrapper"
   "System/Texts/About"
   "System/Tools/Sweepling")
+# A build tree makes the wrapper of its own bitness only, so the default archive
+# carries that one; the localiser's archive carries both.
+if(VX_BITS EQUAL 64)
+  set(_wrapper_dll "Vexo Wrapper_x64.dll")
+else()
+  set(_wrapper_dll "Vexo Wrapper.dll")
+endif()
 set(LOCHSET_ARCHIVE_FILES
-  "Plugins/Vexo/Effects/Vexo Wrapper/Vexo Wrapper.dll|vexo_wrapper_x86"
-  "Plugins/Vexo/Effects/Vexo Wrapper/Vexo Wrapper_x64.dll|vexo_wrapper_x64"
-  "Plugins/Vexo/Generators/Vexo Wrapper/Vexo Wrapper.dll|vexo_wrapper_x86"
-  "Plugins/Vexo/Generators/Vexo Wrapper/Vexo Wrapper_x64.dll|vexo_wrapper_x64"
+  "Plugins/Vexo/Effects/Vexo Wrapper/${_wrapper_dll}|vexo_wrapper"
+  "Plugins/Vexo/Generators/Vexo Wrapper/${_wrapper_dll}|vexo_wrapper"
   "System/Tools/Sweepling/Sweepling.exe|sweepling"
   "QVEngine.dll|qvengine_x86"
   "QVEngine_x64.dll|qvengine_x64")
