@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "BaseUtils.h"
 #include "FpuControl.h"
@@ -666,6 +667,12 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
       }
   Info.Flags &= ~pifFromOptions;
 
+  // The wait cursor shows while the plugin opens, and goes however the load ends.
+  struct TWaitCursor {
+    TWaitCursor() { BeginWaitCursor(); }
+    ~TWaitCursor() { EndWaitCursor(); }
+  };
+  std::optional<TWaitCursor> Wait(std::in_place);
   const TAudioPluginSettings Settings{AudioRenderer->SampleRate(), FPluginBlockSize ? FPluginBlockSize : BlockSize, Tempo,
                                       {Timing[0], Timing[1], Timing[2]}};
   if (Reuse) {
@@ -686,6 +693,7 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
     LoadingPlugin = nullptr;
   }
   LoadPlugin_Finish();
+  Wait.reset();
   WrapperLog(L"finished=1");
   WrapperLog(L"Finished (LoadPlugin)");
 }

@@ -16,6 +16,7 @@
 
 #include "Streams.h"
 #include "SynthEditorForm.h"
+#include "UIHelpers.h"
 #include "VexoWrapper.h"
 #include "WorkstationHost.h"
 #include "WrapperHost.h"
@@ -309,6 +310,31 @@ TEST_F(WrapperHost, MessagePagesForMissingAndFailedPlugins) {
   EXPECT_TRUE(W->NoPlugin);
   const std::vector<String> Failed = {L"This plugin failed to load:", L"Broken", L"(VST (fx))"};
   EXPECT_EQ(W->Form->GetMessageLines(), Failed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WrapperHost, WaitCursorWhileAPluginOpens) {
+  static std::vector<int> Sets;
+  static int Screen = 5;
+  Sets.clear();
+  const TWaitCursorHost Saved = WaitCursorHost;
+  WaitCursorHost = {[] { return Screen; }, [](int C) { Sets.push_back(Screen = C); }, [] { return 0; }, nullptr, nullptr};
+  CURSORINFO Ci{};
+  Ci.cbSize = sizeof(Ci);
+  const bool Shown = !GetCursorInfo(&Ci) || Ci.flags != 0;
+
+  TPluginInfoRecord I{};
+  std::strcpy(I.Name, "Vxt Gain");
+  std::snprintf(I.FileName, sizeof I.FileName, "%s/vxt_gain.dll", VXT_VST2_DIR);
+  W->LoadPlugin(I, 12 | lfNoReuse);
+  EXPECT_NE(W->Plugin, nullptr);
+  std::strcpy(I.FileName, "Z:\\no\\such\\plugin.dll");
+  W->LoadPlugin(I, 12 | lfQuiet);  // a failed load takes the wait cursor away as well
+  EXPECT_EQ(Sets, Shown ? (std::vector<int>{crWaitGlyph, 5, crWaitGlyph, 5}) : std::vector<int>{});
+  WaitCursorHost = Saved;
 }
 
 }  // namespace
