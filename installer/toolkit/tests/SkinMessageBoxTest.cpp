@@ -9,7 +9,24 @@
 
 namespace {
 
-using MessageBoxTest = WidgetWindowTest;
+// A box that a lost message would leave open for ever is ended after a while,
+// and the test fails instead of hanging.
+bool watchdogFired = false;
+
+void CALLBACK Watchdog(HWND box, UINT, UINT_PTR id, DWORD) {
+  KillTimer(box, id);
+  watchdogFired = true;
+  PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+class MessageBoxTest : public WidgetWindowTest {
+ protected:
+  void TearDown() override {
+    EXPECT_FALSE(watchdogFired) << "a box had to be ended by the watchdog";
+    watchdogFired = false;
+    WidgetWindowTest::TearDown();
+  }
+};
 
 // The box's buttons by position (1 rightmost), read from their places.
 std::vector<Element*> Buttons(HWND box) {
@@ -38,7 +55,10 @@ MessageBoxOptions Quiet(int set, std::function<void(HWND, int, int)> afterLayout
   MessageBoxOptions o;
   o.buttons = set;
   o.playSound = false;
-  o.afterLayout = std::move(afterLayout);
+  o.afterLayout = [after = std::move(afterLayout)](HWND box, int width, int height) {
+    SetTimer(box, 0x7E57, 20000, Watchdog);
+    if (after) after(box, width, height);
+  };
   return o;
 }
 
