@@ -75,6 +75,28 @@ TEST(TThread, SynchronizeAndQueueUnderAForeignMessageLoop) {
   EXPECT_TRUE(AllOnMain);
 }
 
+// A library's own thread hands its calls to the thread that loaded the library,
+// which runs only the host's plain message loop; once the library stopped its
+// hand-over and went, the loop runs on with nothing of it left.
+TEST(TThread, SynchronizeAndQueueInsideALibraryUnderTheHostsLoop) {
+  HMODULE Lib = LoadLibraryW(L"classlib_sync_fixture.dll");
+  ASSERT_TRUE(Lib);
+  auto Start = reinterpret_cast<void (*)()>(reinterpret_cast<void*>(GetProcAddress(Lib, "StartSyncingThread")));
+  auto Finish = reinterpret_cast<void (*)(DWORD*, DWORD*)>(
+      reinterpret_cast<void*>(GetProcAddress(Lib, "FinishSyncingThread")));
+  ASSERT_TRUE(Start && Finish);
+  Start();
+  ASSERT_TRUE(PumpUntilQuit());
+  DWORD QueuedOn = 0, SynchronizedOn = 0;
+  Finish(&QueuedOn, &SynchronizedOn);
+  EXPECT_EQ(QueuedOn, GetCurrentThreadId());
+  EXPECT_EQ(SynchronizedOn, GetCurrentThreadId());
+  ASSERT_TRUE(FreeLibrary(Lib));
+  PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+  PostQuitMessage(0);
+  EXPECT_TRUE(PumpUntilQuit());
+}
+
 TEST(TThread, ExceptionsStayOnTheirSide) {
   std::string Seen;
   TTestThread T([&](TTestThread* Self) {
