@@ -34,6 +34,10 @@ class TRecordingHost : public TBaseAudioPluginHost {
   void OnUpdate(int32_t What, bool) override { Updates.push_back(What); }
   void OnLatencyChanged(bool) override { ++LatencyChanges; }
   void OnIOChanged() override { ++IOChanges; }
+  bool CanResizeEditor(int32_t Editor) override {
+    ResizeAsked.push_back(Editor);
+    return Resizable;
+  }
   int32_t MessageBox(const String& Text, int32_t) override {
     Questions.push_back(Text);
     return Answer;
@@ -51,6 +55,8 @@ class TRecordingHost : public TBaseAudioPluginHost {
   std::vector<uint32_t> Midi;
   std::vector<int32_t> Updates;
   int LatencyChanges = 0, IOChanges = 0;
+  bool Resizable = true;
+  std::vector<int32_t> ResizeAsked;
   int32_t Answer = IDNO;
   int32_t Asked = -1;
   TAudioTimeInfo Time{};
@@ -181,7 +187,7 @@ TEST_F(VSTPlug, OpensTheEffectWithRateAndBlockSize) {
   // What the entry function was told before any effect existed.
   EXPECT_EQ(Query(*p, 1), 2400);
   EXPECT_EQ(Query(*p, 2), 0);
-  EXPECT_EQ(Query(*p, 3), 1);  // "sizeWindow" with no plugin known
+  EXPECT_EQ(Query(*p, 3), 1);  // "sizeWindow", which the host allows
   EXPECT_TRUE(Host.Logged(L"Finished (Create)"));
 
   p->SetSampleRate(44100);
@@ -253,6 +259,25 @@ TEST_F(VSTPlug, HostCallbackAnswers) {
   // Without an effect only the first stage answers.
   EXPECT_EQ(VstHostCallback(nullptr, audioMasterVersion, 0, 0, nullptr, 0), 2400);
   EXPECT_EQ(VstHostCallback(nullptr, audioMasterGetSampleRate, 0, 0, nullptr, 0), 0);
+}
+
+// Whether a plugin may resize its editor is the host's to say, asked for the first
+// editor whenever the plugin is known (during its entry call too); with no plugin
+// known it may.
+TEST_F(VSTPlug, SizeWindowIsTheHostsToAllow) {
+  char sizeWindow[] = "sizeWindow";
+  for (const bool resizable : {true, false}) {
+    SCOPED_TRACE(resizable ? "resizable" : "fixed size");
+    Host.Resizable = resizable;
+    Host.ResizeAsked.clear();
+    auto p = Load(L"vxt_gain");
+    ASSERT_NE(p->GetEffect(), nullptr);
+    const VstIntPtr answer = resizable ? 1 : -1;
+    EXPECT_EQ(Query(*p, 3), answer);  // asked by the entry function
+    EXPECT_EQ(Call(*p, audioMasterCanDo, 0, 0, sizeWindow), answer);
+    EXPECT_EQ(Host.ResizeAsked, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(VstHostCallback(nullptr, audioMasterCanDo, 0, 0, sizeWindow, 0), 1);
+  }
 }
 
 TEST_F(VSTPlug, AutomationEventsAndVendorDataFromThePlugin) {

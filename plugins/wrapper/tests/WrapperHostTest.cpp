@@ -172,6 +172,7 @@ TEST_F(WrapperHost, CallsThatBecomeHostOpcodes) {
   EXPECT_EQ(Count(T, "quiet"), 0);
   EXPECT_TRUE(H->CanAutomate(0));
   EXPECT_FALSE(H->IsPinConnected(0, true));
+  EXPECT_TRUE(H->CanResizeEditor(0));
 
   TParamMenuItem Item{};
   EXPECT_TRUE(H->GetParamMenuEntry(2, 1, Item));
