@@ -441,10 +441,12 @@ VstIntPtr TVSTPlugin::HostCallback(VstInt32 Opcode, VstInt32 Index, VstIntPtr Va
   }
 }
 
-// A new latency of the plugin is passed on once.
+// A new latency of the plugin is passed on once, and is the plugin's latency by then:
+// the host reads it when it is told.
 void TVSTPlugin::CheckLatency() {
   if (FEffect->initialDelay != FReportedLatency) {
     FReportedLatency = FEffect->initialDelay;
+    FLatency = FReportedLatency;
     NotifyLatencyChanged(false);
   }
 }

@@ -17,6 +17,7 @@
 #include "Streams.h"
 #include "SynthEditorForm.h"
 #include "UIHelpers.h"
+#include "VSTPlug.h"
 #include "VexoWrapper.h"
 #include "WorkstationHost.h"
 #include "WrapperHost.h"
@@ -25,6 +26,13 @@ namespace {
 
 int Count(const std::vector<std::string>& Lines, const std::string& Part) {
   return int(std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Part) != std::string::npos; }));
+}
+
+// A question to the VST 2 test plugin (see standins/plugins/vst2/VxtPlug.h): 4 its
+// last effMainsChanged value, 11 how many it received.
+VstIntPtr TestPluginQuery(TVSTPlugin& P, VstIntPtr What) {
+  AEffect* E = P.GetEffect();
+  return E->dispatcher(E, effVendorSpecific, VstFourCC('V', 'x', 'T', 'q'), What, nullptr, 0);
 }
 
 class WrapperHost : public testing::Test {
@@ -183,6 +191,33 @@ TEST_F(WrapperHost, CallsThatBecomeHostOpcodes) {
   H->OnProcessingDisabled(3);
   EXPECT_TRUE(W->Disabled);
   EXPECT_EQ(Posted(wmIOChanged).size(), 1u);
+}
+
+// A plugin's new latency reaches the workstation as host opcode 17, whether the plugin
+// tells it with an I/O change or a display update; a restart suspends and resumes an
+// active plugin only.
+TEST_F(WrapperHost, LatencyChangesAreReportedAndRestartTheActivePlugin) {
+  auto* V = dynamic_cast<TVSTPlugin*>(W->Plugin);
+  ASSERT_NE(V, nullptr);
+  AEffect* E = V->GetEffect();
+  int32_t Delay = 0;
+  for (VstInt32 Opcode : {audioMasterIOChanged, audioMasterUpdateDisplay}) {
+    SCOPED_TRACE(Opcode);
+    E->initialDelay = Delay += 64;
+    const auto T = During([&] { VstHostCallback(E, Opcode, 0, 0, nullptr, 0); });
+    EXPECT_EQ(Count(T, "id=17 "), 1);
+    EXPECT_EQ(Count(T, "id=17 index=0 value=" + std::to_string(Delay) + " "), 1);
+    EXPECT_FALSE(Posted(wmIOChanged).empty());
+  }
+  for (const bool Active : {true, false}) {
+    SCOPED_TRACE(Active ? "active" : "suspended");
+    V->SetActive(Active);
+    const VstIntPtr Changes = TestPluginQuery(*V, 11);
+    H->OnLatencyChanged(true);
+    EXPECT_EQ(TestPluginQuery(*V, 11) - Changes, Active ? 2 : 0);
+    EXPECT_EQ(V->GetActive(), Active);
+    EXPECT_EQ(TestPluginQuery(*V, 4), Active ? 1 : 0);
+  }
 }
 
 TEST_F(WrapperHost, PopupMenuEntriesAndTheirFlags) {
