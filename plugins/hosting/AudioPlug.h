@@ -108,6 +108,8 @@ public:
   // One entry of the host's popup menu for a parameter; false after the last.
   virtual bool GetParamMenuEntry(int32_t Param, int32_t Entry, TParamMenuItem& Item) = 0;
   virtual void OnParamNotify(int32_t Index, float Value) = 0;
+  // Whether the plugin may ask for another size of its editor (Editor 0: its first).
+  virtual bool CanResizeEditor(int32_t Editor) = 0;
   virtual void ShowPopupMenu(const TMenuItemList& Items, int32_t X, int32_t Y) = 0;
   virtual void OnProcessingDisabled(int32_t Reason) = 0;
   // A vendor record: five 32-bit header words, the fifth the count n, then n items
@@ -117,8 +119,8 @@ public:
   virtual void OnLatencyReport(int32_t Value) = 0;
 };
 
-// Answers "nothing" to everything: false, 0, empty, or does nothing; automation is
-// allowed and the time record comes back zero-filled.
+// Answers "nothing" to everything: false, 0, empty, or does nothing; automation and
+// editor resizing are allowed and the time record comes back zero-filled.
 class TBaseAudioPluginHost : public TAudioPluginHostIf {
 public:
   void OnParamChanged(int32_t, float) override {}
@@ -143,6 +145,7 @@ public:
   int32_t MessageBox(const String&, int32_t) override { return 0; }
   bool GetParamMenuEntry(int32_t, int32_t, TParamMenuItem&) override { return false; }
   void OnParamNotify(int32_t, float) override {}
+  bool CanResizeEditor(int32_t) override { return true; }
   void ShowPopupMenu(const TMenuItemList&, int32_t, int32_t) override {}
   void OnProcessingDisabled(int32_t) override {}
   void OnVendorData(const void*, size_t) override {}

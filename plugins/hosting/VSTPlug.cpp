@@ -55,11 +55,14 @@ bool InList(const char* text, const char* const* list, size_t count) {
   return std::any_of(list, list + count, [text](const char* s) { return std::strcmp(s, text) == 0; });
 }
 
-VstIntPtr CanDo(const char* text) {
+// Plugin is the one asking, nil when it is not known.
+VstIntPtr CanDo(const char* text, TVSTPlugin* plugin) {
   if (!text)
     return 0;
-  if (InList(text, CanDoYes, std::size(CanDoYes)) || std::strcmp(text, "sizeWindow") == 0)
+  if (InList(text, CanDoYes, std::size(CanDoYes)))
     return 1;
+  if (std::strcmp(text, "sizeWindow") == 0)
+    return plugin && !plugin->GetHost()->CanResizeEditor(0) ? -1 : 1;
   if (InList(text, CanDoNo, std::size(CanDoNo)))
     return -1;
   return 0;
@@ -155,7 +158,7 @@ VstIntPtr VSTCALL VstHostCallback(AEffect* Effect, VstInt32 Opcode, VstInt32 Ind
         result = 10010;
         break;
       case audioMasterCanDo:
-        result = CanDo(static_cast<const char*>(Ptr));
+        result = CanDo(static_cast<const char*>(Ptr), plugin);
         break;
       case audioMasterUpdateDisplay:
         if (Effect && plugin && !plugin->FClosing)
@@ -438,10 +441,12 @@ VstIntPtr TVSTPlugin::HostCallback(VstInt32 Opcode, VstInt32 Index, VstIntPtr Va
   }
 }
 
-// A new latency of the plugin is passed on once.
+// A new latency of the plugin is passed on once, and is the plugin's latency by then:
+// the host reads it when it is told.
 void TVSTPlugin::CheckLatency() {
   if (FEffect->initialDelay != FReportedLatency) {
     FReportedLatency = FEffect->initialDelay;
+    FLatency = FReportedLatency;
     NotifyLatencyChanged(false);
   }
 }

@@ -48,6 +48,7 @@ enum : int32_t {
   hoMidiTaken = 34,         // after a MIDI message was taken
   hoCtorProc = 35,          // Value = address of a procedure
   hoSongPosition = 36,      // Index 1, Value = address of a double
+  hoLoopPosition = 38,      // Value = address of two doubles: loop start and end in beats
   hoShowMessage = 45,       // Value = 8-bit text to show to the user
   hoMainWindow = 46,        // -> the workstation's main window
   hoNameCount = 50,         // Index = kind (0 or 1) -> count N

@@ -17,7 +17,7 @@ int32_t RoundToInt(double X) {
   return static_cast<int32_t>(Round(std::clamp(X, Lo, Hi)));
 }
 
-constexpr int32_t hoIdle = 11, hoLatency = 17, hoLoopPosition = 38;
+constexpr int32_t hoIdle = 11, hoLatency = 17;
 
 }  // namespace
 

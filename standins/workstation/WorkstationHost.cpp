@@ -315,6 +315,9 @@ intptr_t VXCALL TWorkstationHost::HostDispatcher(intptr_t HostTag, int32_t ID, i
     case hoSongPosition:
       if (Value) *reinterpret_cast<double*>(Value) = FSongPosition;
       break;
+    case hoLoopPosition:
+      if (Value) std::memcpy(reinterpret_cast<void*>(Value), LoopBeats, sizeof LoopBeats);
+      break;
     case 7:  // locate a plugin: Index = flags, Value = its identity
       Arg = Fmt("index=%lld text=%s", LL(Index), Quoted(reinterpret_cast<const char*>(Value)).c_str());
       R = LocateAnswer.empty() ? 0 : reinterpret_cast<intptr_t>(LocateAnswer.c_str());

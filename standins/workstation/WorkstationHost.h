@@ -81,6 +81,8 @@ public:
   // The answer to locate requests (host opcode 7): "file|key=value..." as the
   // workstation's plugin database gives it; empty answers nil.
   std::string LocateAnswer;
+  // The loop that host opcode 38 answers: start and end in beats.
+  double LoopBeats[2] = {0, 0};
   // Set when a call into the plugin raised a hardware exception.
   bool Faulted() const { return FFaulted; }
 

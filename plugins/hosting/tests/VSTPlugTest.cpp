@@ -34,6 +34,16 @@ class TRecordingHost : public TBaseAudioPluginHost {
   void OnUpdate(int32_t What, bool) override { Updates.push_back(What); }
   void OnLatencyChanged(bool) override { ++LatencyChanges; }
   void OnIOChanged() override { ++IOChanges; }
+  void OnIdle() override { ++Idles; }
+  bool IsPinConnected(int32_t Index, bool IsInput) override { return std::pair{Index, IsInput} == ConnectedPin; }
+  bool CanResizeEditor(int32_t Editor) override {
+    ResizeAsked.push_back(Editor);
+    return Resizable;
+  }
+  void OnVendorData(const void* Record, size_t Size) override {
+    const auto* b = static_cast<const uint8_t*>(Record);
+    VendorData.emplace_back(b, b + Size);
+  }
   int32_t MessageBox(const String& Text, int32_t) override {
     Questions.push_back(Text);
     return Answer;
@@ -50,7 +60,11 @@ class TRecordingHost : public TBaseAudioPluginHost {
   std::vector<String> Lines, Hints, Questions;
   std::vector<uint32_t> Midi;
   std::vector<int32_t> Updates;
-  int LatencyChanges = 0, IOChanges = 0;
+  int LatencyChanges = 0, IOChanges = 0, Idles = 0;
+  std::pair<int32_t, bool> ConnectedPin{-1, false};
+  bool Resizable = true;
+  std::vector<int32_t> ResizeAsked;
+  std::vector<std::vector<uint8_t>> VendorData;
   int32_t Answer = IDNO;
   int32_t Asked = -1;
   TAudioTimeInfo Time{};
@@ -181,7 +195,7 @@ TEST_F(VSTPlug, OpensTheEffectWithRateAndBlockSize) {
   // What the entry function was told before any effect existed.
   EXPECT_EQ(Query(*p, 1), 2400);
   EXPECT_EQ(Query(*p, 2), 0);
-  EXPECT_EQ(Query(*p, 3), 1);  // "sizeWindow" with no plugin known
+  EXPECT_EQ(Query(*p, 3), 1);  // "sizeWindow", which the host allows
   EXPECT_TRUE(Host.Logged(L"Finished (Create)"));
 
   p->SetSampleRate(44100);
@@ -255,6 +269,67 @@ TEST_F(VSTPlug, HostCallbackAnswers) {
   EXPECT_EQ(VstHostCallback(nullptr, audioMasterGetSampleRate, 0, 0, nullptr, 0), 0);
 }
 
+// Whether a plugin may resize its editor is the host's to say, asked for the first
+// editor whenever the plugin is known (during its entry call too); with no plugin
+// known it may.
+TEST_F(VSTPlug, SizeWindowIsTheHostsToAllow) {
+  char sizeWindow[] = "sizeWindow";
+  for (const bool resizable : {true, false}) {
+    SCOPED_TRACE(resizable ? "resizable" : "fixed size");
+    Host.Resizable = resizable;
+    Host.ResizeAsked.clear();
+    auto p = Load(L"vxt_gain");
+    ASSERT_NE(p->GetEffect(), nullptr);
+    const VstIntPtr answer = resizable ? 1 : -1;
+    EXPECT_EQ(Query(*p, 3), answer);  // asked by the entry function
+    EXPECT_EQ(Call(*p, audioMasterCanDo, 0, 0, sizeWindow), answer);
+    EXPECT_EQ(Host.ResizeAsked, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(VstHostCallback(nullptr, audioMasterCanDo, 0, 0, sizeWindow, 0), 1);
+  }
+}
+
+// Answers that follow the plugin's state and its host, each asked of a new plugin
+// with latencies 32 (in) and 96 (out). Idle calls are counted where they arrive: at
+// the host (HostIdle) and, after one more Idle of the host, at the plugin (effIdle).
+TEST_F(VSTPlug, HostCallbackAnswersFromStateAndHost) {
+  const struct {
+    const char* What;
+    int32_t ProcessMode;
+    std::pair<int32_t, bool> Connected;  // the one pin the host has connected
+    VstInt32 Opcode, Index;
+    VstIntPtr Value, Answer;
+    int HostIdles, PluginIdles;
+  } cases[] = {
+      // Idle calls: the plugin that asks for them gets them from the host's next Idle on.
+      {"idle", 512, {-1, false}, audioMasterIdle, 0, 0, 0, 1, 1},
+      {"need idle: once at once", 512, {-1, false}, audioMasterNeedIdle, 0, 0, 0, 0, 2},
+      {"no idle asked", 512, {-1, false}, audioMasterVersion, 0, 0, 2400, 0, 0},
+      // Value 0 asks for an input pin, any other value for an output; 0 means connected.
+      {"input 1 connected", 512, {1, true}, audioMasterPinConnected, 1, 0, 0, 0, 0},
+      {"output 1 not", 512, {1, true}, audioMasterPinConnected, 1, 1, 1, 0, 0},
+      {"output 0 connected", 512, {0, false}, audioMasterPinConnected, 0, 5, 0, 0, 0},
+      {"input 0 not", 512, {0, false}, audioMasterPinConnected, 0, 0, 1, 0, 0},
+      {"input latency", 512, {-1, false}, audioMasterGetInputLatency, 0, 0, 32, 0, 0},
+      {"output latency", 512, {-1, false}, audioMasterGetOutputLatency, 0, 0, 96, 0, 0},
+      {"rendering offline (2)", 2, {-1, false}, audioMasterGetCurrentProcessLevel, 0, 0, kVstProcessLevelOffline, 0, 0},
+      {"rendering offline (16)", 16 | 512, {-1, false}, audioMasterGetCurrentProcessLevel, 0, 0, kVstProcessLevelOffline, 0, 0},
+      {"real time", 512 | 1 | 4 | 8, {-1, false}, audioMasterGetCurrentProcessLevel, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Host.Idles = 0;
+    Host.ConnectedPin = c.Connected;
+    auto p = Load(L"vxt_gain");
+    ASSERT_NE(p->GetEffect(), nullptr);
+    p->SetLatencies(32, 96);
+    p->SetProcessMode(c.ProcessMode);
+    EXPECT_EQ(Call(*p, c.Opcode, c.Index, c.Value), c.Answer);
+    EXPECT_EQ(Host.Idles, c.HostIdles);
+    p->Idle();
+    EXPECT_EQ(Query(*p, 10), c.PluginIdles);
+  }
+}
+
 TEST_F(VSTPlug, AutomationEventsAndVendorDataFromThePlugin) {
   auto p = Load(L"vxt_many_params");
   ASSERT_NE(p->GetEffect(), nullptr);
@@ -281,8 +356,44 @@ TEST_F(VSTPlug, AutomationEventsAndVendorDataFromThePlugin) {
   EXPECT_EQ(Host.Midi, std::vector<uint32_t>{0x643C90});
 
   // A vendor record whose item count is out of any sane range is not copied.
+  const VstInt32 vendorId = VstFourCC('K', 'X', 'v', 'i');
   int32_t record[5] = {0, 0, 0, 0, 0x7FFFFFFF};
-  EXPECT_EQ(Call(*p, audioMasterVendorSpecific, VstFourCC('K', 'X', 'v', 'i'), 256, record), 0);
+  EXPECT_EQ(Call(*p, audioMasterVendorSpecific, vendorId, 256, record), 0);
+  EXPECT_TRUE(Host.VendorData.empty());
+  // A record of two items reaches the host whole; another index or value is no record.
+  struct {
+    int32_t Header[5];
+    uint8_t Items[2][32];
+  } two{{7, 6, 5, 4, 2}, {}};
+  for (int i = 0; i < 64; ++i)
+    two.Items[i / 32][i % 32] = uint8_t(i + 1);
+  EXPECT_EQ(Call(*p, audioMasterVendorSpecific, vendorId, 256, &two), 0);
+  EXPECT_EQ(Call(*p, audioMasterVendorSpecific, vendorId, 255, &two), 0);
+  EXPECT_EQ(Call(*p, audioMasterVendorSpecific, VstFourCC('K', 'X', 'v', 'j'), 256, &two), 0);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&two);
+  ASSERT_EQ(Host.VendorData.size(), 1u);
+  EXPECT_EQ(Host.VendorData[0], std::vector<uint8_t>(bytes, bytes + sizeof two));
+}
+
+TEST_F(VSTPlug, ClosingSuspendsClosesAndFreesTheLibrary) {
+  // The test plugin marks its effClose in the process's environment, since it is gone
+  // after it.
+  SetEnvironmentVariableA("VXT_CLOSED", nullptr);
+  auto p = Load(L"vxt_gain");
+  ASSERT_NE(p->GetEffect(), nullptr);
+  const HMODULE module = p->GetModule();
+  wchar_t file[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(module, file, MAX_PATH), 0u);
+  Host.Lines.clear();
+  p.reset();
+  char mark[64] = {};
+  EXPECT_GT(GetEnvironmentVariableA("VXT_CLOSED", mark, sizeof mark), 0u);
+  EXPECT_STREQ(mark, "Vxt Gain mains=0");  // suspended, then closed
+  EXPECT_EQ(GetModuleFileNameW(module, file, MAX_PATH), 0u);  // the library is unloaded
+  ASSERT_FALSE(Host.Lines.empty());
+  EXPECT_EQ(Host.Lines.front(), L"TVSTPlugin.Destroy");
+  EXPECT_EQ(Host.Lines.back(), L"Finished (VSTPlugin.Destroy)");
+  SetEnvironmentVariableA("VXT_CLOSED", nullptr);
 }
 
 TEST_F(VSTPlug, TimeRecord) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Streams.h"
 #include "SynthEditorForm.h"
 #include "UIHelpers.h"
+#include "VSTPlug.h"
 #include "VexoWrapper.h"
 #include "WorkstationHost.h"
 #include "WrapperHost.h"
@@ -25,6 +27,13 @@ namespace {
 
 int Count(const std::vector<std::string>& Lines, const std::string& Part) {
   return int(std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Part) != std::string::npos; }));
+}
+
+// A question to the VST 2 test plugin (see standins/plugins/vst2/VxtPlug.h): 4 its
+// last effMainsChanged value, 11 how many it received.
+VstIntPtr TestPluginQuery(TVSTPlugin& P, VstIntPtr What) {
+  AEffect* E = P.GetEffect();
+  return E->dispatcher(E, effVendorSpecific, VstFourCC('V', 'x', 'T', 'q'), What, nullptr, 0);
 }
 
 class WrapperHost : public testing::Test {
@@ -172,6 +181,7 @@ TEST_F(WrapperHost, CallsThatBecomeHostOpcodes) {
   EXPECT_EQ(Count(T, "quiet"), 0);
   EXPECT_TRUE(H->CanAutomate(0));
   EXPECT_FALSE(H->IsPinConnected(0, true));
+  EXPECT_TRUE(H->CanResizeEditor(0));
 
   TParamMenuItem Item{};
   EXPECT_TRUE(H->GetParamMenuEntry(2, 1, Item));
@@ -182,6 +192,116 @@ TEST_F(WrapperHost, CallsThatBecomeHostOpcodes) {
   H->OnProcessingDisabled(3);
   EXPECT_TRUE(W->Disabled);
   EXPECT_EQ(Posted(wmIOChanged).size(), 1u);
+}
+
+// What the workstation's dispatcher calls hand on to a loaded plugin, each checked on
+// the plugin before and after the call (the cases build on each other).
+TEST_F(WrapperHost, DispatcherIdsReachTheLoadedPlugin) {
+  auto* V = dynamic_cast<TVSTPlugin*>(W->Plugin);
+  ASSERT_NE(V, nullptr);
+  auto Mains = [V] { return TestPluginQuery(*V, 4); };
+  int32_t Timing[3] = {12, 3, 48};
+  W->Options->Values().Bool[woRenderingModeNotify] = true;
+  const struct {
+    int32_t Id;
+    intptr_t Index, Value;
+    std::function<bool()> Reached;
+  } Cases[] = {
+      {1, 0, 0x12, [&] { return V->GetProcessMode() == 0x12; }},
+      {9, 2, 0, [&] { return V->GetCurrentProgram() == 2; }},
+      {11, 0, 0, [&] { return !V->GetActive() && Mains() == 0; }},
+      {11, 0, 1, [&] { return V->GetActive() && Mains() == 1; }},
+      {12, 0, 1, [&] { return V->GetPlaying(); }},
+      {12, 0, 0, [&] { return !V->GetPlaying(); }},
+      {14, 0, reinterpret_cast<intptr_t>(Timing),
+       [&] {
+         const TSongTiming& T = V->GetTiming();
+         return T.StepsPerBar == 12 && T.StepsPerBeat == 3 && T.TicksPerBeat == 48;
+       }},
+      {30, 64, 32, [&] { return V->GetInputLatency() == 64 && V->GetOutputLatency() == 32; }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "id " << C.Id << " index " << C.Index << " value " << C.Value);
+    EXPECT_FALSE(C.Reached()) << "before the call";
+    EXPECT_EQ(W->Dispatcher(C.Id, C.Index, C.Value), 0);
+    EXPECT_TRUE(C.Reached());
+  }
+  EXPECT_EQ(W->TicksPerBeat, 16);
+  // Without the option the processing mode stays with the wrapper.
+  W->Options->Values().Bool[woRenderingModeNotify] = false;
+  W->Dispatcher(1, 0, 0x2);
+  EXPECT_EQ(W->ProcessingMode, 2);
+  EXPECT_EQ(V->GetProcessMode(), 0x12);
+}
+
+// A plugin's new latency reaches the workstation as host opcode 17, whether the plugin
+// tells it with an I/O change or a display update; a restart suspends and resumes an
+// active plugin only.
+TEST_F(WrapperHost, LatencyChangesAreReportedAndRestartTheActivePlugin) {
+  auto* V = dynamic_cast<TVSTPlugin*>(W->Plugin);
+  ASSERT_NE(V, nullptr);
+  AEffect* E = V->GetEffect();
+  int32_t Delay = 0;
+  for (VstInt32 Opcode : {audioMasterIOChanged, audioMasterUpdateDisplay}) {
+    SCOPED_TRACE(Opcode);
+    E->initialDelay = Delay += 64;
+    const auto T = During([&] { VstHostCallback(E, Opcode, 0, 0, nullptr, 0); });
+    EXPECT_EQ(Count(T, "id=17 "), 1);
+    EXPECT_EQ(Count(T, "id=17 index=0 value=" + std::to_string(Delay) + " "), 1);
+    EXPECT_FALSE(Posted(wmIOChanged).empty());
+  }
+  for (const bool Active : {true, false}) {
+    SCOPED_TRACE(Active ? "active" : "suspended");
+    V->SetActive(Active);
+    const VstIntPtr Changes = TestPluginQuery(*V, 11);
+    H->OnLatencyChanged(true);
+    EXPECT_EQ(TestPluginQuery(*V, 11) - Changes, Active ? 2 : 0);
+    EXPECT_EQ(V->GetActive(), Active);
+    EXPECT_EQ(TestPluginQuery(*V, 4), Active ? 1 : 0);
+  }
+}
+
+// A loaded plugin that asks for a refresh keeps its place: no load is pending, so
+// there is no finishing step to run and no error to show.
+TEST_F(WrapperHost, ARefreshRequestOfALoadedPluginLeavesItLoaded) {
+  TBaseAudioPlugin* P = W->Plugin;
+  P->SetRefreshRequested();
+  const auto T = During([&] { P->RequestRefresh(); });
+  EXPECT_FALSE(P->GetRefreshRequested());
+  EXPECT_EQ(W->Plugin, P);
+  EXPECT_EQ(Count(T, "id=19"), 0);
+}
+
+// The clock and loop fields of the time answer: the loop comes from host opcode 38 in
+// beats, as samples (at 24000 frames a beat: 48 kHz, 120 beats a minute) or as it is.
+TEST_F(WrapperHost, TimeInfoClockAndLoopFields) {
+  W->ProcessEvent(0, 120, 0);
+  int32_t Timing[3] = {16, 4, 96};
+  W->Dispatcher(14, 0, reinterpret_cast<intptr_t>(Timing));
+  Ws.LoopBeats[0] = 2.0;
+  Ws.LoopBeats[1] = 6.5;
+  const struct {
+    int32_t What;
+    int32_t Bpm, LoopStart, LoopEnd;
+    double LoopStartPpq, LoopEndPpq;
+    int Asked;  // host opcode 38 calls
+  } Cases[] = {
+      {tiClock, 450, 0, 0, 0, 0, 0},  // 120 × 60 / (16 × 4 / 4)
+      {tiLoopSamples, 0, 48000, 156000, 0, 0, 1},
+      {tiLoopPpq, 0, 0, 0, 2.0, 6.5, 1},
+      {tiLoopSamples | tiLoopPpq | tiClock, 450, 48000, 156000, 2.0, 6.5, 1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TAudioTimeInfo T{};
+    const auto Lines = During([&] { H->GetTimeInfo(C.What, T); });
+    EXPECT_EQ(T.Bpm, C.Bpm);
+    EXPECT_EQ(T.LoopStart, C.LoopStart);
+    EXPECT_EQ(T.LoopEnd, C.LoopEnd);
+    EXPECT_EQ(T.LoopStartPpq, C.LoopStartPpq);
+    EXPECT_EQ(T.LoopEndPpq, C.LoopEndPpq);
+    EXPECT_EQ(Count(Lines, "id=38 "), C.Asked);
+  }
 }
 
 TEST_F(WrapperHost, PopupMenuEntriesAndTheirFlags) {

@@ -190,7 +190,11 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
       return 0;
     case effMainsChanged:
       FMainsOn = static_cast<int>(value);
+      ++FMainsChanges;
       return 0;
+    case effIdle:
+      ++FIdleCalls;
+      return 1;
     case effGetChunk: {
       if (!(FEffect.flags & effFlagsProgramChunks) || !ptr)
         return 0;
@@ -235,6 +239,8 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
           case vqEventsReceived: return FEventsReceived;
           case vqOpenCount: return FOpenCount;
           case vqDoubleBlocks: return FDoubleBlocks;
+          case vqIdleCalls: return FIdleCalls;
+          case vqMainsChanges: return FMainsChanges;
         }
       }
       return 0;
@@ -249,6 +255,8 @@ VstIntPtr VSTCALL TVxtPlug::DispatcherProc(AEffect* e, VstInt32 opcode, VstInt32
                                            void* ptr, float opt) {
   TVxtPlug* plug = Of(e);
   if (opcode == effClose) {
+    const std::string mark = plug->FName + " mains=" + std::to_string(plug->FMainsOn);
+    SetEnvironmentVariableA(VxtClosedVariable, mark.c_str());
     delete plug;
     return 1;
   }

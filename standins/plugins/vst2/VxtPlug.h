@@ -34,7 +34,13 @@ enum TVxtQuery : VstInt32 {
   vqEventsReceived = 7,  // MIDI events received in all
   vqOpenCount = 8,
   vqDoubleBlocks = 9,    // blocks processed through the double entry
+  vqIdleCalls = 10,      // effIdle received
+  vqMainsChanges = 11,   // effMainsChanged received
 };
+
+// effClose sets this environment variable of the process to "<effect name> mains=<0|1>",
+// the last effMainsChanged value: the plugin is gone after it, the mark stays.
+constexpr const char* VxtClosedVariable = "VXT_CLOSED";
 
 class TVxtOptions {
  public:
@@ -89,6 +95,8 @@ class TVxtPlug {
   int FEventsReceived = 0;
   int FOpenCount = 0;
   int FDoubleBlocks = 0;
+  int FIdleCalls = 0;
+  int FMainsChanges = 0;
   std::vector<uint8_t> FChunk;  // what effGetChunk last handed out
 
  private:
