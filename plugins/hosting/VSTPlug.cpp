@@ -353,7 +353,8 @@ VstIntPtr TVSTPlugin::HostCallback(VstInt32 Opcode, VstInt32 Index, VstIntPtr Va
       return 0;
     case audioMasterIdle:
       HostIdle();
-      if (!FCreating)
+      // Not again from inside the plugin's own idle call: that would recurse for ever.
+      if (!FCreating && !FInIdle)
         Idle();
       FPluginAsksIdle = true;
       return 0;

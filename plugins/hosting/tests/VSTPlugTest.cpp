@@ -330,6 +330,22 @@ TEST_F(VSTPlug, HostCallbackAnswersFromStateAndHost) {
   }
 }
 
+// A plugin that asks for idle time from inside its own idle call gets that one call,
+// not a call inside it and so on until the stack runs out.
+TEST_F(VSTPlug, IdleAskedForInsideIdleDoesNotRecurse) {
+  auto p = Load(L"vxt_idle_reenter");
+  ASSERT_NE(p->GetEffect(), nullptr);
+  Host.Idles = 0;
+  EXPECT_EQ(Call(*p, audioMasterIdle, 0, 0), 0);  // from now on the plugin gets idle calls
+  EXPECT_EQ(Host.Idles, 1);
+  for (int Round = 1; Round <= 2; ++Round) {
+    p->Idle();  // the plugin asks for idle time again from inside this call
+    EXPECT_EQ(Query(*p, 10), Round);
+    EXPECT_EQ(Host.Idles, 1 + Round);
+    EXPECT_FALSE(p->GetFailed());  // a recursion ends in a stack fault, which fails the plugin
+  }
+}
+
 TEST_F(VSTPlug, AutomationEventsAndVendorDataFromThePlugin) {
   auto p = Load(L"vxt_many_params");
   ASSERT_NE(p->GetEffect(), nullptr);

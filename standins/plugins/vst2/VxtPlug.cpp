@@ -194,6 +194,9 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
       return 0;
     case effIdle:
       ++FIdleCalls;
+      // Some plugins ask the host for idle time from inside their own idle call.
+      if (FOptions.Get("idle") == "reenter" && FHost)
+        FHost(&FEffect, audioMasterIdle, 0, 0, nullptr, 0);
       return 1;
     case effGetChunk: {
       if (!(FEffect.flags & effFlagsProgramChunks) || !ptr)

@@ -12,6 +12,7 @@
 //   wantmidi=callback            effCanDo "receiveVstMidiEvent" says no; audioMasterWantMidi instead
 //   shell=endless                a shell whose list of sub-plugins never ends
 //   automate=I,J,...             processing reports parameters I, J, ... as automated (0.25)
+//   idle=reenter                 effIdle calls audioMasterIdle before it returns
 //   native=float | native=double flag bit 31 (the workstation's own block layout); with
 //                                "double" also a double entry (effFlagsCanDoubleReplacing)
 #pragma once
