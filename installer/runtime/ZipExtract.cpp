@@ -99,8 +99,9 @@ bool CreateFolders(const Text& root, const Text& relative) {
   for (size_t from = 0;;) {
     const size_t slash = relative.find(L'\\', from);
     const Text folder = root + L'\\' + relative.substr(0, slash);
+    // A folder that appeared meanwhile is fine; a file of that name is not.
     if (!IsFolder(Attributes(folder)) && !CreateDirectoryW(folder.c_str(), nullptr) &&
-        GetLastError() != ERROR_ALREADY_EXISTS)
+        !IsFolder(Attributes(folder)))
       return false;
     if (slash == Text::npos) return true;
     from = slash + 1;
