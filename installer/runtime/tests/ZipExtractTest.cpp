@@ -172,6 +172,31 @@ TEST_F(ZipExtractTest, FailureWhileWritingLeavesNoPartFileAndNoHalfWrittenTarget
   }
 }
 
+TEST_F(ZipExtractTest, TakesAwayPartFilesThatAnEndedRunLeftForItsTargets) {
+  const struct {
+    const wchar_t* path;
+    bool stays;
+  } leftovers[] = {
+      {L"System\\old.txt.7.lochset-part", false},  // written by a run of another archive
+      {L"a.txt.0.lochset-part", false},
+      {L"A.TXT.12.LOCHSET-PART", false},
+      {L"other.txt.3.lochset-part", true},          // not a target of this archive
+      {L"System\\old.txt.lochset-part", true},      // not a name that extraction makes
+      {L"System\\old.txt.x7.lochset-part", true},
+  };
+  for (const auto& l : leftovers) ASSERT_TRUE(WriteBytes(work_ + L"\\" + l.path, "stale"));
+  const auto before = Snapshot(work_);
+
+  // An archive that is refused touches none of them.
+  EXPECT_EQ(0, Extract(MakeZip({{"a.txt", "new a"}, {"System/old.txt", "new", true, true}})));
+  EXPECT_EQ(before, Snapshot(work_));
+
+  ASSERT_EQ(1, Extract(MakeZip({{"a.txt", "new a"}, {"System/old.txt", "new", true}})));
+  for (const auto& l : leftovers) EXPECT_EQ(l.stays, Exists(work_ + L"\\" + l.path)) << l.path;
+  EXPECT_EQ("new a", ReadBytes(work_ + L"\\a.txt"));
+  EXPECT_EQ("new", ReadBytes(work_ + L"\\System\\old.txt"));
+}
+
 TEST_F(ZipExtractTest, FailsOnMissingOrNonZipArchive) {
   EXPECT_EQ(0, ZipExtract(scratch_ / L"none.zip", work_));
   EXPECT_EQ(0, Extract("PK\3\4 not really a zip"));
