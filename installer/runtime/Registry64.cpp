@@ -37,26 +37,32 @@ bool RunsUnderWow64() {
   return isWow64 && isWow64(GetCurrentProcess(), &wow) && wow;
 }
 
+TRegistrySwitches& Switches() {
+  using S = TRegistrySwitches;
+  static S switches{
+      KernelEntry<decltype(S::disableFsRedirection)>("kernel32.dll", "Wow64DisableWow64FsRedirection"),
+      KernelEntry<decltype(S::revertFsRedirection)>("kernel32.dll", "Wow64RevertWow64FsRedirection"),
+      KernelEntry<decltype(S::disableReflection)>("advapi32.dll", "RegDisableReflectionKey"),
+      KernelEntry<decltype(S::enableReflection)>("advapi32.dll", "RegEnableReflectionKey")};
+  return switches;
+}
+
 bool DisableFsRedirection(PVOID* saved) {
-  using Fn = BOOL(WINAPI*)(PVOID*);
-  auto disable = KernelEntry<Fn>("kernel32.dll", "Wow64DisableWow64FsRedirection");
+  auto disable = Switches().disableFsRedirection;
   return disable && disable(saved);
 }
 
 bool RevertFsRedirection(PVOID saved) {
-  using Fn = BOOL(WINAPI*)(PVOID);
-  auto revert = KernelEntry<Fn>("kernel32.dll", "Wow64RevertWow64FsRedirection");
+  auto revert = Switches().revertFsRedirection;
   return revert && revert(saved);
 }
 
 void DisableRegReflection(HKEY key) {
-  using Fn = LONG(WINAPI*)(HKEY);
-  if (auto f = KernelEntry<Fn>("advapi32.dll", "RegDisableReflectionKey")) f(key);
+  if (auto f = Switches().disableReflection) f(key);
 }
 
 void EnableRegReflection(HKEY key) {
-  using Fn = LONG(WINAPI*)(HKEY);
-  if (auto f = KernelEntry<Fn>("advapi32.dll", "RegEnableReflectionKey")) f(key);
+  if (auto f = Switches().enableReflection) f(key);
 }
 
 ByteSet QueryValue(HKEY key, const Text& valueName) {
@@ -116,6 +122,12 @@ ByteSet ReadRegistryValue64(int root, const Text& path) {
     RegCloseKey(key);
   }
   return data;
+}
+
+TRegistrySwitches SetRegistrySwitches(const TRegistrySwitches& switches) {
+  const TRegistrySwitches previous = Switches();
+  Switches() = switches;
+  return previous;
 }
 
 Text ReadRegistryText(int root, const Text& path) {

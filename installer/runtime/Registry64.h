@@ -4,6 +4,8 @@
 // ordinary one.
 #include "ValueForms.h"
 
+struct HKEY__;
+
 namespace rt {
 
 // Root codes: 1 HKEY_CLASSES_ROOT, 2 HKEY_CURRENT_CONFIG, 3 HKEY_CURRENT_USER,
@@ -24,5 +26,17 @@ ByteSet ReadRegistryValue64(int root, const Text& path);
 
 // The value's data read as text, up to the first zero character.
 Text ReadRegistryText(int root, const Text& path);
+
+// The system's switches around a read of the 64-bit view, looked up by name in
+// kernel32.dll and advapi32.dll (null when the system lacks one). Tests put
+// their own in place to watch when they are called; gives the ones that were
+// in place.
+struct TRegistrySwitches {
+  int(__stdcall* disableFsRedirection)(void** saved);
+  int(__stdcall* revertFsRedirection)(void* saved);
+  long(__stdcall* disableReflection)(HKEY__* key);
+  long(__stdcall* enableReflection)(HKEY__* key);
+};
+TRegistrySwitches SetRegistrySwitches(const TRegistrySwitches& switches);
 
 }  // namespace rt

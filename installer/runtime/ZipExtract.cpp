@@ -5,6 +5,7 @@
 #include <unzip.h>
 #include <iowin32.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -99,8 +100,9 @@ bool CreateFolders(const Text& root, const Text& relative) {
   for (size_t from = 0;;) {
     const size_t slash = relative.find(L'\\', from);
     const Text folder = root + L'\\' + relative.substr(0, slash);
+    // A folder that appeared meanwhile is fine; a file of that name is not.
     if (!IsFolder(Attributes(folder)) && !CreateDirectoryW(folder.c_str(), nullptr) &&
-        GetLastError() != ERROR_ALREADY_EXISTS)
+        !IsFolder(Attributes(folder)))
       return false;
     if (slash == Text::npos) return true;
     from = slash + 1;
@@ -163,6 +165,34 @@ bool Replace(const TEntry& e) {
   return MoveFileExW(e.partial.c_str(), e.target.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
+// Our temporary name for a file named `target`: "<target>.<entry number>.lochset-part".
+bool IsPartialName(const Text& name, const Text& target) {
+  const size_t head = target.size() + 1, tail = wcslen(kPartSuffix);
+  if (name.size() <= head + tail || _wcsnicmp(name.c_str(), target.c_str(), target.size()) != 0 ||
+      name[target.size()] != L'.' || _wcsicmp(name.c_str() + name.size() - tail, kPartSuffix) != 0)
+    return false;
+  return std::all_of(name.begin() + head, name.end() - tail, [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+// A run that ended half-way (the window closed, the process ended) leaves its
+// temporary files beside the targets. They are ours, so a run over the same
+// targets takes them away before it writes its own.
+void DeleteStalePartials(const std::vector<TEntry>& entries) {
+  for (const TEntry& e : entries) {
+    if (e.path.folder) continue;
+    const size_t slash = e.target.rfind(L'\\');
+    const Text folder = e.target.substr(0, slash + 1), name = e.target.substr(slash + 1);
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((e.target + L".*" + kPartSuffix).c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsPartialName(found.cFileName, name))
+        DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+  }
+}
+
 void DeletePartials(const std::vector<TEntry>& entries, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i)
     if (!entries[i].path.folder) DeleteFileW(entries[i].partial.c_str());
@@ -182,6 +212,7 @@ int ZipExtract(const Text& archivePath, const Text& targetFolder, const TZipProg
 
   std::vector<TEntry> entries;
   if (!Survey(z.get(), root, entries)) return 0;
+  DeleteStalePartials(entries);
   if (!IsFolder(Attributes(root)) && !CreateDirectoryW(root.c_str(), nullptr)) return 0;
 
   const size_t count = entries.size();

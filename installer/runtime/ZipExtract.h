@@ -6,7 +6,8 @@
 // target can be replaced) and nothing is written when any check fails. Each file
 // is then written under a temporary name beside its target, and the targets are
 // replaced only once every file has been written completely, so that a failure
-// never leaves a half-written file in the target folder.
+// never leaves a half-written file in the target folder. Temporary files that a
+// run which ended half-way left for the same targets are taken away first.
 #include <functional>
 
 #include "ValueForms.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestSupport.h"
 #include "ZipExtract.h"
 #include "ZipFixture.h"
@@ -104,6 +106,95 @@ TEST_F(ZipExtractTest, RefusesWhenATargetIsHeldByAnotherProgram) {
   EXPECT_EQ(0, Extract(MakeZip({{"Plugins/first.dll", "x"}, {"System/old.txt", "new"}})));
   CloseHandle(h);
   EXPECT_EQ(before, Snapshot(work_));
+}
+
+bool IsPartFile(const Text& path) { return path.find(L".lochset-part") != Text::npos; }
+
+// Something that happens to the folder once the checks have passed, while the
+// files are being written: the extraction must fail, take its temporary files
+// away and leave every target either as it was or complete.
+struct TLateFailure {
+  const char* what;
+  std::function<void(const Text& work, HANDLE& held)> interfere;
+};
+
+TEST_F(ZipExtractTest, FailureWhileWritingLeavesNoPartFileAndNoHalfWrittenTarget) {
+  const std::vector<TZipFixtureEntry> entries = {{"a.txt", "new a"},
+                                                 {"System/old.txt", kBig, true},
+                                                 {"Plugins/Vexo/x.dll", kBig, true},
+                                                 {"z.txt", "new z", true},
+                                                 {"Empty/"}};
+  const TLateFailure cases[] = {
+      {"a file where a folder must be made",
+       [](const Text& work, HANDLE&) { WriteBytes(work + L"\\Plugins", "in the way"); }},
+      {"a target opened without sharing",
+       [](const Text& work, HANDLE& held) {
+         held = CreateFileW((work + L"\\System\\old.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+         EXPECT_NE(INVALID_HANDLE_VALUE, held);
+       }},
+      {"a folder where a target file goes",
+       [](const Text& work, HANDLE&) {
+         CreateDirectoryW((work + L"\\Plugins").c_str(), nullptr);
+         CreateDirectoryW((work + L"\\Plugins\\Vexo").c_str(), nullptr);
+         CreateDirectoryW((work + L"\\Plugins\\Vexo\\x.dll").c_str(), nullptr);
+       }},
+      {"a file where a folder entry goes", [](const Text& work, HANDLE&) { WriteBytes(work + L"\\Empty", ""); }},
+  };
+  for (const auto& c : cases) {
+    const auto before = Snapshot(work_);
+    HANDLE held = INVALID_HANDLE_VALUE;
+    std::vector<int> progress;
+    const Text archive = scratch_ / UniqueName(L"a-") + L".zip";
+    ASSERT_TRUE(WriteBytes(archive, MakeZip(entries)));
+    EXPECT_EQ(0, ZipExtract(archive, work_, [&](int p) {
+      if (progress.empty()) c.interfere(work_, held);
+      progress.push_back(p);
+    })) << c.what;
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+
+    EXPECT_FALSE(progress.empty()) << c.what;
+    EXPECT_NE(100, progress.empty() ? 0 : progress.back()) << c.what;
+    const auto after = Snapshot(work_);
+    for (const auto& [path, bytes] : after) EXPECT_FALSE(IsPartFile(path)) << c.what << " " << path.c_str();
+    EXPECT_EQ(before.at(L"QV.EXE"), after.at(L"QV.EXE")) << c.what;
+    for (const auto& e : entries) {
+      Text path = Widen(e.name);
+      for (auto& ch : path)
+        if (ch == L'/') ch = L'\\';
+      const auto now = after.find(path), then = before.find(path);
+      if (now == after.end() || now->second == "<dir>") continue;
+      EXPECT_TRUE(now->second == e.data || (then != before.end() && now->second == then->second))
+          << c.what << " " << e.name << " holds " << now->second.size() << " bytes";
+    }
+    RemoveTree(work_);
+    SetUp();
+  }
+}
+
+TEST_F(ZipExtractTest, TakesAwayPartFilesThatAnEndedRunLeftForItsTargets) {
+  const struct {
+    const wchar_t* path;
+    bool stays;
+  } leftovers[] = {
+      {L"System\\old.txt.7.lochset-part", false},  // written by a run of another archive
+      {L"a.txt.0.lochset-part", false},
+      {L"A.TXT.12.LOCHSET-PART", false},
+      {L"other.txt.3.lochset-part", true},          // not a target of this archive
+      {L"System\\old.txt.lochset-part", true},      // not a name that extraction makes
+      {L"System\\old.txt.x7.lochset-part", true},
+  };
+  for (const auto& l : leftovers) ASSERT_TRUE(WriteBytes(work_ + L"\\" + l.path, "stale"));
+  const auto before = Snapshot(work_);
+
+  // An archive that is refused touches none of them.
+  EXPECT_EQ(0, Extract(MakeZip({{"a.txt", "new a"}, {"System/old.txt", "new", true, true}})));
+  EXPECT_EQ(before, Snapshot(work_));
+
+  ASSERT_EQ(1, Extract(MakeZip({{"a.txt", "new a"}, {"System/old.txt", "new", true}})));
+  for (const auto& l : leftovers) EXPECT_EQ(l.stays, Exists(work_ + L"\\" + l.path)) << l.path;
+  EXPECT_EQ("new a", ReadBytes(work_ + L"\\a.txt"));
+  EXPECT_EQ("new", ReadBytes(work_ + L"\\System\\old.txt"));
 }
 
 TEST_F(ZipExtractTest, FailsOnMissingOrNonZipArchive) {
