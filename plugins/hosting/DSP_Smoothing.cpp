@@ -27,9 +27,18 @@ void SetParallel(TSmootherSettings& S, double Time, double Stages) {
   double Norm = 0;
   for (int k = 0; k < 3; ++k) {
     const double C = std::clamp(A * std::pow(Stages, k), MinSectionCoefficient, A);
-    S.C[k] = C;
-    S.C[3 + k] = -std::log(C);
-    Norm += S.C[3 + k] / (1 - C);
+    if (C < 1) {
+      S.C[k] = C;
+      S.C[3 + k] = -std::log(C);
+      Norm += S.C[3 + k] / (1 - C);
+    } else {
+      // A time so long that a rounds to 1: the section would never move. It gets
+      // weight 0, its limit share 1 of the norm (-ln c / (1 - c) tends to 1), and
+      // coefficient 0, so that its unused memory does not sum the input forever.
+      S.C[k] = 0;
+      S.C[3 + k] = 0;
+      Norm += 1;
+    }
   }
   // A section s = c s + d settles at d / (1 - c): weights in proportion to -ln c,
   // scaled so that the mix of the settled sections is exactly the step.

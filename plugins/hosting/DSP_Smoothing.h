@@ -34,7 +34,11 @@ struct TSmootherState {
 // Sets the smoother for Mode with a time in samples; Stages is the ratio between
 // the parallel sections (smParallel) or the fractional stage count (smFractional).
 // A time that is not above 0 gives a pass-through smoother. Every mode comes out
-// with coefficients in [0, 1), so no setting makes the filter grow without bound.
+// with coefficients in [0, 1], so no setting makes the filter grow without bound;
+// 1 comes only from a time so long (about 9e16 samples or more, or +infinity)
+// that the coefficient rounds to it: the stages then hold their value. In
+// smParallel the section that the time sets holds likewise (it adds nothing), and
+// sections made faster by a ratio below 1 still follow.
 void SmootherSetTime(TSmootherSettings& Settings, int32_t Mode, double TimeInSamples, double Stages);
 void SmootherReset(TSmootherState& State, double Value);
 double SmootherProcess(const TSmootherSettings& Settings, TSmootherState& State, double Input);

@@ -384,6 +384,31 @@ void CleanDenormals(double* Values, int32_t Count) {
 }
 
 // ---------------------------------------------------------------------------
+// Shaping kernels
+
+void TriangleShaper(const float* Src, float* Dst, int32_t Count, float Rate, float C, float Scale) {
+  for (int32_t i = 0; i < Count; ++i) {
+    const float T = Src[i] * Rate;
+    const float D = std::fabs(T - std::nearbyint(T));
+    Dst[i] = std::fabs(2 * D - C) * Scale;
+  }
+}
+
+void SquaredEnvelope(const float* Src, float* Dst, int32_t Count, float C) {
+  for (int32_t i = 0; i < Count; ++i) {
+    const float X = Src[i], D = X - C;
+    Dst[i] = D * D * (X * X);
+  }
+}
+
+void ExpDecayFill(float* Dst, int32_t Count, float A, float Gain, float Factor) {
+  for (int32_t i = 0; i < Count; ++i) {
+    Dst[i] = A - Gain;
+    Gain *= Factor;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Double split
 
 namespace {

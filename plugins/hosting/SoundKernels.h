@@ -1,8 +1,9 @@
 #pragma once
 // Sample-level building blocks shared by the plugin code: the renderer's
 // sample-rate constants, pitch and level constants, the block kernels (gain, mix,
-// pan ramp, downmix), second-order filters, the denormal cleaner and the double
-// split kernels. Audio is 32-bit float; stereo is interleaved (left, right).
+// pan ramp, downmix), second-order filters, the denormal cleaner, the shaping
+// kernels and the double split kernels. Audio is 32-bit float; stereo is
+// interleaved (left, right).
 //
 // Nothing here needs the Windows API, so it builds and is tested natively too.
 #include <cstdint>
@@ -133,6 +134,17 @@ void BiquadStereo(const float* Src, float* Dst, int32_t Frames, const TBiquadCoe
 
 // Sets every value whose magnitude is below SoundConst::DenormalThreshold to 0.
 void CleanDenormals(double* Values, int32_t Count);
+
+// ---------------------------------------------------------------------------
+// Shaping kernels. Counts of 0 or less process nothing; Src = Dst is allowed.
+
+// dst[i] = |2 d - C| x Scale, d the distance of src[i] x Rate to its nearest
+// integer: with C = 1 a triangle from 1 at whole numbers to 0 half-way between.
+void TriangleShaper(const float* Src, float* Dst, int32_t Count, float Rate, float C, float Scale);
+// dst[i] = (src[i] - C)^2 x src[i]^2
+void SquaredEnvelope(const float* Src, float* Dst, int32_t Count, float C);
+// dst[i] = A - g, with g starting at Gain and multiplied by Factor after each sample.
+void ExpDecayFill(float* Dst, int32_t Count, float A, float Gain, float Factor);
 
 // ---------------------------------------------------------------------------
 // Double split: n = trunc(x), x -= n, Out = n (SplitDoubles) or

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ TEST(Smoother, CascadesSettleNearTheirTime) {
   }
 }
 
+// A time so long that the slowest coefficient rounds to 1.
+constexpr double Endless = std::numeric_limits<double>::infinity();
+
 // Every mode with every kind of stage argument: the output never leaves the range
 // of what went in, and a step is reached in the end.
 TEST(Smoother, EveryModeIsStable) {
@@ -67,7 +71,8 @@ TEST(Smoother, EveryModeIsStable) {
       {smParallel, 100, 1},     {smParallel, 100, 0.999}, {smParallel, 100, 0.5},
       {smParallel, 100, 1.5},   {smParallel, 100, 50},    {smParallel, 5, 3},
       {smParallel, 100, 0},     {smParallel, 100, -2},    {smParallel, 100, 1e-200},
-      {smParallel, 1e7, 1.001}, {smThreeStages, 0.3, 0},  {smTwoStages, 1e6, 0},
+      {smParallel, 1e7, 1.001}, {smParallel, Endless, 1}, {smParallel, Endless, 0.5},
+      {smParallel, 9e16, 1.5},  {smThreeStages, 0.3, 0},  {smTwoStages, 1e6, 0},
       {smOneStage, 0.01, 0},    {smFractional, 100, 1.5}, {smFractional, 100, 1.0},
       {smFractional, 100, 2.0}, {smFractional, 100, 3.7}, {smFractional, 100, 0.2},
       {smFractional, 100, -1},  {smFractional, 100, std::nan("")},
@@ -83,6 +88,7 @@ TEST(Smoother, EveryModeIsStable) {
     for (int k = 0; k < 3; ++k) {
       EXPECT_GE(S.C[k], 0.0);
       EXPECT_LT(S.C[k], 1.0);
+      EXPECT_GE(S.C[3 + k], 0.0);  // the parallel weights (0 in the other modes)
     }
     TSmootherState St;
     SmootherReset(St, 0);
@@ -95,6 +101,28 @@ TEST(Smoother, EveryModeIsStable) {
     for (int n = 0; n < 20000000 && std::fabs(Y - 1) > 1e-6; ++n) Y = SmootherProcess(S, St, 1);
     if (C.Time < 1e6) {
       EXPECT_NEAR(Y, 1, 1e-6);
+    }
+  }
+}
+
+TEST(Smoother, AnEndlessTimeHoldsTheValue) {
+  // Whatever comes in, every mode keeps the value it was reset to, the parallel
+  // sections too (their ratio of 1 or more leaves none faster than the time).
+  struct TCase {
+    int32_t Mode;
+    double Stages;
+  };
+  const TCase Cases[] = {{smParallel, 1},   {smParallel, 1.5}, {smThreeStages, 0},
+                         {smTwoStages, 0},  {smOneStage, 0},   {smFractional, 1.5}};
+  for (double Time : {Endless, 1e17}) {
+    for (const auto& C : Cases) {
+      TSmootherSettings S;
+      SmootherSetTime(S, C.Mode, Time, C.Stages);
+      TSmootherState St;
+      SmootherReset(St, 0.375);
+      double Y = 0;
+      for (int n = 0; n < 1000; ++n) Y = SmootherProcess(S, St, n % 2 ? 1.0 : -0.8);
+      EXPECT_NEAR(Y, 0.375, 1e-12) << "mode " << C.Mode << " time " << Time;
     }
   }
 }

@@ -230,6 +230,60 @@ TEST(Biquad, FiltersAndFlushesDecayedState) {
   EXPECT_EQ(V[2], 1e-3);
 }
 
+TEST(ShapingKernels, ComputeTheirFormulasInPlace) {
+  // Each case runs alone on a buffer that is both source and destination.
+  struct TShaperCase {
+    float X, Rate, C, Scale, Want;
+  };
+  const TShaperCase Shaper[] = {
+      {0, 1, 1, 2, 2},        {0.25f, 1, 1, 2, 1},    {0.5f, 1, 1, 2, 0},
+      // The distance to the nearest integer is the same on both sides of 0.
+      {-0.25f, 1, 1, 2, 1},   {-1.75f, 1, 1, 2, 1},   {0.7f, 2, 0, 1, 0.8f},
+      {1.75f, 1, 0.25f, -4, -1}, {0.1f, 1, 1.5f, 1, 1.3f},
+  };
+  for (const auto& C : Shaper) {
+    float B = C.X;
+    TriangleShaper(&B, &B, 1, C.Rate, C.C, C.Scale);
+    EXPECT_FLOAT_EQ(B, C.Want) << "x " << C.X << " rate " << C.Rate << " c " << C.C;
+  }
+
+  struct TEnvelopeCase {
+    float X, C, Want;
+  };
+  const TEnvelopeCase Envelope[] = {
+      {0, 2, 0}, {1, 2, 1}, {2, 2, 0}, {0.5f, 2, 0.5625f}, {-1, 1, 4}, {3, -1, 144},
+  };
+  for (const auto& C : Envelope) {
+    float B = C.X;
+    SquaredEnvelope(&B, &B, 1, C.C);
+    EXPECT_FLOAT_EQ(B, C.Want) << "x " << C.X << " c " << C.C;
+  }
+
+  struct TDecayCase {
+    float A, Gain, Factor, Want[4];
+  };
+  const TDecayCase Decay[] = {
+      {1, 0.5f, 0.5f, {0.5f, 0.75f, 0.875f, 0.9375f}},
+      {0, -2, -0.5f, {2, -1, 0.5f, -0.25f}},
+      {0.25f, 1, 1, {-0.75f, -0.75f, -0.75f, -0.75f}},
+  };
+  for (const auto& C : Decay) {
+    float B[4];
+    ExpDecayFill(B, 4, C.A, C.Gain, C.Factor);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(B[i], C.Want[i]) << "a " << C.A << " sample " << i;
+  }
+
+  // Counts of 0 or less write nothing.
+  float Untouched[2] = {7, 7};
+  for (int32_t N : {0, -3}) {
+    TriangleShaper(Untouched, Untouched, N, 1, 1, 1);
+    SquaredEnvelope(Untouched, Untouched, N, 1);
+    ExpDecayFill(Untouched, N, 0, 1, 1);
+  }
+  EXPECT_EQ(Untouched[0], 7);
+  EXPECT_EQ(Untouched[1], 7);
+}
+
 TEST(DoubleSplit, IntegerAndFractionParts) {
   double X[5] = {2.75, -2.75, std::nan(""), 1e300, -1e300};
   int64_t N[5];
