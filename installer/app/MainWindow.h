@@ -35,6 +35,10 @@ class TMainWindow : public IInstallWindow {
   void ShowProgress(int percent) override;
   uint32_t SelfProcessId() override { return FSelfProcessId; }
 
+ protected:
+  // Runs the call on the window's thread and returns when it is done.
+  virtual void OnWindowThread(const std::function<void()>& call);
+
  private:
   void OnMainWindowCreated();
   void OnBrowseClicked();
@@ -45,8 +49,6 @@ class TMainWindow : public IInstallWindow {
   void OnAdHideTimer();
   void OnAdShowTimer();
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  // Runs the call on the window's thread and returns when it is done.
-  void OnWindowThread(const std::function<void()>& call);
   Element& Control(TInstallControl control);
 
   rt::StartWindow FWindow;

@@ -1,5 +1,7 @@
 #include "SkinMessageBox.h"
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "ButtonElement.h"
@@ -201,6 +203,44 @@ TEST_F(MessageBoxTest, AButtonWhoseTagNamesSomethingElseChangesNothing) {
             })),
             mrCancel);
   EXPECT_EQ(untouched, 12345);
+}
+
+TEST_F(MessageBoxTest, AWorkerThreadShowsItsOwnBoxAndGetsTheAnswer) {
+  // The box and its loop belong to the thread that asks for it; the owner's
+  // thread goes on meanwhile and can answer it.
+  std::atomic<HWND> shown{nullptr}, owner{nullptr};
+  std::atomic<DWORD> boxThread{0};
+  std::atomic<int> answer{-1};
+  DWORD workerThread = 0;
+  std::thread worker([&] {
+    workerThread = GetCurrentThreadId();
+    answer = ShowMessageBox(window, L"来自安装线程", Quiet(4, [&](HWND box, int, int) {
+                              owner = GetWindow(box, GW_OWNER);
+                              boxThread = GetWindowThreadProcessId(box, nullptr);
+                              shown = box;
+                            }));
+  });
+  int ticks = 0;
+  onMessage = [&](UINT m, WPARAM id, LPARAM) -> LRESULT {
+    ticks += m == WM_TIMER && id == 78;
+    return -1;
+  };
+  SetTimer(window, 78, 20, nullptr);
+  for (int i = 0; i < 1000 && !(shown && IsWindowVisible(shown)); ++i) Pump(10);
+  EXPECT_TRUE(shown && IsWindowVisible(shown));
+  const int ticksWithBoxUp = ticks;
+  Pump(200);
+  EXPECT_GE(ticks, ticksWithBoxUp + 3);  // the owner's thread is not held up by the box
+  if (shown) PostMessageW(shown, WM_SYSCHAR, 'y', 0);  // "是(&Y)"
+  for (int i = 0; i < 1000 && answer == -1; ++i) Pump(10);
+  worker.join();
+  KillTimer(window, 78);
+
+  EXPECT_EQ(answer, mrYes);
+  EXPECT_NE(workerThread, GetCurrentThreadId());
+  EXPECT_EQ(boxThread, workerThread);
+  EXPECT_EQ(owner, window);
+  EXPECT_FALSE(IsWindow(shown));
 }
 
 TEST(MessageBoxIcon, StripOffsetByKind) {

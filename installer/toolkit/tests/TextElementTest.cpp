@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "DrawGeometry.h"
 #include "ToolkitDrawing.h"
 #include "ToolkitFixture.h"
 #include "ToolkitSystem.h"
@@ -108,5 +112,145 @@ TEST_F(TextElementTest, AutomaticColourFollowsTheBackground) {
     EXPECT_EQ(label.DrawnColour(), 0x80336699u);
     label.Destroy();
     DestroyWindow(w);
+  }
+}
+
+namespace {
+// Where the canvas carries ink: the bounds of the pixels whose alpha is not 0
+// (right and bottom exclusive), empty when nothing was drawn.
+struct InkBounds {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Empty() const { return right <= left; }
+  float CentreX() const { return (left + right) / 2.0f; }
+  float CentreY() const { return (top + bottom) / 2.0f; }
+};
+
+InkBounds InkOf(GpBitmap* canvas, int width, int height) {
+  InkBounds ink{width, height, 0, 0};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (GetPixel(canvas, x, y) >> 24) {
+        ink.left = std::min(ink.left, x);
+        ink.top = std::min(ink.top, y);
+        ink.right = std::max(ink.right, x + 1);
+        ink.bottom = std::max(ink.bottom, y + 1);
+      }
+  return ink;
+}
+}  // namespace
+
+TEST_F(TextElementTest, AlignmentsPlaceTheTextInTheLabel) {
+  Skinned(Options(0));
+  constexpr int kWidth = 240, kHeight = 60;
+  // Horizontal and vertical: 0 near / top, 1 centre, 2 far / bottom.
+  for (int horizontal = 0; horizontal <= 2; ++horizontal)
+    for (int vertical = 0; vertical <= 2; ++vertical) {
+      SCOPED_TRACE(testing::Message() << "horizontal " << horizontal << ", vertical " << vertical);
+      TextElement label;
+      TextOptions o;
+      o.alignment = horizontal;
+      label.CreateText(window, 10, 10, kWidth, kHeight, L"汉化目录", o);
+      label.SetVerticalAlignment(vertical);
+      const InkBounds ink = InkOf(label.Canvas(), kWidth, kHeight);
+      ASSERT_FALSE(ink.Empty());
+      // The text sits inside the label's 2-pixel inset, against the side it
+      // is aligned to; a glyph's own side bearing is allowed for.
+      EXPECT_GE(ink.left, 2);
+      EXPECT_LE(ink.right, kWidth - 2);
+      EXPECT_GE(ink.top, 2);
+      EXPECT_LE(ink.bottom, kHeight - 2);
+      constexpr int kBearing = 6;
+      switch (horizontal) {
+        case 0: EXPECT_LE(ink.left, 2 + kBearing); break;
+        case 1: EXPECT_NEAR(ink.CentreX(), kWidth / 2.0f, 3); break;
+        default: EXPECT_GE(ink.right, kWidth - 2 - kBearing); break;
+      }
+      switch (vertical) {
+        case 0: EXPECT_LE(ink.top, 2 + kBearing); break;
+        case 1: EXPECT_NEAR(ink.CentreY(), kHeight / 2.0f, 3); break;
+        default: EXPECT_GE(ink.bottom, kHeight - 2 - kBearing); break;
+      }
+    }
+}
+
+TEST_F(TextElementTest, TrimmingKeepsALongLineInsideTheLabel) {
+  Skinned(Options(0));
+  constexpr int kWidth = 120, kHeight = 24;
+  const Text longLine = L"过长的单行文字以省略号结尾不会超出元素的宽度";
+  // 0 none, 1 character, 2 word, 3 ellipsis after a character, 4 after a
+  // word, 5 ellipsis in the middle.
+  for (int trimming = 0; trimming <= 5; ++trimming) {
+    SCOPED_TRACE(testing::Message() << "trimming " << trimming);
+    TextElement label;
+    TextOptions o;
+    o.trimming = trimming;
+    label.CreateText(window, 10, 40, kWidth, kHeight, longLine, o);
+    EXPECT_EQ(label.Format().Trimming(), trimming);
+    const InkBounds ink = InkOf(label.Canvas(), kWidth, kHeight);
+    ASSERT_FALSE(ink.Empty());
+    // One line, cut off at the label's inset edge rather than wrapped or
+    // drawn past it.
+    EXPECT_GE(ink.left, 2);
+    EXPECT_LE(ink.right, kWidth - 2);
+    EXPECT_GE(ink.right, kWidth - 2 - 16);  // at most a glyph short of it
+    EXPECT_LE(ink.bottom - ink.top, 16);
+    // What is laid out fits the label's width as well.
+    EXPECT_LE(label.MeasuredWidth(), kWidth);
+  }
+}
+
+TEST_F(TextElementTest, BorderAndGradientBackground) {
+  Skinned(Options(0));
+  constexpr int kWidth = 100, kHeight = 40;
+  const auto pixel = [](TextElement& label, int x, int y) { return GetPixel(label.Canvas(), x, y); };
+  // Translucent colours come back from the canvas rounded by a unit or two.
+  const auto matches = [](ARGB a, ARGB b) {
+    const ColourParts p = SplitColour(a), q = SplitColour(b);
+    return std::abs(p.a - q.a) <= 2 && std::abs(p.r - q.r) <= 3 && std::abs(p.g - q.g) <= 3 && std::abs(p.b - q.b) <= 3;
+  };
+  struct FrameCase {
+    int style;
+    ARGB topLeft, bottomRight;  // colour of the top and left edge, of the bottom and right one
+  } frames[] = {
+      {1, 0xFF646464, 0xFF646464}, {2, 0xA0646464, 0xF5FFFFFF}, {3, 0xF5FFFFFF, 0xA0646464}, {4, 0x78646464, 0x78646464}};
+  for (const FrameCase& c : frames) {
+    SCOPED_TRACE(testing::Message() << "border " << c.style);
+    TextElement label;
+    TextOptions o;
+    o.border = c.style;
+    label.CreateText(window, 10, 10, kWidth, kHeight, L"", o);
+    const std::pair<POINT, ARGB> edges[] = {{{kWidth / 2, 0}, c.topLeft},
+                                            {{0, kHeight / 2}, c.topLeft},
+                                            {{kWidth / 2, kHeight - 1}, c.bottomRight},
+                                            {{kWidth - 1, kHeight / 2}, c.bottomRight}};
+    for (const auto& [at, colour] : edges)
+      EXPECT_PRED2(matches, pixel(label, at.x, at.y), colour) << std::hex << " at " << std::dec << at.x << "," << at.y;
+    EXPECT_EQ(pixel(label, kWidth / 2, kHeight / 2) >> 24, 0u);  // the inside stays clear
+  }
+
+  // Gradient modes: 0 left to right, 1 top to bottom.
+  constexpr ARGB kFrom = 0xFFFF0000, kTo = 0xFF0000FF;
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "gradient mode " << mode);
+    TextElement label;
+    TextOptions o;
+    o.backgroundMode = mode;
+    o.background1 = kFrom;
+    o.background2 = kTo;
+    label.CreateText(window, 10, 10, kWidth, kHeight, L"", o);
+    EXPECT_EQ(label.BackgroundMode(), mode);
+    const ColourParts start = SplitColour(pixel(label, 1, 1));
+    const ColourParts end = mode == 0 ? SplitColour(pixel(label, kWidth - 3, 1))
+                                      : SplitColour(pixel(label, 1, kHeight - 3));
+    const ColourParts across = mode == 0 ? SplitColour(pixel(label, 1, kHeight - 3))
+                                         : SplitColour(pixel(label, kWidth - 3, 1));
+    EXPECT_EQ(start.a, 255);
+    EXPECT_GT(start.r, 200);
+    EXPECT_LT(start.b, 55);
+    EXPECT_GT(end.b, 200);
+    EXPECT_LT(end.r, 55);
+    // Along the other axis the colour stays.
+    EXPECT_NEAR(across.r, start.r, 8);
+    EXPECT_NEAR(across.b, start.b, 8);
   }
 }
