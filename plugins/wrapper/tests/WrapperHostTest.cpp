@@ -458,3 +458,57 @@ TEST_F(WrapperHost, WaitCursorWhileAPluginOpens) {
 }
 
 }  // namespace
+
+// The option walk gives every option that applies to the plugin, the port options
+// only when asked for; deleting the options takes both of the plugin's keys away.
+TEST_F(WrapperHost, OptionWalkAndDeletedOptions) {
+  TWrapperOptionsInterface& O = *W->Options;
+  auto Walk = [&](bool Ports) {
+    std::vector<std::string> Names;
+    TWrapperOptionRecord R;
+    int Calls = 0;
+    bool More = true;
+    O.FirstOption();
+    while (More && Calls < 2 * WrapperOptionCount) {
+      More = O.NextOption(R, Ports);
+      ++Calls;
+      if (R.Name[0]) Names.push_back(R.Name);
+    }
+    EXPECT_EQ(Calls, WrapperOptionCount);
+    return Names;
+  };
+  auto Has = [](const std::vector<std::string>& Names, const char* Name) {
+    return std::find(Names.begin(), Names.end(), Name) != Names.end();
+  };
+  const auto Plain = Walk(false), All = Walk(true);
+  for (const char* Name : {"SendPBRange", "CheckProgramOnDisplayChange", "DefaultBitSize"}) {
+    EXPECT_TRUE(Has(Plain, Name)) << Name;
+    EXPECT_TRUE(Has(All, Name)) << Name;
+  }
+  EXPECT_FALSE(Has(Plain, "MIDIInPort"));
+  EXPECT_FALSE(Has(Plain, "MIDIOutPort"));
+  EXPECT_TRUE(Has(All, "MIDIInPort"));
+  EXPECT_TRUE(Has(All, "MIDIOutPort"));
+  EXPECT_FALSE(Has(All, "UseBigBuffers"));  // not one of the test plugin's capabilities
+
+  const TPluginOptionKeys K = TWrapperOptionsInterface::KeysOf(*W->Plugin);
+  const std::wstring TypeKey = std::wstring(WrapperOptionsBaseKey) + K.TypeFolder + L"\\" + K.KeyName;
+  const std::wstring VendorKey = std::wstring(WrapperOptionsBaseKey) + K.VendorFolder + L"\\" + K.KeyName;
+  auto Exists = [](const std::wstring& Path) {
+    HKEY Key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, Path.c_str(), 0, KEY_READ, &Key) != ERROR_SUCCESS) return false;
+    RegCloseKey(Key);
+    return true;
+  };
+  O.SaveOptions(*W->Plugin);
+  HKEY Older;  // the older layout, under the vendor
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, VendorKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &Older, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(Older);
+  ASSERT_TRUE(Exists(TypeKey));
+  ASSERT_TRUE(W->Plugin->GetProperties(ppOptionsStored));
+  O.DeleteOptions();
+  EXPECT_FALSE(Exists(TypeKey));
+  EXPECT_FALSE(Exists(VendorKey));
+  EXPECT_FALSE(W->Plugin->GetProperties(ppOptionsStored));
+}
