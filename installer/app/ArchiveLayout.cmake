@@ -18,6 +18,11 @@ endif()
 set(LOCHSET_ARCHIVE_FILES
   "Plugins/Vexo/Effects/Vexo Wrapper/${_wrapper_dll}|vexo_wrapper"
   "Plugins/Vexo/Generators/Vexo Wrapper/${_wrapper_dll}|vexo_wrapper"
+  "System/Texts/About/AboutTxt.txt|${CMAKE_CURRENT_LIST_DIR}/payload/AboutTxt.txt"
+  "System/Texts/Legacy_ChanFX.txt|${CMAKE_CURRENT_LIST_DIR}/payload/Legacy_ChanFX.txt"
+  "System/Texts/Legacy_PatBlocks.txt|${CMAKE_CURRENT_LIST_DIR}/payload/Legacy_PatBlocks.txt"
+  "System/Texts/SincIP_Realtime.txt|${CMAKE_CURRENT_LIST_DIR}/payload/SincIP_Realtime.txt"
+  "System/Texts/SincIP_Rendering.txt|${CMAKE_CURRENT_LIST_DIR}/payload/SincIP_Rendering.txt"
   "System/Tools/Sweepling/Sweepling.exe|sweepling"
   "QVEngine.dll|qvengine_x86"
   "QVEngine_x64.dll|qvengine_x64")

@@ -512,3 +512,48 @@ TEST_F(WrapperHost, OptionWalkAndDeletedOptions) {
   EXPECT_FALSE(Exists(VendorKey));
   EXPECT_FALSE(W->Plugin->GetProperties(ppOptionsStored));
 }
+
+namespace {
+
+// A library of the other bitness is not opened in this process: the bridge would
+// host it, and with no bridge the load fails with the workstation's box and the
+// failed-plugin page, leaving no plugin behind.
+TEST_F(WrapperHost, APluginOfTheOtherBitnessIsNotOpenedInProcess) {
+  // Only the headers that the module probe reads: "MZ", the new header's offset,
+  // "PE", the machine and the library flag.
+  std::vector<uint8_t> B(512, 0);
+  B[0] = 'M', B[1] = 'Z', B[4] = 1, B[24] = 0x40, B[60] = 0x80;
+  std::memcpy(&B[0x80], "PE\0\0", 4);
+  const uint16_t Machine = sizeof(void*) == 8 ? 0x14C : 0x8664;
+  B[0x84] = uint8_t(Machine), B[0x85] = uint8_t(Machine >> 8);
+  B[0x84 + 19] = 0x20;  // IMAGE_FILE_DLL
+  wchar_t Temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, Temp);
+  const String Other = String(Temp) + L"vx_other_bitness.dll";
+  {
+    TFileStream F(Other, fmCreate);
+    F.WriteBuffer(B.data(), int32_t(B.size()));
+  }
+  const int32_t Own = sizeof(void*) == 8 ? bc64 : bc32, OtherBits = sizeof(void*) == 8 ? bc32 : bc64;
+  const String Gain = AnsiToString(VXT_VST2_DIR) + L"/vxt_gain.dll";
+  struct Case { int32_t Kind; String File; int32_t Bits; };
+  for (const Case& C : std::vector<Case>{{pkVstEffect, Other, OtherBits},
+                                         {pkVst3Generator, Other, OtherBits},
+                                         {pkVstGenerator, Gain, Own},
+                                         {pkVstEffect, L"Z:\\no\\such\\plugin.dll", bcUnknown},
+                                         {pkDxEffect, Gain, bc32}})
+    EXPECT_EQ(GetPluginBitness(C.Kind, C.File), C.Bits) << C.Kind;
+
+  TPluginInfoRecord I{};
+  std::strcpy(I.Name, "Other Bits");
+  std::snprintf(I.FileName, sizeof I.FileName, "%s", StringToAnsi(Other).c_str());
+  const auto T = During([&] { W->LoadPlugin(I, 12); });
+  EXPECT_EQ(W->Plugin, nullptr);
+  EXPECT_TRUE(W->NoPlugin);
+  EXPECT_EQ(Count(T, "id=19"), 1);  // "couldn't be opened"
+  const std::vector<String> Failed = {L"This plugin failed to load:", L"Other Bits", L"(VST (fx))"};
+  EXPECT_EQ(W->Form->GetMessageLines(), Failed);
+  DeleteFileW(Other.c_str());
+}
+
+}  // namespace
