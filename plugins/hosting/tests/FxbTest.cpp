@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -176,9 +177,7 @@ TEST(Fxb, TruncatedFilesAreRefusedWithoutTouchingTheList) {
         EXPECT_NE(std::string(e.what()).find("truncated"), std::string::npos) << e.what();
       }
       // Fewer than 4 bytes after the last whole chunk hold no tag and are passed over.
-      const bool good = whole.count(cut) || whole.count(cut - std::min<size_t>(cut, 1)) ||
-                        whole.count(cut - std::min<size_t>(cut, 2)) ||
-                        whole.count(cut - std::min<size_t>(cut, 3));
+      const bool good = cut - *std::prev(whole.upper_bound(cut)) < 4;
       EXPECT_EQ(refused, !good) << "cut at " << cut;
       if (refused) {
         EXPECT_EQ(list.size(), 1u);
