@@ -874,16 +874,10 @@ bool TVexoWrapper::LoadPresetFile(const String& FileName, bool CheckOnly) {
 
 namespace {
 
-// Bytes raised to the next multiple of 32, as pointer arrays and blocks are sized.
-size_t Align32(size_t N) { return (N + 31) / 32 * 32; }
-
+// One nil pointer per channel; the blocks come with the first audio block.
 template <class T>
 void SizeChannels(TChannelBuffers<T>& B, int32_t Channels) {
-  B.Clear();
-  // The pointer array has room for every channel that is filled in, rounded up as
-  // the plugin's own arrays are.
-  B.Channels.assign(Align32(size_t(std::max(Channels, 0)) * sizeof(T*)) / sizeof(T*), nullptr);
-  B.Channels.resize(size_t(std::max(Channels, 0)));
+  B.Channels.assign(size_t(std::max(Channels, 0)), nullptr);
 }
 
 template <class T>
