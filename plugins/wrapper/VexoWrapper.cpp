@@ -854,8 +854,7 @@ void TVexoWrapper::ShowPluginNotFound(const String& Name, int32_t Kind, int32_t 
 
 bool TVexoWrapper::LoadPresetFile(const String& FileName, bool CheckOnly) {
   if (!Plugin || !FileExistsNoErrorBox(FileName)) return false;
-  String Ext;
-  for (wchar_t C : ExtractFileExt(FileName)) Ext += (C >= L'A' && C <= L'Z') ? wchar_t(C + 32) : C;
+  const String Ext = LowerCase(ExtractFileExt(FileName));
   const int32_t Caps = TPluginFacts::Capabilities(*Plugin);
   const bool Fx = (Ext == L".fxb" || Ext == L".fxp") && (Caps & pcFxbPresets);
   const bool Vst3 = Ext == L".vstpreset" && (Caps & pcVst3Presets);
