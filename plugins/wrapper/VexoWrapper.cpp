@@ -944,13 +944,14 @@ void TVexoWrapper::PrepareBuffers(int32_t) {
   }
 }
 
-void TVexoWrapper::EnsureFloatBuffers(int32_t Frames) {
+void TVexoWrapper::EnsureFloatBuffers(int32_t Frames, bool Zero) {
   if (Frames > FFloatIn.Capacity || Frames > FFloatOut.Capacity) {
     const int32_t Capacity = (Frames + 128 + 7) / 8 * 8;
     GrowChannels(FFloatIn, Capacity);
     GrowChannels(FFloatOut, Capacity);
     FFloatIn.Capacity = FFloatOut.Capacity = Capacity;
   }
+  if (!Zero) return;
   if (IsGenerator) ZeroChannels(FFloatIn, Frames);
   ZeroChannels(FFloatOut, Frames);
 }
@@ -972,8 +973,9 @@ void TVexoWrapper::DirectProcessing(float* Source, float* Dest, int32_t Length) 
     const int32_t Ins = int32_t(FFloatIn.Channels.size()), Outs = int32_t(FFloatOut.Channels.size());
     if (Caps & pcDouble) {
       // The double buffers are filled from the float ones, which the copy
-      // operations split and join.
-      EnsureFloatBuffers(Length);
+      // operations split and join; every float output is written over, and a
+      // generator's float inputs go nowhere, so they are not zeroed.
+      EnsureFloatBuffers(Length, false);
       EnsureDoubleBuffers(Length);
       Processor->CopyInputsSplit(Source, FFloatIn.Channels.data(), Ins, Length);
       for (int32_t c = 0; c < Ins; ++c)
@@ -984,7 +986,7 @@ void TVexoWrapper::DirectProcessing(float* Source, float* Dest, int32_t Length) 
         for (int32_t f = 0; f < Length; ++f) FFloatOut.Channels[c][f] = float(FDoubleOut.Channels[c][f]);
       Processor->CopyOutputsSplit(FFloatOut.Channels.data(), Dest, Outs, Length);
     } else if (Caps & pcPerChannel) {
-      EnsureFloatBuffers(Length);
+      EnsureFloatBuffers(Length, true);
       Processor->CopyInputsSplit(Source, FFloatIn.Channels.data(), Ins, Length);
       Plugin->Process(FFloatIn.Channels.data(), FFloatOut.Channels.data(), Length);
       Processor->CopyOutputsSplit(FFloatOut.Channels.data(), Dest, Outs, Length);

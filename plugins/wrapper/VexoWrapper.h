@@ -220,7 +220,7 @@ protected:
 private:
   void ProcessFixedBlock(float* Source, float* Dest, int32_t Frames) override;
   void DirectProcessing(float* Source, float* Dest, int32_t Length);
-  void EnsureFloatBuffers(int32_t Frames);
+  void EnsureFloatBuffers(int32_t Frames, bool Zero);
   void EnsureDoubleBuffers(int32_t Frames);
   bool PinsChanged() const;
   void RecomputeSamplesPerTick();
