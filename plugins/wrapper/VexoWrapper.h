@@ -222,7 +222,6 @@ private:
   void DirectProcessing(float* Source, float* Dest, int32_t Length);
   void EnsureFloatBuffers(int32_t Frames, bool Zero);
   void EnsureDoubleBuffers(int32_t Frames);
-  bool PinsChanged() const;
   void RecomputeSamplesPerTick();
   void UpdateSongPosition();
   void SetCaption(const String& Text);
