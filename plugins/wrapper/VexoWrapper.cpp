@@ -854,8 +854,7 @@ void TVexoWrapper::ShowPluginNotFound(const String& Name, int32_t Kind, int32_t 
 
 bool TVexoWrapper::LoadPresetFile(const String& FileName, bool CheckOnly) {
   if (!Plugin || !FileExistsNoErrorBox(FileName)) return false;
-  String Ext;
-  for (wchar_t C : ExtractFileExt(FileName)) Ext += (C >= L'A' && C <= L'Z') ? wchar_t(C + 32) : C;
+  const String Ext = LowerCase(ExtractFileExt(FileName));
   const int32_t Caps = TPluginFacts::Capabilities(*Plugin);
   const bool Fx = (Ext == L".fxb" || Ext == L".fxp") && (Caps & pcFxbPresets);
   const bool Vst3 = Ext == L".vstpreset" && (Caps & pcVst3Presets);
@@ -874,16 +873,10 @@ bool TVexoWrapper::LoadPresetFile(const String& FileName, bool CheckOnly) {
 
 namespace {
 
-// Bytes raised to the next multiple of 32, as pointer arrays and blocks are sized.
-size_t Align32(size_t N) { return (N + 31) / 32 * 32; }
-
+// One nil pointer per channel; the blocks come with the first audio block.
 template <class T>
 void SizeChannels(TChannelBuffers<T>& B, int32_t Channels) {
-  B.Clear();
-  // The pointer array has room for every channel that is filled in, rounded up as
-  // the plugin's own arrays are.
-  B.Channels.assign(Align32(size_t(std::max(Channels, 0)) * sizeof(T*)) / sizeof(T*), nullptr);
-  B.Channels.resize(size_t(std::max(Channels, 0)));
+  B.Channels.assign(size_t(std::max(Channels, 0)), nullptr);
 }
 
 template <class T>
@@ -951,13 +944,14 @@ void TVexoWrapper::PrepareBuffers(int32_t) {
   }
 }
 
-void TVexoWrapper::EnsureFloatBuffers(int32_t Frames) {
+void TVexoWrapper::EnsureFloatBuffers(int32_t Frames, bool Zero) {
   if (Frames > FFloatIn.Capacity || Frames > FFloatOut.Capacity) {
     const int32_t Capacity = (Frames + 128 + 7) / 8 * 8;
     GrowChannels(FFloatIn, Capacity);
     GrowChannels(FFloatOut, Capacity);
     FFloatIn.Capacity = FFloatOut.Capacity = Capacity;
   }
+  if (!Zero) return;
   if (IsGenerator) ZeroChannels(FFloatIn, Frames);
   ZeroChannels(FFloatOut, Frames);
 }
@@ -979,8 +973,9 @@ void TVexoWrapper::DirectProcessing(float* Source, float* Dest, int32_t Length) 
     const int32_t Ins = int32_t(FFloatIn.Channels.size()), Outs = int32_t(FFloatOut.Channels.size());
     if (Caps & pcDouble) {
       // The double buffers are filled from the float ones, which the copy
-      // operations split and join.
-      EnsureFloatBuffers(Length);
+      // operations split and join; every float output is written over, and a
+      // generator's float inputs go nowhere, so they are not zeroed.
+      EnsureFloatBuffers(Length, false);
       EnsureDoubleBuffers(Length);
       Processor->CopyInputsSplit(Source, FFloatIn.Channels.data(), Ins, Length);
       for (int32_t c = 0; c < Ins; ++c)
@@ -991,7 +986,7 @@ void TVexoWrapper::DirectProcessing(float* Source, float* Dest, int32_t Length) 
         for (int32_t f = 0; f < Length; ++f) FFloatOut.Channels[c][f] = float(FDoubleOut.Channels[c][f]);
       Processor->CopyOutputsSplit(FFloatOut.Channels.data(), Dest, Outs, Length);
     } else if (Caps & pcPerChannel) {
-      EnsureFloatBuffers(Length);
+      EnsureFloatBuffers(Length, true);
       Processor->CopyInputsSplit(Source, FFloatIn.Channels.data(), Ins, Length);
       Plugin->Process(FFloatIn.Channels.data(), FFloatOut.Channels.data(), Length);
       Processor->CopyOutputsSplit(FFloatOut.Channels.data(), Dest, Outs, Length);

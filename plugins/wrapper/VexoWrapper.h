@@ -220,9 +220,8 @@ protected:
 private:
   void ProcessFixedBlock(float* Source, float* Dest, int32_t Frames) override;
   void DirectProcessing(float* Source, float* Dest, int32_t Length);
-  void EnsureFloatBuffers(int32_t Frames);
+  void EnsureFloatBuffers(int32_t Frames, bool Zero);
   void EnsureDoubleBuffers(int32_t Frames);
-  bool PinsChanged() const;
   void RecomputeSamplesPerTick();
   void UpdateSongPosition();
   void SetCaption(const String& Text);

@@ -73,6 +73,9 @@ public:
   virtual void ReadFrom(TOptionValueReader& Reader);
   // Options 0-4, 6, 7, 9, 10 and 14-22; 5, 8, 11-13 only from version 7 on.
   virtual void WriteTo(TOptionValueWriter& Writer, int32_t Version) const;
+  // An Integer option by index, "DefaultBitSize" in bits; 0 and nothing for others.
+  int32_t Integer(int32_t Index) const;
+  void SetInteger(int32_t Index, int32_t Value);
 
   bool Bool[WrapperOptionCount];  // the Boolean options, by index
   int32_t PitchBendRange;
@@ -80,10 +83,6 @@ public:
   int32_t MIDIInPort, MIDIOutPort;
   int32_t MidiEventBusIndex;
   uint8_t DefaultBitSizeCode;
-
-private:
-  int32_t Integer(int32_t Index) const;
-  void SetInteger(int32_t Index, int32_t Value);
 };
 
 // The pitch-bend range as it is stored: 1 .. 48 semitones.

@@ -103,26 +103,22 @@ void TWrapperOptionsInterface::SetBoolOption(const AnsiString& Name, bool Value)
 }
 
 int32_t TWrapperOptionsInterface::GetIntOption(TBaseAudioPlugin*, const AnsiString& Name) {
-  switch (FindWrapperOption(Name)) {
-    case woPitchBendRange: return FValues->PitchBendRange;
+  const int32_t I = FindWrapperOption(Name);
+  switch (I) {
     case woMIDIInPort: return GetMIDIInPort();
     case woMIDIOutPort: return GetMIDIOutPort();
-    case woFixedOptions: return FValues->FixedOptions;
-    case woMidiEventBusIndex: return FValues->MidiEventBusIndex;
-    case woDefaultBitSize: return CodeToBitSize(FValues->DefaultBitSizeCode);
-    default: return 0;
+    default: return FValues->Integer(I);
   }
 }
 
 void TWrapperOptionsInterface::SetIntOption(const AnsiString& Name, int32_t Value) {
-  switch (FindWrapperOption(Name)) {
+  const int32_t I = FindWrapperOption(Name);
+  switch (I) {
     case woPitchBendRange: SetPitchBendRange(Value); break;
     case woMIDIInPort: SetMIDIInPort(Value, true); break;
     case woMIDIOutPort: SetMIDIOutPort(Value, true); break;
     case woFixedOptions: SetFixedOptions(Value); break;
-    case woMidiEventBusIndex: FValues->MidiEventBusIndex = Value; break;
-    case woDefaultBitSize: FValues->DefaultBitSizeCode = BitSizeToCode(Value); break;
-    default: break;
+    default: FValues->SetInteger(I, Value); break;
   }
 }
 
