@@ -94,8 +94,7 @@ TNativeVexoPlug::TNativeVexoPlug(intptr_t AHostTag, TVexoPlugHost* AHost) : Plug
   Helper.MainWindow = reinterpret_cast<HWND>(HostDispatch(hoMainWindow, 0, 0));
   PlugApplication.Handle = Helper.MainWindow;
   PlugApplication.InHost = true;
-  AudioRenderer = new TAudioRenderer;
-  AudioRenderer->SetSampleRate(44100);
+  AudioRenderer = new TAudioRenderer;  // starts at 44100 Hz
   ProgressRecord.Callback = ProgressOf(this);
   HostText = AnsiToString(
       ReadBoundedText(reinterpret_cast<const char*>(HostDispatch(hoHostText, 0, 0)), MaxHostText));
