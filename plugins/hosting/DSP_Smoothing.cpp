@@ -16,7 +16,7 @@ constexpr double ThreeStageFactor = 4.60517 / 8.40595;
 // Parallel sections below this coefficient would lose their weight to a log of 0.
 constexpr double MinSectionCoefficient = 1e-9;
 
-double Coefficient(double Time) { return std::exp(AnimationDecayConstant / std::max(Time, 1.0)); }
+double Coefficient(double Time) { return SmoothingCoefficient(std::max(Time, 1.0)); }
 
 void SetParallel(TSmootherSettings& S, double Time, double Stages) {
   const double A = 1 - 4.8 / std::max(Time, 10.0);

@@ -17,6 +17,12 @@ TProgressCallback ProgressOf(TNativeVexoPlug* P) {
           }};
 }
 AnsiString ModulePath;
+
+// P's editor is no longer shown: the hint poller stops with the last shown editor.
+void ForgetShownEditor(TPlugHelper& Helper, TNativeVexoPlug* P) {
+  if (std::erase(Helper.EditorInstances, P) && Helper.EditorInstances.empty())
+    AnimTimers::RemoveCallback(Helper.HintPoller());
+}
 }  // namespace
 
 AnsiString ReadBoundedText(const char* P, size_t MaxLen) {
@@ -94,8 +100,7 @@ TNativeVexoPlug::TNativeVexoPlug(intptr_t AHostTag, TVexoPlugHost* AHost) : Plug
   Helper.MainWindow = reinterpret_cast<HWND>(HostDispatch(hoMainWindow, 0, 0));
   PlugApplication.Handle = Helper.MainWindow;
   PlugApplication.InHost = true;
-  AudioRenderer = new TAudioRenderer;
-  AudioRenderer->SetSampleRate(44100);
+  AudioRenderer = new TAudioRenderer;  // starts at 44100 Hz
   ProgressRecord.Callback = ProgressOf(this);
   HostText = AnsiToString(
       ReadBoundedText(reinterpret_cast<const char*>(HostDispatch(hoHostText, 0, 0)), MaxHostText));
@@ -109,8 +114,7 @@ void VXCALL TNativeVexoPlug::DestroyObject() {
     AnimTimers::Remove(this);
     // An object destroyed with its editor shown must not leave the hint poller
     // running: its timer would outlive the library.
-    if (std::erase(Helper.EditorInstances, this) && Helper.EditorInstances.empty())
-      AnimTimers::RemoveCallback(Helper.HintPoller());
+    ForgetShownEditor(Helper, this);
     TNativeVexoPlug* Next = nullptr;
     for (TNativeVexoPlug* P : Helper.Instances)
       if (P != this) {
@@ -141,8 +145,7 @@ intptr_t VXCALL TNativeVexoPlug::Dispatcher(int32_t ID, intptr_t Index, intptr_t
           AnimTimers::Add(IdleTickCallback(this), false);
         } else {
           AnimTimers::RemoveCallback(IdleTickCallback(this));
-          if (std::erase(Helper.EditorInstances, this) && Helper.EditorInstances.empty())
-            AnimTimers::RemoveCallback(Helper.HintPoller());
+          ForgetShownEditor(Helper, this);
         }
         return 0;
       case 23:
