@@ -6,6 +6,7 @@
 
 #include "ButtonElement.h"
 #include "PopupWindow.h"
+#include "RuntimeText.h"
 #include "TextElement.h"
 #include "ToolkitSetup.h"
 #include "ToolkitSystem.h"
@@ -38,17 +39,11 @@ Text MakeTag(HWND box, int code, int position) {
          std::to_wstring(position);
 }
 
-// Exactly three decimal parts, or nothing.
+// Exactly three decimal parts, or nothing (a bar at the end leaves an empty
+// last part).
 std::optional<ButtonTag> ParseTag(const Text& tag) {
-  std::vector<Text> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t bar = tag.find(L'|', start);
-    parts.push_back(tag.substr(start, bar == Text::npos ? Text::npos : bar - start));
-    if (bar == Text::npos) break;
-    start = bar + 1;
-  }
-  if (parts.size() != 3) return std::nullopt;
+  const std::vector<Text> parts = rt::Split(tag, L"|");
+  if (parts.size() != 3 || tag.back() == L'|') return std::nullopt;
   ButtonTag out;
   try {
     size_t used = 0;

@@ -28,17 +28,9 @@ endif()
 
 if(VX_WINDOWS)
   # The message box's frame and icon pictures, embedded whole.
-  foreach(_picture MessageBoxFrame MessageBoxIcons)
-    set(_in ${CMAKE_CURRENT_SOURCE_DIR}/res/${_picture}.png)
-    set(_out ${CMAKE_CURRENT_BINARY_DIR}/${_picture}Data.cpp)
-    add_custom_command(OUTPUT ${_out}
-      COMMAND ${CMAKE_COMMAND} -DIN=${_in} -DOUT=${_out} -DNAME=k${_picture}Bytes -DNAME_SIZE=k${_picture}Size
-              -DSKIP=0 -P ${CMAKE_CURRENT_SOURCE_DIR}/res/EmbedBytes.cmake
-      DEPENDS ${_in} ${CMAKE_CURRENT_SOURCE_DIR}/res/EmbedBytes.cmake
-      COMMENT "Embedding ${_picture}.png")
-    target_sources(lochset_toolkit PRIVATE ${_out})
-  endforeach()
-  target_sources(lochset_toolkit PRIVATE SkinMessageBox.cpp)
+  toolkit_embed(res/MessageBoxFrame.png MessageBoxFrame 0 _frame_src)
+  toolkit_embed(res/MessageBoxIcons.png MessageBoxIcons 0 _icons_src)
+  target_sources(lochset_toolkit PRIVATE SkinMessageBox.cpp ${_frame_src} ${_icons_src})
 
   vx_test(NAME toolkit_message_box
     SOURCES tests/WidgetWindow.cpp tests/ToolkitFixture.cpp tests/ImportHook.cpp tests/SkinMessageBoxTest.cpp
