@@ -36,8 +36,12 @@ void PutSub(TDIBSurface& S, int32_t X, int32_t Y, uint32_t C) {
   for (int i = 0; i < N; ++i) P[i] = Clamp255(P[i] - int((C >> (8 * i)) & 0xFF));
 }
 
+// The bytes a pixel of the surface has: the routines of 8- and 16-bit (and sub-byte)
+// surfaces stay inside their own pixel.
+int PixelBytes(const TDIBSurface& S) { return S.BytesPerPixel > 0 ? S.BytesPerPixel : 1; }
+
 void PutChannel(TDIBSurface& S, int32_t X, int32_t Y, uint32_t C) {
-  S.PixelAddress(X, Y)[S.Channel] = uint8_t(C >> (8 * S.Channel));
+  if (S.Channel >= 0 && S.Channel < PixelBytes(S)) S.PixelAddress(X, Y)[S.Channel] = uint8_t(C >> (8 * S.Channel));
 }
 
 template <int N>
@@ -62,6 +66,7 @@ void BlendSub(TDIBSurface& S, int32_t X, int32_t Y, uint32_t C, int32_t W) {
 }
 
 void BlendChannel(TDIBSurface& S, int32_t X, int32_t Y, uint32_t C, int32_t W) {
+  if (S.Channel < 0 || S.Channel >= PixelBytes(S)) return;
   uint8_t* P = S.PixelAddress(X, Y) + S.Channel;
   int b = *P, c = (C >> (8 * S.Channel)) & 0xFF;
   *P = uint8_t(b + (((c - b) * W) >> 8));  // the low 8 bits are kept
@@ -90,7 +95,6 @@ void SurfaceBind(TDIBSurface& S, uint8_t* Bits, int32_t Width, int32_t Height, i
   S.MasksRef = Masks;
   S.Masks = Masks ? *Masks : MakeBitMasks(8, 8, 8);
   S.Colors = Colors;
-  S.OriginX = S.OriginY = 0;
   SurfaceUpdatePixels(S);
   if (S.Renderer && Bits) S.Renderer->Attach(Bits, Width, Height, int32_t(Stride));
   SurfaceSetBlendMode(S, S.BlendMode);
@@ -99,24 +103,22 @@ void SurfaceBind(TDIBSurface& S, uint8_t* Bits, int32_t Width, int32_t Height, i
 
 void SurfaceSetBlendMode(TDIBSurface& S, uint8_t Mode) {
   S.BlendMode = Mode;
-  const bool Three = S.BitCount == 24;
-  S.ReadPixel = Three ? ReadN<3> : ReadN<4>;
-  switch (Mode) {
-    case sbmAdd:
-      S.PutPixel = Three ? PutAdd<3> : PutAdd<4>;
-      S.BlendPixel = Three ? BlendAdd<3> : BlendAdd<4>;
-      break;
-    case sbmSubtract:
-      S.PutPixel = Three ? PutSub<3> : PutSub<4>;
-      S.BlendPixel = Three ? BlendSub<3> : BlendSub<4>;
-      break;
-    case sbmChannel:
-      S.PutPixel = PutChannel;
-      S.BlendPixel = BlendChannel;
-      break;
-    default:
-      S.PutPixel = Three ? PutNormal<3> : PutNormal<4>;
-      S.BlendPixel = Three ? BlendNormal<3> : BlendNormal<4>;
+  const int N = std::min(PixelBytes(S), 4);
+  static const TReadPixelProc Read[] = {ReadN<1>, ReadN<2>, ReadN<3>, ReadN<4>};
+  static const TPutPixelProc Put[3][4] = {{PutNormal<1>, PutNormal<2>, PutNormal<3>, PutNormal<4>},
+                                          {PutAdd<1>, PutAdd<2>, PutAdd<3>, PutAdd<4>},
+                                          {PutSub<1>, PutSub<2>, PutSub<3>, PutSub<4>}};
+  static const TBlendPixelProc Blend[3][4] = {{BlendNormal<1>, BlendNormal<2>, BlendNormal<3>, BlendNormal<4>},
+                                              {BlendAdd<1>, BlendAdd<2>, BlendAdd<3>, BlendAdd<4>},
+                                              {BlendSub<1>, BlendSub<2>, BlendSub<3>, BlendSub<4>}};
+  S.ReadPixel = Read[N - 1];
+  if (Mode == sbmChannel) {
+    S.PutPixel = PutChannel;
+    S.BlendPixel = BlendChannel;
+  } else {
+    const int M = Mode == sbmAdd || Mode == sbmSubtract ? Mode : 0;
+    S.PutPixel = Put[M][N - 1];
+    S.BlendPixel = Blend[M][N - 1];
   }
 }
 

@@ -58,15 +58,18 @@ struct TDIBSurface {
   bool Empty() const { return Pixels == nullptr || Width <= 0 || Height <= 0; }
 };
 
-// Binds the surface to a pixel buffer: Bits (pixel 0, 0), size, stride, format.
-// Sets the origin to 0, 0, picks the pixel routines, resets the clip (telling the
-// renderer) and re-attaches the renderer. The bitmap class calls it whenever its image changes.
+// Binds the surface to a pixel buffer: Bits (pixel 0, 0; nil for none), size,
+// stride, format. Keeps the origin, re-attaches the renderer, picks the pixel
+// routines and resets the clip to the whole bitmap (telling the renderer). The
+// bitmap class calls it whenever its image changes.
 void SurfaceBind(TDIBSurface& S, uint8_t* Bits, int32_t Width, int32_t Height, intptr_t Stride, int32_t BitCount,
                  const TBitMasks* Masks, const uint32_t* Colors);
 // Recomputes Pixels from Bits and the origin.
 void SurfaceUpdatePixels(TDIBSurface& S);
 
-// Stores Mode and picks ReadPixel, PutPixel and BlendPixel for it and the format:
+// Stores Mode and picks ReadPixel, PutPixel and BlendPixel for it and the format
+// (routines of 24-bit surfaces touch three bytes, of 32-bit ones four, of smaller
+// formats their own pixel's bytes only):
 //   mode 0: Put stores Color; Blend d += ((c − d) × w) >> 8 per byte (alpha too on 32 bits)
 //   mode 1: Put d = min(255, d + c); Blend d = min(255, d + (c × w) >> 8)
 //   mode 2: Put d = max(0, d − c); Blend d = max(0, d − (c × w) >> 8)
