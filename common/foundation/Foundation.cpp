@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "CallGuard.h"
+#include "DIBmp.h"
 #include "DllHooks.h"
 #include "DspIpp.h"
 #include "KXLibrary.h"
@@ -21,11 +22,14 @@ void FoundationStart() {
   KXLibraryInit();
   VistaUtilInit();
   LoadDspIpp();
+  // After the DSP binding: the bitmap unit finds the renderer factory in that library.
+  DIBmpStart();
 }
 
 void FoundationStop() {
   std::lock_guard<std::mutex> guard(Lock);
   if (Count == 0 || --Count > 0) return;
+  DIBmpStop();
   UnloadDspIpp();
   VistaUtilDone();
   KXLibraryDone();

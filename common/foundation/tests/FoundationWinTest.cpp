@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Foundation.h"
+#include "Graphics.h"
 #include "KXLibrary.h"
 #include "TestPaths.h"
 #include "UIHelpers.h"
@@ -188,4 +189,13 @@ TEST(Foundation, StartAndStopAreCounted) {
   FoundationStop();
   FoundationStop();  // one too many: ignored
   EXPECT_EQ(FoundationStartCount(), 0);
+}
+
+TEST(Foundation, StartRegistersTheBitmapUnit) {
+  EXPECT_TRUE(TPicture::FileFormatFactory(L"a.dib") == nullptr);
+  FoundationStart();
+  EXPECT_TRUE(TPicture::FileFormatFactory(L"a.dib") != nullptr);
+  EXPECT_TRUE(TPicture::SupportsClipboardFormat(CF_DIB));
+  FoundationStop();
+  EXPECT_TRUE(TPicture::FileFormatFactory(L"a.dib") == nullptr);
 }
