@@ -63,14 +63,14 @@ void DrawDIBToSurface(const TDIBSurface& Src, TDIBSurface& Dst, int32_t X, int32
     if (Src.BitCount == 32) {
       ippiCopy_8u_C4R(S, SStep, D, DStep, Size);
     } else {
-      ippiCopy_8u_C3AC4R(S, SStep, D, DStep, Size);
-      SetOpaqueAlpha(Dst, {X, Y, X + Size.width, Y + Size.height});
+      // The colour copy and the opaque alpha in one pass.
+      for (int y = 0; y < Size.height; ++y) CopyRow24To32(S + y * Src.Stride, D + y * Dst.Stride, Size.width);
     }
   } else if (Dst.BitCount == 24) {
     if (Src.BitCount == 24)
       ippiCopy_8u_C3R(S, SStep, D, DStep, Size);
     else
-      ippiCopy_8u_AC4C3R(S, SStep, D, DStep, Size);
+      for (int y = 0; y < Size.height; ++y) CopyRow32To24(S + y * Src.Stride, D + y * Dst.Stride, Size.width);
   } else if (Src.BitCount == Dst.BitCount && Src.BitCount < 8) {
     for (int y = 0; y < Size.height; ++y)
       for (int x = 0; x < Size.width; ++x)

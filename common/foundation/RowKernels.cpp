@@ -74,6 +74,14 @@ void FillRow(uint32_t* D, uint32_t Value, int n) {
   for (int i = 0; i < n; ++i) D[i] = Value;
 }
 
+void CopyRow24To32(const uint8_t* S, uint8_t* D, int n) {
+  for (int i = 0; i < n; ++i, S += 3, D += 4) D[0] = S[0], D[1] = S[1], D[2] = S[2], D[3] = 255;
+}
+
+void CopyRow32To24(const uint8_t* S, uint8_t* D, int n) {
+  for (int i = 0; i < n; ++i, S += 4, D += 3) D[0] = S[0], D[1] = S[1], D[2] = S[2];
+}
+
 void AddPatternRow(const uint32_t* S, uint32_t* D, int n, const uint32_t P[4]) {
   for (int i = 0; i < n; ++i) {
     uint32_t s = S[i], p = P[i & 3], r = 0;
@@ -137,6 +145,8 @@ void MulAddShiftRow(const uint8_t* S, uint8_t* D, int n, const uint16_t Add[4], 
   VX_PICK(MulAddShiftRow, S, D, n, Add, Mul);
 }
 void FillRow(uint32_t* D, uint32_t Value, int n) { VX_PICK(FillRow, D, Value, n); }
+void CopyRow24To32(const uint8_t* S, uint8_t* D, int n) { VX_PICK(CopyRow24To32, S, D, n); }
+void CopyRow32To24(const uint8_t* S, uint8_t* D, int n) { VX_PICK(CopyRow32To24, S, D, n); }
 void AddPatternRow(const uint32_t* S, uint32_t* D, int n, const uint32_t P[4]) {
   VX_PICK(AddPatternRow, S, D, n, P);
 }

@@ -25,6 +25,9 @@ void ScaleAddRow24(const uint8_t* S, uint8_t* D, int n, const uint16_t Add[4], c
 // 32 bits: D = (S × Mul_c + Add_c) >> 8 with 16-bit lanes (the sum wraps at 2^16).
 void MulAddShiftRow(const uint8_t* S, uint8_t* D, int n, const uint16_t Add[4], const uint16_t Mul[4]);
 void FillRow(uint32_t* D, uint32_t Value, int n);
+// 24-bit pixels into 32-bit ones with alpha 255, and 32-bit ones into 24 (alpha dropped).
+void CopyRow24To32(const uint8_t* S, uint8_t* D, int n);
+void CopyRow32To24(const uint8_t* S, uint8_t* D, int n);
 // n pixels down a column, Stride bytes apart.
 void FillColumn(uint32_t* D, uint32_t Value, int n, intptr_t Stride);
 // D[i] = S[i] ± P[i mod 4] per byte, saturated; P is four pixels.

@@ -13,6 +13,8 @@
   void ScaleRow(const uint8_t* S, uint8_t* D, int n, int w);                                                  \
   void MulAddShiftRow(const uint8_t* S, uint8_t* D, int n, const uint16_t Add[4], const uint16_t Mul[4]);    \
   void FillRow(uint32_t* D, uint32_t Value, int n);                                                           \
+  void CopyRow24To32(const uint8_t* S, uint8_t* D, int n);                                                    \
+  void CopyRow32To24(const uint8_t* S, uint8_t* D, int n);                                                    \
   void AddPatternRow(const uint32_t* S, uint32_t* D, int n, const uint32_t P[4]);                            \
   void SubPatternRow(const uint32_t* S, uint32_t* D, int n, const uint32_t P[4]);                            \
   void FillPatternRow(const uint32_t P[4], uint32_t* D, int n);                                               \

@@ -104,6 +104,32 @@ void FillRow(uint32_t* D, uint32_t Value, int n) {
   RowScalar::FillRow(D + m, Value, n - m);
 }
 
+// Four pixels per step; a load or store of 16 bytes where only 12 are pixels is
+// done only while 16 bytes remain in the row, the rest by the scalar path.
+void CopyRow24To32(const uint8_t* S, uint8_t* D, int n) {
+  const __m128i Spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i Alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+  int i = 0;
+  for (; (i + 4) * 3 + 4 <= n * 3; i += 4)
+    Store(D + i * 4, _mm_or_si128(_mm_shuffle_epi8(Load(S + i * 3), Spread), Alpha));
+  RowScalar::CopyRow24To32(S + i * 3, D + i * 4, n - i);
+}
+
+void CopyRow32To24(const uint8_t* S, uint8_t* D, int n) {
+  const __m128i Pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  int i = 0;
+  // Sixteen pixels into three whole stores.
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_shuffle_epi8(Load(S + i * 4), Pack), b = _mm_shuffle_epi8(Load(S + i * 4 + 16), Pack);
+    const __m128i c = _mm_shuffle_epi8(Load(S + i * 4 + 32), Pack), d = _mm_shuffle_epi8(Load(S + i * 4 + 48), Pack);
+    Store(D + i * 3, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+    Store(D + i * 3 + 16, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+    Store(D + i * 3 + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+  }
+  for (; (i + 4) * 3 + 4 <= n * 3; i += 4) Store(D + i * 3, _mm_shuffle_epi8(Load(S + i * 4), Pack));
+  RowScalar::CopyRow32To24(S + i * 4, D + i * 3, n - i);
+}
+
 void AddPatternRow(const uint32_t* S, uint32_t* D, int n, const uint32_t P[4]) {
   const int m = n & ~3;
   const __m128i V = Load(P);

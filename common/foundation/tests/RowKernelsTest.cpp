@@ -61,6 +61,12 @@ TEST(RowKernels, VectorPathsEqualScalarByteForByte) {
   Compare("BlendPremulRows", [](bool V, const uint8_t* S, uint8_t* D, int n) {
     (V ? RowSse41::BlendPremulRows : RowScalar::BlendPremulRows)(S, D, n, 2, n * 4, n * 4);
   });
+  Compare("CopyRow24To32", [](bool V, const uint8_t* S, uint8_t* D, int n) {
+    (V ? RowSse41::CopyRow24To32 : RowScalar::CopyRow24To32)(S, D, n);
+  });
+  Compare("CopyRow32To24", [](bool V, const uint8_t* S, uint8_t* D, int n) {
+    (V ? RowSse41::CopyRow32To24 : RowScalar::CopyRow32To24)(S, D, n);
+  });
   Compare("MulAddShiftRow", [&](bool V, const uint8_t* S, uint8_t* D, int n) {
     (V ? RowSse41::MulAddShiftRow : RowScalar::MulAddShiftRow)(S, D, n, Add, Mul);
   });
