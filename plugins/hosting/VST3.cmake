@@ -1,0 +1,9 @@
+# VST 3 modules, the host-side objects and .vstpreset files, included from this
+# folder's CMakeLists.txt. What needs no Windows API builds in every preset.
+add_library(vx_vst3_core STATIC ${CMAKE_CURRENT_LIST_DIR}/VST3HostObjects.cpp ${CMAKE_CURRENT_LIST_DIR}/VstPresetFile.cpp)
+target_link_libraries(vx_vst3_core PUBLIC hosting_core vx_sdk_vst3)
+
+vx_test(NAME hosting_vst3_core
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/Vst3BaseTest.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/VST3HostObjectsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/VstPresetFileTest.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/Vst3EnumTest.cpp
+  LIBS vx_vst3_core LABELS "vst3")
