@@ -45,17 +45,17 @@ std::vector<int32_t> Counters(HMODULE Module) {
   return Values;
 }
 
-// What ExitDll left behind when the module went.
-std::string ExitMark(const std::string& ModuleName) {
+// What a test module left in the process environment (ExitDll: its counters).
+std::string ModuleMark(const std::string& ModuleName) {
   char Text[128] = {};
   const DWORD N = GetEnvironmentVariableA(("VXT3_" + ModuleName).c_str(), Text, sizeof Text);
   return N < sizeof Text ? std::string(Text, N) : std::string();
 }
 
-void ClearExitMark(const std::string& ModuleName) { SetEnvironmentVariableA(("VXT3_" + ModuleName).c_str(), nullptr); }
+void ClearModuleMark(const std::string& ModuleName) { SetEnvironmentVariableA(("VXT3_" + ModuleName).c_str(), nullptr); }
 
 TEST(VST3Plug, ModuleLoadsOnceAndUnloadsWithItsLastUser) {
-  ClearExitMark("vxt3_gain.vst3");
+  ClearModuleMark("vxt3_gain.vst3");
   TInstanceInfoList List;
   const String File = ModuleFile(L"vxt3_gain");
   TVST3InstanceInfo* First = List.Acquire(File, nullptr);
@@ -76,7 +76,7 @@ TEST(VST3Plug, ModuleLoadsOnceAndUnloadsWithItsLastUser) {
   List.Release(Other, nullptr);
   EXPECT_FALSE(IsLoaded(File));
   EXPECT_EQ(List.Count(), 0);
-  EXPECT_EQ(ExitMark("vxt3_gain.vst3"), "init=1 exit=1 live=0 refs=0");
+  EXPECT_EQ(ModuleMark("vxt3_gain.vst3"), "init=1 exit=1 live=0 refs=0");
 }
 
 TEST(VST3Plug, ModulesWithoutFactory) {
@@ -109,7 +109,7 @@ TEST(VST3Plug, ModulesWithoutFactory) {
 }
 
 TEST(VST3Plug, ModuleWithoutInitAndExitLoadsAndUnloads) {
-  ClearExitMark("vxt3_noinit.vst3");
+  ClearModuleMark("vxt3_noinit.vst3");
   TInstanceInfoList List;
   const String File = ModuleFile(L"vxt3_noinit");
   TVST3InstanceInfo* Info = List.Acquire(File, nullptr);
@@ -117,7 +117,7 @@ TEST(VST3Plug, ModuleWithoutInitAndExitLoadsAndUnloads) {
   EXPECT_EQ(Counters(Info->GetModule())[vcInitCalls], 0);
   List.Release(File, nullptr);
   EXPECT_FALSE(IsLoaded(File));
-  EXPECT_EQ(ExitMark("vxt3_noinit.vst3"), "");
+  EXPECT_EQ(ModuleMark("vxt3_noinit.vst3"), "");
 }
 
 TEST(VST3Plug, BundleFolderLoadsTheModuleOfThisBitness) {
@@ -212,6 +212,24 @@ TEST(VST3Plug, LoaderLibraryFallsBackToTheBuiltInLoader) {
     EXPECT_FALSE(IsLoaded(ModuleFile(L"vxt3_single")));
   }
   SetVST3LoaderLibrary(L"");
+}
+
+TEST(VST3Plug, LoaderLibraryMakesTheLoadersAndGoesWithTheLast) {
+  ClearModuleMark("LOADER_USED");
+  const String Loader = ModulePath(L"vxt3_loader.dll");
+  SetVST3LoaderLibrary(Loader);
+  TInstanceInfoList List;
+  const String Gain = ModuleFile(L"vxt3_gain"), Synth = ModuleFile(L"vxt3_synth");
+  EXPECT_NE(List.Acquire(Gain, nullptr)->GetFactory(), nullptr);
+  EXPECT_NE(List.Acquire(Synth, nullptr)->GetFactory(), nullptr);
+  SetVST3LoaderLibrary(L"");
+  EXPECT_EQ(ModuleMark("LOADER_USED"), "1");
+  // The synth's loader still runs the library's code.
+  List.Release(Gain, nullptr);
+  EXPECT_TRUE(IsLoaded(Loader));
+  List.Release(Synth, nullptr);
+  EXPECT_FALSE(IsLoaded(Loader));
+  EXPECT_FALSE(IsLoaded(Synth));
 }
 
 // The host objects and preset stream, used by a real module through its slots.
@@ -318,7 +336,7 @@ TEST(VST3Plug, ProcessWideListEmptiesAtTheLastRelease) {
 }
 
 TEST(VST3Plug, ModulesOfPluginsNeverFreedGoAtTheFoundationsLastStop) {
-  ClearExitMark("vxt3_single.vst3");
+  ClearModuleMark("vxt3_single.vst3");
   const String File = ModuleFile(L"vxt3_single");
   FoundationStart();
   ASSERT_NE(VST3Modules().Acquire(File, nullptr), nullptr);
@@ -327,7 +345,7 @@ TEST(VST3Plug, ModulesOfPluginsNeverFreedGoAtTheFoundationsLastStop) {
   EXPECT_TRUE(IsLoaded(File));
   FoundationStop();
   EXPECT_FALSE(IsLoaded(File));
-  EXPECT_EQ(ExitMark("vxt3_single.vst3"), "init=1 exit=1 live=0 refs=0");
+  EXPECT_EQ(ModuleMark("vxt3_single.vst3"), "init=1 exit=1 live=0 refs=0");
   EXPECT_EQ(VST3Modules().Count(), 0);
 }
 
