@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "DIBFills.h"
 #include "DspIpp.h"
 #include "PngImage.h"
 
@@ -860,6 +861,7 @@ void DIBmpStart() {
   GetEmptyImage();
   PaletteManager();
   if (!Pool) Pool = new std::vector<TDIB*>();
+  BuildCoverageCurves();
   AggCreateInstance = nullptr;
   if (uintptr_t Lib = DspIppHandle())
     AggCreateInstance = reinterpret_cast<TRendererFactory>(

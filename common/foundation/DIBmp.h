@@ -209,7 +209,7 @@ void DrawDIBmpToSurface(TDIB* Src, TDIB* Dst, int32_t X, int32_t Y, TRect SrcRec
 void DrawDIBmpToDC(TDIB* Src, HDC DC, int32_t X, int32_t Y, const TRect& R);
 
 // The unit's start and stop, one step of FoundationStart: the empty image, the
-// palette manager, the scratch pool, the renderer factory from the DSP library,
+// palette manager, the scratch pool, the coverage curves, the renderer factory from the DSP library,
 // TDIBmp registered with TPicture (CF_DIB and ".dib"). Counted: only the first
 // start and the last stop act.
 void DIBmpStart();
