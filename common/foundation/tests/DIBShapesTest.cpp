@@ -6,6 +6,7 @@
 #include "DIBFills.h"
 #include "DIBShapes.h"
 #include "SoundProcs.h"
+#include "support/KernelGallery.h"
 #include "support/TestSurface.h"
 
 namespace {
@@ -312,4 +313,12 @@ TEST(DIBShapes, WidgetNamesForward) {
   DrawGlowAA(C.S, 15, 15, 12, 0xFFFFFFFF, 0.5f, 16);
   FillEllipseGlow(D.S, 15, 15, 12, 1.0f, 0xFFFFFFFF, 0.5f, 16);
   EXPECT_EQ(C.Mem, D.Mem);
+}
+
+TEST(DIBShapes, GalleryMatchesTheRecordedPixels) {
+  // The arithmetic is our own, so the pixels are the same on every build; a
+  // change to any kernel's rounding shows here (look at kernels-gallery.png).
+  TTestSurface T(GalleryWidth, GalleryHeight, 32);
+  DrawKernelGallery(T.S);
+  EXPECT_EQ(SurfaceHash(T.S), KernelGalleryHash);
 }
