@@ -215,14 +215,23 @@ IppStatus AlphaCompConst(const Ipp8u* pSrc1, int src1Step, Ipp8u a, const Ipp8u*
     default: fb = 255; break;  // plus
   }
   if (!premul) fa *= a, fb *= b;
-  const int divisor = premul ? 255 : 255 * 255;
   const size_t n = size_t(roi.width) * C;
-  for (int y = 0; y < roi.height; ++y) {
-    const Ipp8u* s1 = Row(pSrc1, src1Step, y);
-    const Ipp8u* s2 = Row(pSrc2, src2Step, y);
-    Ipp8u* d = Row(pDst, dstStep, y);
-    for (size_t i = 0; i < n; ++i) d[i] = Ipp8u(std::min(255, (s1[i] * fa + s2[i] * fb + divisor / 2) / divisor));
-  }
+  // The divisor is a constant of each loop, so that the division becomes a
+  // multiplication (and the loop a vector one).
+  auto compose = [&]<int divisor>() {
+    for (int y = 0; y < roi.height; ++y) {
+      const Ipp8u* s1 = Row(pSrc1, src1Step, y);
+      const Ipp8u* s2 = Row(pSrc2, src2Step, y);
+      Ipp8u* d = Row(pDst, dstStep, y);
+      for (size_t i = 0; i < n; ++i)
+        d[i] = Ipp8u(std::min(255u, (unsigned(s1[i]) * unsigned(fa) + unsigned(s2[i]) * unsigned(fb) + divisor / 2) /
+                                        unsigned(divisor)));
+    }
+  };
+  if (premul)
+    compose.template operator()<255>();
+  else
+    compose.template operator()<255 * 255>();
   return ippStsNoErr;
 }
 
