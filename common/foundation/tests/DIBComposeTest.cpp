@@ -44,6 +44,26 @@ TEST(DIBCompose, AlphaBlendConstantAlpha) {
   EXPECT_EQ(D32.At(0, 0), 0u);
 }
 
+TEST(DIBCompose, AlphaBlendRoundsAsTheDivision) {
+  // Every source and destination byte against (s·255a + d·255(255 − a) + 255²/2)/255²,
+  // in rows whose length is no multiple of the vector step.
+  for (int A : {1, 77, 128, 254}) {
+    TTestSurface S(255, 64, 32), D(255, 64, 32);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 255; ++x) {
+        uint32_t Sv = 0, Dv = 0;
+        for (int c = 0; c < 4; ++c) Sv |= uint32_t((x + 64 * c) & 255) << (8 * c), Dv |= uint32_t((y * 4 + c) & 255) << (8 * c);
+        S.Set(x, y, Sv), D.Set(x, y, Dv);
+      }
+    TTestSurface Before = D;
+    AlphaBlendDIB(S.S, D.S, 0, 0, {0, 0, 255, 64}, A);
+    for (size_t i = 0; i < D.Mem.size(); ++i) {
+      const int Want = (S.Mem[i] * 255 * A + Before.Mem[i] * 255 * (255 - A) + 65025 / 2) / 65025;
+      ASSERT_EQ(D.Mem[i], Want) << A << ": " << i;
+    }
+  }
+}
+
 TEST(DIBCompose, CompositeReadsTheSecondSourceOnlyWhereItIs) {
   // The second source is smaller than the rectangle: only the part it holds is
   // composed (the sanitizer sees any read past it).
