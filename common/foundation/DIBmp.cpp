@@ -776,7 +776,9 @@ void LoadPNGIntoDIB(TDIB* B, const String& FileName) {
 }
 
 void SaveDIBAsPNG(TDIB* B, const String& FileName) {
+  // A 24-bit DIB section: what the PNG gets needs no screen to be made.
   TBitmap Bitmap;
+  Bitmap.SetPixelFormat(pf24bit);
   Bitmap.SetSize(B->GetWidth(), B->GetHeight());
   Bitmap.GetCanvas()->Draw(0, 0, B);
   TPngImage P;
