@@ -121,7 +121,9 @@ TEST_F(ZipExtractTest, NamesComeFromTheUnicodeFieldOrUtf8OrTheCodePage) {
   EXPECT_EQ("flag", ReadBytes(work_ + L"\\汉化\\b.txt"));
   EXPECT_EQ("no flag", ReadBytes(work_ + L"\\汉化\\c.txt"));
   const UINT acp = GetACP();
-  if (const char* expected = std::getenv("VX_EXPECT_ACP")) EXPECT_EQ(UINT(std::atoi(expected)), acp);
+  if (const char* expected = std::getenv("VX_EXPECT_ACP")) {
+    EXPECT_EQ(UINT(std::atoi(expected)), acp);
+  }
   if (acp == 936) {
     EXPECT_EQ("code page", ReadBytes(work_ + L"\\d汉化.txt"));
   }
