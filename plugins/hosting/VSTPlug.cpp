@@ -66,6 +66,8 @@ class TTextBuffer {
 constexpr VstInt32 MaxChannels = 256;
 constexpr VstInt32 MaxParams = 100000;
 constexpr VstInt32 MaxPrograms = 100000;
+// Events a plugin sends in one call; far more than a block of MIDI can carry.
+constexpr VstInt32 MaxPluginEvents = 65536;
 
 bool CountsInBounds(const AEffect& e) {
   return e.numInputs <= MaxChannels && e.numOutputs <= MaxChannels && e.numParams <= MaxParams &&
@@ -451,7 +453,8 @@ VstIntPtr TVSTPlugin::HostCallback(VstInt32 Opcode, VstInt32 Index, VstIntPtr Va
       const VstEvents* events = static_cast<const VstEvents*>(Ptr);
       if (!events)
         return 0;
-      for (VstInt32 i = 0; i < events->numEvents; ++i) {
+      const VstInt32 count = Bounded(events->numEvents, MaxPluginEvents);
+      for (VstInt32 i = 0; i < count; ++i) {
         const VstEvent* e = events->events[i];
         if (!e)
           continue;

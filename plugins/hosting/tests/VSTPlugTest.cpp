@@ -370,6 +370,13 @@ TEST_F(VSTPlug, AutomationEventsAndVendorDataFromThePlugin) {
   } events{3, 0, {reinterpret_cast<VstEvent*>(&note), nullptr, reinterpret_cast<VstEvent*>(&badSysex)}};
   Call(*p, audioMasterProcessEvents, 0, 0, &events);
   EXPECT_EQ(Host.Midi, std::vector<uint32_t>{0x643C90});
+  // A count beyond any block's worth of events: only so many are read.
+  std::vector<VstEvent*> many(offsetof(VstEvents, events) / sizeof(VstEvent*) + 65536 + 8,
+                              reinterpret_cast<VstEvent*>(&note));
+  reinterpret_cast<VstEvents*>(many.data())->numEvents = 0x7FFFFFFF;
+  Host.Midi.clear();
+  Call(*p, audioMasterProcessEvents, 0, 0, many.data());
+  EXPECT_EQ(Host.Midi.size(), 65536u);
 
   // A vendor record whose item count is out of any sane range is not copied.
   const VstInt32 vendorId = VstFourCC('K', 'X', 'v', 'i');
