@@ -187,11 +187,13 @@ bool GuardedCall(void (*Proc)(void*), void* Context, TGuardFault* Fault) {
   Innermost = &rec;
   bool ok = RunGuarded(&rec, Proc, Context);
   Innermost = rec.Outer;
-  // An abandoned call leaves the records of its frames (and of the system's
-  // dispatch) in the thread's frame list: they lie in stack that is reused now,
-  // and the next unwind would call them.
-  if (!ok) SetFrameChain(rec.FrameChain);
-  if (!ok) asm volatile("fninit");  // the x87 stack may hold the abandoned call's values
+  if (!ok) {
+    // An abandoned call leaves the records of its frames (and of the system's
+    // dispatch) in the thread's frame list: they lie in stack that is reused now,
+    // and the next unwind would call them.
+    SetFrameChain(rec.FrameChain);
+    asm volatile("fninit");  // the x87 stack may hold the abandoned call's values
+  }
   ResetFpuState();
   if (Fault) *Fault = ok ? TGuardFault{} : rec.Fault;
   return ok;
