@@ -66,6 +66,8 @@ class TTextBuffer {
 constexpr VstInt32 MaxChannels = 256;
 constexpr VstInt32 MaxParams = 100000;
 constexpr VstInt32 MaxPrograms = 100000;
+// Parameter values kept for all programs of a plugin that keeps no chunks.
+constexpr uint64_t MaxSnapshotValues = uint64_t(1) << 22;
 // Events a plugin sends in one call; far more than a block of MIDI can carry.
 constexpr VstInt32 MaxPluginEvents = 65536;
 
@@ -374,8 +376,14 @@ bool TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
   SelectProgram(0);
   if (!GetProperties(ppWrapperPrograms))
     TakeProgramSnapshot(FSnapshot);
-  if (FVstVersion < 2 && !FHasChunks)
-    SnapshotEveryProgram();
+  if (FVstVersion < 2 && !FHasChunks) {
+    // Every program's values are kept: within the bounds of each count, their product
+    // may still be more than any plugin needs, and creation would take for ever.
+    if (uint64_t(EffectProgramCount()) * uint64_t(EffectParamCount()) <= MaxSnapshotValues)
+      SnapshotEveryProgram();
+    else
+      Log(L"Too many programs and parameters to keep every program's values", 1);
+  }
   return true;
 }
 
@@ -1024,6 +1032,9 @@ bool TVSTPlugin::SaveCubasePreset(TStream* Stream, bool SingleProgram) {
     list.push_back(program(current));
   } else if (FHasChunks) {
     list.push_back(MakeFxBankChunk(FUniqueId, version, EffectProgramCount(), GetChunk(0)));
+  } else if (uint64_t(EffectProgramCount()) * (56 + 4 * uint64_t(FParamCount)) > FxMaxFileSize) {
+    Log(L"SaveCubasePreset: a bank of this many programs and parameters is larger than any preset file", 2);
+    return false;
   } else {
     TFxChunkList programs;
     for (int32_t p = 0, count = EffectProgramCount(); p < count; ++p) {

@@ -621,6 +621,15 @@ TEST_F(VSTPlug, CountsBeyondAnyRealPluginFailToLoad) {
   EXPECT_EQ(large->GetParamCount(), 100000);
   EXPECT_EQ(large->GetProgramCount(), 1000);
   EXPECT_EQ(large->GetInputPins().size(), 256u);
+  // An old plugin whose programs the host keeps itself: not every program's values
+  // then, nor a bank file of them.
+  auto old = Load(L"vxt_claim_in_bounds_v1");
+  ASSERT_NE(old->GetEffect(), nullptr);
+  EXPECT_EQ(old->GetProgramCount(), 100000);
+  EXPECT_TRUE(Host.Logged(L"Too many programs and parameters to keep every program's values"));
+  TMemoryStream bank;
+  EXPECT_FALSE(old->SaveCubasePreset(&bank, false));
+  EXPECT_EQ(bank.GetSize(), 0);
   auto healthy = Load(L"vxt_gain");
   ASSERT_NE(healthy->GetEffect(), nullptr);
   TBlock block(32);

@@ -235,7 +235,7 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     case effGetVendorVersion:
       return 1000;
     case effGetVstVersion:
-      return kVstVersion;
+      return FOptions.GetInt("vst_version", kVstVersion);
     case effVendorSpecific:
       if (index == VxtQueryIndex) {
         switch (value) {

@@ -24,6 +24,7 @@
 //                                the plugin leaves unhandled; exception=msvc raises what
 //                                MSVC-built code raises, else a throw of this compiler
 //   throw=caught                 every dispatcher call throws and catches one inside itself
+//   vst_version=N                effGetVstVersion answers N
 #pragma once
 
 #include <vst2/Vst2.h>
