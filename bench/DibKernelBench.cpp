@@ -10,14 +10,13 @@
 // are given in megapixels per second of their box, beside nearest neighbour.
 #include <emmintrin.h>
 #include <windows.h>
-#include <x86intrin.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "DIBCompose.h"
 #include "DIBFills.h"
 #include "DIBShapes.h"
@@ -25,37 +24,6 @@
 #include "RowKernels.h"
 
 namespace {
-
-double Now() {
-  static const double Tick = [] {
-    LARGE_INTEGER F;
-    QueryPerformanceFrequency(&F);
-    return 1e3 / double(F.QuadPart);
-  }();
-  LARGE_INTEGER C;
-  QueryPerformanceCounter(&C);
-  return double(C.QuadPart) * Tick;
-}
-
-struct TTiming {
-  double Ms, Cycles;
-};
-
-// Median milliseconds and processor cycles of Runs calls after one warm-up call.
-TTiming Time(int Runs, const std::function<void()>& Body) {
-  Body();
-  std::vector<double> T(static_cast<size_t>(Runs)), C(static_cast<size_t>(Runs));
-  for (int i = 0; i < Runs; ++i) {
-    const double A = Now();
-    const unsigned long long Ca = __rdtsc();
-    Body();
-    C[size_t(i)] = double(__rdtsc() - Ca);
-    T[size_t(i)] = Now() - A;
-  }
-  std::sort(T.begin(), T.end());
-  std::sort(C.begin(), C.end());
-  return {T[T.size() / 2], C[C.size() / 2]};
-}
 
 void Fill(TDIB& B, uint32_t Seed) {
   auto* P = reinterpret_cast<uint32_t*>(B.GetImage()->Bits);
@@ -91,9 +59,9 @@ int main() {
     Fill(Src, 1);
     Fill(Dst, 2);
     std::vector<uint32_t> A(size_t(Pixels), 1), B(size_t(Pixels), 2), D(size_t(Pixels), 3);
-    const double MemsetMs = Time(Runs, [&] { std::memset(D.data(), 0x5A, size_t(Bytes)); }).Ms;
-    const double MemcpyMs = Time(Runs, [&] { std::memcpy(D.data(), A.data(), size_t(Bytes)); }).Ms;
-    const double TriadMs = Time(Runs, [&] { Triad(A.data(), B.data(), D.data(), size_t(Pixels)); }).Ms;
+    const double MemsetMs = TimeRuns(Runs, [&] { std::memset(D.data(), 0x5A, size_t(Bytes)); }).Ms;
+    const double MemcpyMs = TimeRuns(Runs, [&] { std::memcpy(D.data(), A.data(), size_t(Bytes)); }).Ms;
+    const double TriadMs = TimeRuns(Runs, [&] { Triad(A.data(), B.data(), D.data(), size_t(Pixels)); }).Ms;
     const double GBs = Bytes / 1e6;  // bytes per millisecond → GB/s
     std::printf("%-24s %5d %7s %9s %9.2f\n", "memset", Side, "", "", GBs / MemsetMs);
     std::printf("%-24s %5d %7s %9s %9.2f\n", "memcpy", Side, "", "", GBs / MemcpyMs);
@@ -119,7 +87,7 @@ int main() {
       double VectorMs = 0;
       for (bool Scalar : {false, true}) {
         UseScalarRowKernels(Scalar);
-        const TTiming T = Time(Runs, C.Body);
+        const TTiming T = TimeRuns(Runs, C.Body);
         if (!Scalar) VectorMs = T.Ms;
         const double Ratio = C.RefMs / T.Ms;
         if (Side == 256)
@@ -157,7 +125,7 @@ int main() {
        [&] { ResizeDIBRect(Small, Large, {0, 0, 128, 128}, {0, 0, 256, 256}, 2, 2, 0, 0, 1); }},
   };
   for (const TShape& S : Shapes) {
-    const TTiming T = Time(21, S.Body);
+    const TTiming T = TimeRuns(21, S.Body);
     std::printf("%-32s %12.1f\n", S.Name, S.BoxPixels / (T.Ms * 1e3));
   }
   std::printf("ratio = reference time / case time at the same destination bytes (1.00: as fast as the reference)\n");

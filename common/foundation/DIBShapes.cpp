@@ -103,6 +103,21 @@ void HalfExtents(const float* DY2, float* E, int N, float R, float Add, float Ro
   ippsAddC_32f_I(Add, E, N);
 }
 
+// The edge weights of a ring or disc from the outer and inner edges' coverage:
+// ring S·min(Outer, 1)·min(Inner, 1), disc min(S·Outer, S); never below 0. Into Outer.
+void EdgeWeights(float* Outer, float* Inner, int M, bool Ring, float Sc) {
+  if (Ring) {
+    ippsThreshold_GT_32f_I(Outer, M, 1.0f);
+    ippsThreshold_GT_32f_I(Inner, M, 1.0f);
+    ippsMul_32f_I(Inner, Outer, M);
+    ippsMulC_32f_I(Sc, Outer, M);
+  } else {
+    ippsMulC_32f_I(Sc, Outer, M);
+    ippsThreshold_GT_32f_I(Outer, M, Sc);
+  }
+  ippsThreshold_LT_32f_I(Outer, M, 0.0f);
+}
+
 bool GreyColor(uint32_t C) { return (C & 0xFF) * 0x01010101u == C; }
 
 // ---------------------------------------------------------------------------
@@ -164,20 +179,14 @@ void RingSpans(TDIBSurface& S, float Cx, float Cy, float Ri, float Ro, uint32_t 
     const int M = X1 - X0;
     if (M <= 0) return;
     const float* D2 = DX2 + (X0 - R.Left);
+    // (ro² − d²)/(2ro) and (d² − r1²)/(2r1)
     ippsSubCRev_32f(D2, Ro * Ro - Dy2, A, M);
     ippsMulC_32f_I(KO, A, M);
     if (Ring) {
-      ippsThreshold_GT_32f_I(A, M, 1.0f);
       ippsAddC_32f(D2, Dy2 - R1 * R1, B, M);
       ippsMulC_32f_I(KI, B, M);
-      ippsThreshold_GT_32f_I(B, M, 1.0f);
-      ippsMul_32f_I(B, A, M);
-      ippsMulC_32f_I(Sc, A, M);
-    } else {
-      ippsMulC_32f_I(Sc, A, M);
-      ippsThreshold_GT_32f_I(A, M, Sc);
     }
-    ippsThreshold_LT_32f_I(A, M, 0.0f);
+    EdgeWeights(A, B, M, Ring, Sc);
     ippsConvert_32f32s_Sfs(A, Wt, M, ippRndNear, 0);
     EmitRow(S, X0, Y, Wt, M, Color, false);
   };
@@ -393,19 +402,10 @@ void FillConicRingAA(TDIBSurface& S, float Cx, float Cy, float Ri, float Ro, uin
       ippsMul_32f_I(V, Tmp, M);
       ippsSub_32f_I(Tmp, V, M);
     }
-    // The edge coverage times S.
+    // The edge coverage times S: ro − d outside, d − ri + 1 inside.
     ippsSubCRev_32f(D, Ro, G, M);
-    if (Ring) {
-      ippsThreshold_GT_32f_I(G, M, 1.0f);
-      ippsAddC_32f(D, 1.0f - Ri, Tmp, M);
-      ippsThreshold_GT_32f_I(Tmp, M, 1.0f);
-      ippsMul_32f_I(Tmp, G, M);
-      ippsMulC_32f_I(Sc, G, M);
-    } else {
-      ippsMulC_32f_I(Sc, G, M);
-      ippsThreshold_GT_32f_I(G, M, Sc);
-    }
-    ippsThreshold_LT_32f_I(G, M, 0.0f);
+    if (Ring) ippsAddC_32f(D, 1.0f - Ri, Tmp, M);
+    EdgeWeights(G, Tmp, M, Ring, Sc);
     ippsMul_32f_I(V, G, M);
     ippsConvert_32f32s_Sfs(G, Wt, M, ippRndNear, 0);
     ippsThreshold_GT_32s_I(Wt, M, 256);

@@ -211,20 +211,22 @@ inline Ipp8u OverOpaque(unsigned s, unsigned d, unsigned a) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// Eight bytes widened to 16-bit lanes: q(s·a + d·b + 128).
+__attribute__((target("sse2"))) inline __m128i OverOpaque8(__m128i S, __m128i D, __m128i A, __m128i B) {
+  const __m128i M = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(S, A), _mm_mullo_epi16(D, B)), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(M, _mm_srli_epi16(M, 8)), 8);
+}
+
 __attribute__((target("sse2"))) void OverOpaqueRowSse2(const Ipp8u* s, const Ipp8u* d, Ipp8u* o, size_t n,
                                                         unsigned a) {
-  const __m128i A = _mm_set1_epi16(short(a)), B = _mm_set1_epi16(short(255 - a)), Half = _mm_set1_epi16(128);
+  const __m128i A = _mm_set1_epi16(short(a)), B = _mm_set1_epi16(short(255 - a));
   const __m128i Zero = _mm_setzero_si128();
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
     const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    auto half = [&](__m128i Sw, __m128i Dw) {
-      const __m128i M = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(Sw, A), _mm_mullo_epi16(Dw, B)), Half);
-      return _mm_srli_epi16(_mm_add_epi16(M, _mm_srli_epi16(M, 8)), 8);
-    };
-    const __m128i Lo = half(_mm_unpacklo_epi8(S, Zero), _mm_unpacklo_epi8(D, Zero));
-    const __m128i Hi = half(_mm_unpackhi_epi8(S, Zero), _mm_unpackhi_epi8(D, Zero));
+    const __m128i Lo = OverOpaque8(_mm_unpacklo_epi8(S, Zero), _mm_unpacklo_epi8(D, Zero), A, B);
+    const __m128i Hi = OverOpaque8(_mm_unpackhi_epi8(S, Zero), _mm_unpackhi_epi8(D, Zero), A, B);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(Lo, Hi));
   }
   for (; i < n; ++i) o[i] = OverOpaque(s[i], d[i], a);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "DIBmp.h"
+#include "support/ArtifactPath.h"
 #include "support/KernelGallery.h"
 
 namespace {
@@ -22,14 +23,6 @@ const auto* const Env = ::testing::AddGlobalTestEnvironment(new TKernelsEnvironm
 void Paint(TDIB& B, uint32_t C) {
   for (int y = 0; y < B.GetHeight(); ++y)
     for (int x = 0; x < B.GetWidth(); ++x) B.SetPixel(x, y, C);
-}
-
-std::wstring ArtifactPath(const wchar_t* Name) {
-  const char* Dir = std::getenv("VX_ARTIFACTS");
-  if (!Dir) return std::wstring();
-  std::wstring P = L"Z:";
-  for (const char* c = Dir; *c; ++c) P += *c == '/' ? L'\\' : wchar_t(*c);
-  return P + L"\\" + Name;
 }
 
 }  // namespace
