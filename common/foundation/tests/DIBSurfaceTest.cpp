@@ -138,10 +138,10 @@ TEST(DIBSurface, RendererHooksAttachClipOriginAndRelease) {
   EXPECT_EQ(TRecordingRenderer::Log().back(), "Release");
   TRecordingRenderer::Uninstall();
   // Without a factory there is no renderer.
-  auto Saved = AggCreateInstance;
-  AggCreateInstance = nullptr;
+  auto Saved = VectorRendererFactory;
+  VectorRendererFactory = nullptr;
   EXPECT_EQ(GetSurfaceRenderer(T.S, &T), nullptr);
-  AggCreateInstance = Saved;
+  VectorRendererFactory = Saved;
 }
 
 TEST(DIBSurface, StripGeometry) {
