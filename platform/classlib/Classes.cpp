@@ -111,6 +111,31 @@ void TComponent::Destroying() {
   for (TComponent* C : FComponents) C->Destroying();
 }
 
+void TComponent::BeginLoading() {
+  FComponentState |= csLoading | csReading;
+  for (TComponent* C : FComponents) C->BeginLoading();
+}
+
+void TComponent::EndLoading() {
+  // Every component has stopped reading before the first Loaded runs, so a Loaded
+  // that looks at another part of the tree sees it complete.
+  EndReading();
+  RunLoaded();
+}
+
+void TComponent::EndReading() {
+  FComponentState &= ~csReading;
+  for (TComponent* C : FComponents) C->EndReading();
+}
+
+void TComponent::RunLoaded() {
+  if (FComponentState & csLoading) Loaded();
+  // A Loaded may add components; an index walk sees them and is not invalidated.
+  for (size_t I = 0; I < FComponents.size(); ++I) FComponents[I]->RunLoaded();
+}
+
+void TComponent::Loaded() { FComponentState &= ~csLoading; }
+
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
   if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
