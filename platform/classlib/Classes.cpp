@@ -34,7 +34,10 @@ void TPersistent::AssignTo(TPersistent* Dest) const {
 // TComponent
 
 TComponent::TComponent(TComponent* AOwner) {
-  if (AOwner) AOwner->InsertComponent(this);
+  if (!AOwner) return;
+  // Made while its owner is being built: part of the same load.
+  if (AOwner->FComponentState & csReading) FComponentState |= csLoading | csReading;
+  AOwner->InsertComponent(this);
 }
 
 TComponent::~TComponent() {

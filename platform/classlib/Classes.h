@@ -76,6 +76,7 @@ public:
   // this component and those it owns csLoading and csReading; after the properties
   // are set, EndLoading clears csReading and runs Loaded on each of them, this one
   // first, then the owned ones depth first in their order.
+  // Components made with an owner that is being read join the load.
   void BeginLoading();
   void EndLoading();
 
