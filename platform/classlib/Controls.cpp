@@ -761,20 +761,24 @@ void TWinControl::CreateWnd() {
     throw EInvalidOperation(Format(L"Control '%s' has no parent window", GetName()));
   FDefWndProc = P.WindowClass.lpfnWndProc ? P.WindowClass.lpfnWndProc : DefWindowProcW;
   const HINSTANCE Module = ModuleHandle();
-  WNDCLASSW Existing{};
-  if (GetClassInfoW(Module, P.WinClassName.c_str(), &Existing)) {
+  WNDCLASSEXW Existing{};
+  Existing.cbSize = sizeof(Existing);
+  if (const ATOM Atom = static_cast<ATOM>(GetClassInfoExW(Module, P.WinClassName.c_str(), &Existing))) {
     if (Existing.lpfnWndProc != ControlWindowProc)
       throw EInvalidOperation(L"Window class " + P.WinClassName + L" is not a control class");
+    // A class left by an earlier load of this module at the same address.
+    std::lock_guard<std::mutex> Lock(ClassLock);
+    ClassProcs.emplace(Atom, FDefWndProc);
   } else {
     WNDCLASSW WC = P.WindowClass;
     WC.lpfnWndProc = ControlWindowProc;
     WC.hInstance = Module;
     WC.lpszClassName = P.WinClassName.c_str();
     WC.style &= ~CS_GLOBALCLASS;
-    const ATOM Atom = RegisterClassW(&WC);
-    if (!Atom) RaiseLastOSError();
+    const ATOM New = RegisterClassW(&WC);
+    if (!New) RaiseLastOSError();
     std::lock_guard<std::mutex> Lock(ClassLock);
-    ClassProcs[Atom] = FDefWndProc;
+    ClassProcs[New] = FDefWndProc;
   }
   CreationControl = this;
   HMENU Id = (P.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(NextChildId())) : nullptr;
@@ -1210,6 +1214,7 @@ void TWinControl::Dispatch(TMessage& M) {
     }
     case WM_WINDOWPOSCHANGED: {
       const auto* WP = reinterpret_cast<const WINDOWPOS*>(M.LParam);
+      if (!WP) break;
       bool Sized = false;
       if (!(WP->flags & SWP_NOMOVE)) {
         FLeft = WP->x;
@@ -1228,15 +1233,17 @@ void TWinControl::Dispatch(TMessage& M) {
     case WM_COMMAND:
       if (M.LParam) return ReflectMessage(M, reinterpret_cast<HWND>(M.LParam));
       break;
-    case WM_NOTIFY: return ReflectMessage(M, reinterpret_cast<NMHDR*>(M.LParam)->hwndFrom);
+    case WM_NOTIFY:
+      if (M.LParam) return ReflectMessage(M, reinterpret_cast<NMHDR*>(M.LParam)->hwndFrom);
+      break;
     case WM_DRAWITEM: {
       const auto* D = reinterpret_cast<const DRAWITEMSTRUCT*>(M.LParam);
-      if (D->CtlType != ODT_MENU) return ReflectMessage(M, D->hwndItem);
+      if (D && D->CtlType != ODT_MENU) return ReflectMessage(M, D->hwndItem);
       break;
     }
     case WM_MEASUREITEM: {
       const auto* Item = reinterpret_cast<const MEASUREITEMSTRUCT*>(M.LParam);
-      if (Item->CtlType != ODT_MENU)
+      if (Item && Item->CtlType != ODT_MENU)
         for (TWinControl* C : FWinControls)
           if (C->FHandle && GetDlgCtrlID(C->FHandle) == static_cast<int>(Item->CtlID))
             return ReflectMessage(M, C->FHandle);
@@ -1252,7 +1259,9 @@ void TWinControl::Dispatch(TMessage& M) {
       return ReflectMessage(M, reinterpret_cast<HWND>(M.LParam));
     case WM_SETCURSOR: return SetCursorMessage(M);
     case WM_MOUSELEAVE:
-      if (MouseControl && (MouseControl == this || MouseControl->FParent == this)) {
+      // A windowed child under the mouse is its own window's to leave: the mouse
+      // entering it is what made this window's leave notice.
+      if (MouseControl && (MouseControl == this || (MouseControl->FParent == this && !IsWindowed(MouseControl)))) {
         TControl* Old = MouseControl;
         MouseControl = nullptr;
         Old->Perform(CM_MOUSELEAVE);

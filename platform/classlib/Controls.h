@@ -86,6 +86,7 @@ enum : UINT {
   CN_SYSKEYUP = CN_BASE + WM_SYSKEYUP,
   CN_SYSCHAR = CN_BASE + WM_SYSCHAR,
   CN_SYSDEADCHAR = CN_BASE + WM_SYSDEADCHAR,
+  CN_UNICHAR = CN_BASE + WM_UNICHAR,
 };
 
 // ---------------------------------------------------------------------------

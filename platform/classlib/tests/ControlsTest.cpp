@@ -164,6 +164,8 @@ protected:
   void KeyDown(WORD& Key, TShiftState) override { Log(Format(L"key %d %s", int(Key), GetName())); }
   void KeyPress(wchar_t& Key) override { Log(L"char " + String(1, Key) + L" " + GetName()); }
   void DoEnter() override { Log(L"focus " + GetName()); }
+  void MouseEnter() override { Log(L"enter " + GetName()); }
+  void MouseLeave() override { Log(L"leave " + GetName()); }
 
 private:
   void Log(const String& S) {
@@ -248,6 +250,14 @@ TEST_F(Controls, EnterAndLeaveComeInPairsBetweenChildrenAndOnLeavingTheWindow) {
   Send(Host.get(), WM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(Log, (TLog{L"enter host", L"leave host", L"enter A", L"move 5,10 A", L"leave A", L"enter B",
                        L"move 5,10 B", L"move 6,10 B", L"leave B"}));
+  // Into a windowed child: the parent's leave notice, which comes after, leaves it be.
+  auto* W = new TWinProbe(Host.get(), Host.get(), L"W", Bounds(120, 20, 60, 60), &Log);
+  Log.clear();
+  Send(Host.get(), WM_MOUSEMOVE, 0, At(45, 20));
+  Send(W, WM_MOUSEMOVE, 0, At(5, 5));
+  Send(Host.get(), WM_MOUSELEAVE, 0, 0);
+  Send(W, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(Log, (TLog{L"enter B", L"move 5,10 B", L"leave B", L"enter W", L"leave W"}));
 }
 
 TEST_F(Controls, AWindowlessCaptureControlGetsMovesOutsideItselfAndTheWindow) {
@@ -547,9 +557,29 @@ TEST_F(Controls, WindowsOfTheModuleFindTheirControlsUntilTheyGo) {
   V->HandleNeeded();  // made again, with the parent's
   EXPECT_TRUE(Host->HandleAllocated());
   EXPECT_EQ(GetParent(V->GetHandle()), Host->GetHandle());
+  // A control without a parent control can live in a window outside the library.
+  HWND Foreign = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, TopWindow()->GetHandle(),
+                                 nullptr, nullptr, nullptr);
+  TWinProbe X(nullptr, nullptr, L"X", Bounds(5, 5, 20, 20), &Log);
+  EXPECT_THROW(X.HandleNeeded(), EInvalidOperation);  // no parent window at all
+  X.SetParentWindow(Foreign);
+  EXPECT_EQ(GetParent(X.GetHandle()), Foreign);
+  X.SetParentWindow(nullptr);
+  EXPECT_FALSE(X.HandleAllocated());
+  DestroyWindow(Foreign);
 }
 
 TEST_F(Controls, HitsDisabledChildrenOnlyWhenAsked) {
+  // Outside a paint a windowless control's canvas draws in its own place of the
+  // parent's window.
+  HDC DC = A->GetCanvas()->GetHandle();
+  POINT Org;
+  GetWindowOrgEx(DC, &Org);
+  EXPECT_EQ(Org.x, -10);
+  EXPECT_EQ(Org.y, -10);
+  A->SetLeft(12);  // moved: the old DC goes back
+  EXPECT_FALSE(A->GetCanvas()->HandleAllocated());
+  A->SetLeft(10);
   A->SetEnabled(false);
   EXPECT_EQ(Host->ControlAtPos({15, 20}, false), nullptr);
   EXPECT_EQ(Host->ControlAtPos({15, 20}, true), A);
