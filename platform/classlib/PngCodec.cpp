@@ -11,15 +11,19 @@
 
 namespace {
 
-struct TPngState {
-  const uint8_t* Data;
-  size_t Size;
-  size_t Pos;
+// The error text of a read or a write; libpng's error pointer points at it.
+struct TPngError {
   char Error[128];
 };
 
+struct TPngState : TPngError {
+  const uint8_t* Data;
+  size_t Size;
+  size_t Pos;
+};
+
 void OnError(png_structp Png, png_const_charp Msg) {
-  auto* S = static_cast<TPngState*>(png_get_error_ptr(Png));
+  auto* S = static_cast<TPngError*>(png_get_error_ptr(Png));
   std::strncpy(S->Error, Msg ? Msg : "PNG error", sizeof(S->Error) - 1);
   S->Error[sizeof(S->Error) - 1] = 0;
   png_longjmp(Png, 1);
@@ -71,17 +75,9 @@ int ReadRows(png_structp Png, png_infop Info, png_bytepp Rows) {
   return 1;
 }
 
-struct TPngWriter {
+struct TPngWriter : TPngError {
   std::vector<uint8_t>* Out;
-  char Error[128];
 };
-
-void OnWriteError(png_structp Png, png_const_charp Msg) {
-  auto* W = static_cast<TPngWriter*>(png_get_error_ptr(Png));
-  std::strncpy(W->Error, Msg ? Msg : "PNG error", sizeof(W->Error) - 1);
-  W->Error[sizeof(W->Error) - 1] = 0;
-  png_longjmp(Png, 1);
-}
 
 void WriteBytes(png_structp Png, png_bytep Data, png_size_t Count) {
   auto* W = static_cast<TPngWriter*>(png_get_io_ptr(Png));
@@ -118,8 +114,10 @@ bool PngDecode(const uint8_t* Data, size_t Size, TPngData& Out, std::string& Err
     Error = "not a PNG file";
     return false;
   }
-  TPngState S{Data, Size, 0, {0}};
-  png_structp Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &S, OnError, OnWarning);
+  TPngState S{};
+  S.Data = Data;
+  S.Size = Size;
+  png_structp Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, static_cast<TPngError*>(&S), OnError, OnWarning);
   if (!Png) {
     Error = "out of memory";
     return false;
@@ -163,8 +161,9 @@ bool PngEncode(const TPngData& In, std::vector<uint8_t>& Out, std::string& Error
     Error = "invalid image for PNG";
     return false;
   }
-  TPngWriter W{&Out, {0}};
-  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &W, OnWriteError, OnWarning);
+  TPngWriter W{};
+  W.Out = &Out;
+  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, static_cast<TPngError*>(&W), OnError, OnWarning);
   if (!Png) {
     Error = "out of memory";
     return false;

@@ -4,6 +4,7 @@
 
 #include "Controls.h"
 #include "Foundation.h"
+#include "Graphics.h"
 #include "KXLibrary.h"
 #include "TestPaths.h"
 #include "UIHelpers.h"
@@ -197,4 +198,13 @@ TEST(Foundation, StartAndStopAreCounted) {
   FoundationStop();
   FoundationStop();  // one too many: ignored
   EXPECT_EQ(FoundationStartCount(), 0);
+}
+
+TEST(Foundation, StartRegistersTheBitmapUnit) {
+  EXPECT_TRUE(TPicture::FileFormatFactory(L"a.dib") == nullptr);
+  FoundationStart();
+  EXPECT_TRUE(TPicture::FileFormatFactory(L"a.dib") != nullptr);
+  EXPECT_TRUE(TPicture::SupportsClipboardFormat(CF_DIB));
+  FoundationStop();
+  EXPECT_TRUE(TPicture::FileFormatFactory(L"a.dib") == nullptr);
 }
