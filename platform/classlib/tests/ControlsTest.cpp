@@ -61,16 +61,37 @@ protected:
   }
 };
 
-// A windowless child that writes what reaches it into a log and paints its colour,
-// framed while the mouse is over it.
-class TProbe : public TGraphicControl {
+// A child of either kind that writes what reaches it into a log.
+template <class TBase>
+class TLogged : public TBase {
 public:
-  TProbe(TComponent* AOwner, TWinControl* AParent, const String& AName, TRect R, TLog* ALog)
-      : TGraphicControl(AOwner), FLog(ALog) {
-    SetName(AName);
-    SetBoundsRect(R);
-    SetParent(AParent);
+  TLogged(TComponent* AOwner, TWinControl* AParent, const String& AName, TRect R, TLog* ALog)
+      : TBase(AOwner), FLog(ALog) {
+    this->SetName(AName);
+    this->SetBoundsRect(R);
+    this->SetParent(AParent);
   }
+
+protected:
+  void Log(const String& S) {
+    if (FLog) FLog->push_back(S);
+  }
+  void Paint() override {
+    TCanvas* C = this->GetCanvas();
+    C->GetBrush()->SetColor(this->GetColor());
+    C->FillRect(this->GetClientRect());
+  }
+  void MouseEnter() override { Log(L"enter " + this->GetName()); }
+  void MouseLeave() override { Log(L"leave " + this->GetName()); }
+
+private:
+  TLog* FLog;
+};
+
+// A windowless child that paints its colour, framed while the mouse is over it.
+class TProbe : public TLogged<TGraphicControl> {
+public:
+  using TLogged::TLogged;
   bool Solid = true;
   bool Hot = false;
   int LoadedCount = 0;
@@ -91,13 +112,11 @@ public:
 
 protected:
   void Paint() override {
-    TCanvas* C = GetCanvas();
-    C->GetBrush()->SetColor(GetColor());
-    C->FillRect(GetClientRect());
+    TLogged::Paint();
     if (Hot) {
-      C->GetBrush()->SetColor(clBlack);
-      C->FrameRect(GetClientRect());
-      C->FrameRect(Rect(1, 1, GetWidth() - 1, GetHeight() - 1));
+      GetCanvas()->GetBrush()->SetColor(clBlack);
+      GetCanvas()->FrameRect(GetClientRect());
+      GetCanvas()->FrameRect(Rect(1, 1, GetWidth() - 1, GetHeight() - 1));
     }
   }
   void MouseDown(TMouseButton B, TShiftState S, int X, int Y) override {
@@ -111,34 +130,25 @@ protected:
   void DblClick() override { Log(L"dblclick " + GetName()); }
   void MouseEnter() override {
     Hot = true;
-    Log(L"enter " + GetName());
+    TLogged::MouseEnter();
   }
   void MouseLeave() override {
     Hot = false;
-    Log(L"leave " + GetName());
+    TLogged::MouseLeave();
   }
   void Loaded() override {
     TGraphicControl::Loaded();
     ++LoadedCount;
     ColorAtLoaded = GetColor();
   }
-
-private:
-  void Log(const String& S) {
-    if (FLog) FLog->push_back(S);
-  }
-  TLog* FLog;
 };
 
 // A windowed child with its dialog code and its key events in the log.
-class TWinProbe : public TCustomControl {
+class TWinProbe : public TLogged<TCustomControl> {
 public:
   TWinProbe(TComponent* AOwner, TWinControl* AParent, const String& AName, TRect R, TLog* ALog)
-      : TCustomControl(AOwner), FLog(ALog) {
-    SetName(AName);
-    SetBoundsRect(R);
+      : TLogged(AOwner, AParent, AName, R, ALog) {
     SetTabStop(true);
-    SetParent(AParent);
   }
   UINT DlgCode = 0;
   bool Throw = false;
@@ -157,21 +167,9 @@ public:
   }
 
 protected:
-  void Paint() override {
-    GetCanvas()->GetBrush()->SetColor(GetColor());
-    GetCanvas()->FillRect(GetClientRect());
-  }
   void KeyDown(WORD& Key, TShiftState) override { Log(Format(L"key %d %s", int(Key), GetName())); }
   void KeyPress(wchar_t& Key) override { Log(L"char " + String(1, Key) + L" " + GetName()); }
   void DoEnter() override { Log(L"focus " + GetName()); }
-  void MouseEnter() override { Log(L"enter " + GetName()); }
-  void MouseLeave() override { Log(L"leave " + GetName()); }
-
-private:
-  void Log(const String& S) {
-    if (FLog) FLog->push_back(S);
-  }
-  TLog* FLog;
 };
 
 // A system edit box under a control.
