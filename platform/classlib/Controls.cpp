@@ -52,7 +52,8 @@ LRESULT DefaultProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
 thread_local TWinControl* CreationControl = nullptr;
 
 void ReportException(const wchar_t* Where, const String& What) {
-  OutputDebugStringW((String(Where) + L": " + What + L"\n").c_str());
+  if (WindowProcException) WindowProcException(What);
+  else OutputDebugStringW((String(Where) + L": " + What + L"\n").c_str());
 }
 
 template <class F>
@@ -124,6 +125,7 @@ UINT NextChildId() {
 }  // namespace
 
 bool (*ShowPopupMenu)(TComponent* Menu, TControl* PopupComponent, TPoint ScreenPos) = nullptr;
+void (*WindowProcException)(const String& Message) = nullptr;
 
 // ---------------------------------------------------------------------------
 // Input helpers
@@ -794,6 +796,7 @@ void TWinControl::CreateWnd() {
 }
 
 void TWinControl::DestroyWnd() {
+  FText = GetText();  // what the user typed outlives the window
   FreeCanvasDC(this);
   for (TControl* C : FControls) FreeCanvasDC(C);
   HWND H = FHandle;
@@ -1280,11 +1283,13 @@ void TWinControl::Dispatch(TMessage& M) {
       return;
     }
     case WM_SETFOCUS:
-      DoEnter();
+      Perform(CM_ENTER);
       return DefaultHandler(M);
     case WM_KILLFOCUS:
-      DoExit();
+      Perform(CM_EXIT);
       return DefaultHandler(M);
+    case CM_ENTER: DoEnter(); return;
+    case CM_EXIT: DoExit(); return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:

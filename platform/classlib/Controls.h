@@ -206,6 +206,9 @@ using TKeyPressEvent = std::function<void(TObject* Sender, wchar_t& Key)>;
 // Without it a control's popup menu is not shown and the context menu goes on to
 // the default handling.
 extern bool (*ShowPopupMenu)(TComponent* Menu, TControl* PopupComponent, TPoint ScreenPos);
+// An exception that reached a window procedure; the procedure then answers with
+// the default handling. Without it the message goes to the debug output.
+extern void (*WindowProcException)(const String& Message);
 
 // ---------------------------------------------------------------------------
 // TControl

@@ -530,6 +530,11 @@ TEST_F(Controls, AThrowingHandlerLeavesTheProgramRunning) {
   EXPECT_EQ(Send(W, WM_USER + 1, 0, 0), 7);
   W->Throw = true;
   EXPECT_EQ(Send(W, WM_USER + 1, 0, 0), 0);  // the default handling's answer
+  static String Reported;
+  WindowProcException = [](const String& Message) { Reported = Message; };
+  EXPECT_EQ(Send(W, WM_USER + 1, 0, 0), 0);
+  WindowProcException = nullptr;
+  EXPECT_EQ(Reported, L"thrown in a handler");
   W->Throw = false;
   EXPECT_EQ(Send(W, WM_USER + 1, 0, 0), 7);
 }
@@ -603,6 +608,10 @@ TEST_F(Controls, SystemClassesTheirNotificationsReflectedAndZOrder) {
   Send(E, WM_CHAR, 'd', 0);
   EXPECT_EQ(E->GetText().back(), L'd');  // the system's edit box took the characters
   EXPECT_GT(E->Commands, 0);              // its EN_CHANGE came back as CN_COMMAND
+  const String Typed = E->GetText();
+  E->RecreateWnd();  // a new window with what was typed in the old one
+  EXPECT_TRUE(E->HandleAllocated());
+  EXPECT_EQ(E->GetText(), Typed);
   E->GetBrush()->SetColor(clLime);
   HDC DC = GetDC(E->GetHandle());
   EXPECT_EQ(Send(Host.get(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(E->GetHandle())),
