@@ -1217,7 +1217,7 @@ void TWinControl::Dispatch(TMessage& M) {
     }
     case WM_WINDOWPOSCHANGED: {
       const auto* WP = reinterpret_cast<const WINDOWPOS*>(M.LParam);
-      if (!WP) break;
+      if (!WP) return;  // nothing to store, and nothing for the default handling to read
       bool Sized = false;
       if (!(WP->flags & SWP_NOMOVE)) {
         FLeft = WP->x;

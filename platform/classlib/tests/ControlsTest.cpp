@@ -537,6 +537,9 @@ TEST_F(Controls, AThrowingHandlerLeavesTheProgramRunning) {
   EXPECT_EQ(Reported, L"thrown in a handler");
   W->Throw = false;
   EXPECT_EQ(Send(W, WM_USER + 1, 0, 0), 7);
+  // Reflected messages whose record is missing get the default handling.
+  for (UINT Msg : {WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM, WM_WINDOWPOSCHANGED}) Send(Host.get(), Msg, 0, 0);
+  EXPECT_TRUE(Host->HandleAllocated());
 }
 
 TEST_F(Controls, WindowsOfTheModuleFindTheirControlsUntilTheyGo) {
