@@ -613,8 +613,10 @@ extern TMouse Mouse;
 // ---------------------------------------------------------------------------
 // Helpers
 
-// A hidden message-only window of this module whose messages go to Method; the
-// window property finds the method, as with the controls.
+// A hidden message-only window of this module whose messages go to Method, which
+// answers each one (DefWindowProc for those it does not take); the window property
+// finds the method, as with the controls. An exception in Method is reported and
+// the message gets DefWindowProc's answer.
 using TWndMethod = std::function<void(TMessage& Message)>;
 HWND AllocateHWnd(TWndMethod Method);
 void DeallocateHWnd(HWND Wnd);
