@@ -216,6 +216,14 @@ protected:
     Host.reset();
     DrainMessages();
   }
+  // A left press at Down released at Up: what the log says of it, cleared after.
+  TLog Press(TPoint Down, TPoint Up, UINT DownMsg = WM_LBUTTONDOWN) {
+    Send(Host.get(), DownMsg, MK_LBUTTON, At(Down.X, Down.Y));
+    Send(Host.get(), WM_LBUTTONUP, 0, At(Up.X, Up.Y));
+    TLog L;
+    L.swap(Log);
+    return L;
+  }
   TLog Log;
   std::unique_ptr<THost> Host;
   TProbe *A = nullptr, *B = nullptr;
@@ -224,20 +232,12 @@ protected:
 }  // namespace
 
 TEST_F(Controls, AClickReachesTheTopmostWindowlessChildThatTakesTheHitTest) {
-  Send(Host.get(), WM_LBUTTONDOWN, MK_LBUTTON, At(45, 20));
-  Send(Host.get(), WM_LBUTTONUP, 0, At(45, 20));
-  EXPECT_EQ(Log, (TLog{L"down 0 5,10 B", L"click B", L"up 0 5,10 B"}));
-  Log.clear();
+  EXPECT_EQ(Press({45, 20}, {45, 20}), (TLog{L"down 0 5,10 B", L"click B", L"up 0 5,10 B"}));
   // A child that answers 0 to the hit test is passed for the one below it.
   B->Solid = false;
-  Send(Host.get(), WM_LBUTTONDOWN, MK_LBUTTON, At(45, 20));
-  Send(Host.get(), WM_LBUTTONUP, 0, At(45, 20));
-  EXPECT_EQ(Log, (TLog{L"down 0 35,10 A", L"click A", L"up 0 35,10 A"}));
-  Log.clear();
+  EXPECT_EQ(Press({45, 20}, {45, 20}), (TLog{L"down 0 35,10 A", L"click A", L"up 0 35,10 A"}));
   // Released outside the control: no click.
-  Send(Host.get(), WM_LBUTTONDOWN, MK_LBUTTON, At(15, 20));
-  Send(Host.get(), WM_LBUTTONUP, 0, At(150, 90));
-  EXPECT_EQ(Log, (TLog{L"down 0 5,10 A", L"up 0 140,80 A"}));
+  EXPECT_EQ(Press({15, 20}, {150, 90}), (TLog{L"down 0 5,10 A", L"up 0 140,80 A"}));
 }
 
 TEST_F(Controls, EnterAndLeaveComeInPairsBetweenChildrenAndOnLeavingTheWindow) {
@@ -280,14 +280,9 @@ TEST_F(Controls, AWindowlessCaptureControlGetsMovesOutsideItselfAndTheWindow) {
 
 TEST_F(Controls, DoubleClicksOnlyWithTheStyleAndTheExtraButtons) {
   A->SetControlStyle(A->GetControlStyle() & ~csDoubleClicks);
-  Send(Host.get(), WM_LBUTTONDBLCLK, MK_LBUTTON, At(15, 20));
-  Send(Host.get(), WM_LBUTTONUP, 0, At(15, 20));
-  EXPECT_EQ(Log, (TLog{L"down 0 5,10 A", L"click A", L"up 0 5,10 A"}));
-  Log.clear();
-  Send(Host.get(), WM_LBUTTONDBLCLK, MK_LBUTTON, At(45, 20));
-  Send(Host.get(), WM_LBUTTONUP, 0, At(45, 20));
-  EXPECT_EQ(Log, (TLog{L"dblclick B", L"down 0 5,10 B double", L"up 0 5,10 B"}));
-  Log.clear();
+  EXPECT_EQ(Press({15, 20}, {15, 20}, WM_LBUTTONDBLCLK), (TLog{L"down 0 5,10 A", L"click A", L"up 0 5,10 A"}));
+  EXPECT_EQ(Press({45, 20}, {45, 20}, WM_LBUTTONDBLCLK),
+            (TLog{L"dblclick B", L"down 0 5,10 B double", L"up 0 5,10 B"}));
   EXPECT_EQ(Send(Host.get(), WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON2, XBUTTON2), At(45, 20)), TRUE);
   EXPECT_EQ(Send(Host.get(), WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON1), At(15, 20)), TRUE);
   EXPECT_EQ(Log, (TLog{L"down 4 5,10 B", L"up 3 5,10 A"}));
