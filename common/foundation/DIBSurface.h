@@ -100,8 +100,9 @@ void SyncRendererOrigin(TDIBSurface& S);
 void SurfaceSetDitherOrigin(TDIBSurface& S, int32_t X, int32_t Y);
 void SurfaceResetDitherOrigin(TDIBSurface& S);
 
-// The surface's renderer, made on first call through VectorRendererFactory (nil when
-// there is no factory), attached, given the clip and the origin.
+// The surface's renderer, made on first call through VectorRendererFactory (the
+// built-in class when there is none or it gives nil), attached, given the clip and
+// the origin. Never nil.
 IVectorRenderer* GetSurfaceRenderer(TDIBSurface& S, void* Bitmap);
 // Releases the renderer, if any.
 void DropRenderer(TDIBSurface& S);

@@ -859,16 +859,23 @@ void DrawDIBmpToDC(TDIB* Src, HDC DC, int32_t X, int32_t Y, const TRect& R) {
 // ---------------------------------------------------------------------------
 // Start and stop
 
+void BindRendererFactory() {
+  VectorRendererFactory = nullptr;
+  if (uintptr_t Lib = DspIppHandle())
+    VectorRendererFactory = reinterpret_cast<TRendererFactory>(
+        reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(Lib), "AggCreateInstance")));
+  // Without the DSP library's renderer the built-in class draws.
+  if (!VectorRendererFactory) VectorRendererFactory = &CreateBuiltinRenderer;
+}
+
 void DIBmpStart() {
   if (StartCount++ > 0) return;
   GetEmptyImage();
   PaletteManager();
   if (!Pool) Pool = new std::vector<TDIB*>();
   BuildCoverageCurves();
-  VectorRendererFactory = nullptr;
-  if (uintptr_t Lib = DspIppHandle())
-    VectorRendererFactory = reinterpret_cast<TRendererFactory>(
-        reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(Lib), "AggCreateInstance")));
+  DIBVectorStart();
+  BindRendererFactory();
   TPicture::RegisterFileFormat(L"dib", L"Device Independent Bitmap", &PictureKey,
                                [] { return static_cast<TGraphic*>(new TDIBmp()); });
   TPicture::RegisterClipboardFormat(CF_DIB, &PictureKey, [] { return static_cast<TGraphic*>(new TDIBmp()); });

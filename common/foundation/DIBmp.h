@@ -16,6 +16,8 @@
 #include "DIBBlits.h"
 #include "DIBCompose.h"
 #include "DIBReaders.h"
+#include "DIBVector.h"
+#include "VectorRaster.h"
 #include "Graphics.h"
 
 class TDIBSharedImage : public TSharedImage {
@@ -246,4 +248,7 @@ inline void ScaleDIBUniform(TDIB* B, double Factor, uint32_t Flags) { ScaleDIB(B
 // TDIBmp registered with TPicture (CF_DIB and ".dib"). Counted: only the first
 // start and the last stop act.
 void DIBmpStart();
+// VectorRendererFactory := the DSP library's "AggCreateInstance", or the built-in
+// class (VectorRaster.h) when the library or the export is missing.
+void BindRendererFactory();
 void DIBmpStop();
