@@ -81,11 +81,13 @@ void AccumulateClipped(float* Acc, int W, int H, double X0, double Y0, double X1
   };
   if (Y0 < 0 || Y0 > H) Cut(X0, Y0, X1, Y1);
   if (Y1 < 0 || Y1 > H) Cut(X1, Y1, X0, Y0);
-  double T[4] = {0, 1, 0, 0};
-  int N = 2;
+  // The pieces between the crossings of the band's left and right edges, in order.
+  double T[4] = {0, 0, 0, 0};
+  int N = 1;
   for (double Bx : {0.0, double(W)})
     if ((X0 < Bx) != (X1 < Bx)) T[N++] = (Bx - X0) / (X1 - X0);
-  std::sort(T, T + N);
+  if (N == 3 && T[1] > T[2]) std::swap(T[1], T[2]);
+  T[N++] = 1;
   for (int i = 0; i + 1 < N; ++i) {
     const double Ta = T[i], Tb = T[i + 1];
     if (Tb <= Ta) continue;

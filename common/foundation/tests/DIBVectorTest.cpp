@@ -35,6 +35,8 @@ struct TRecorded {
   }
 };
 
+IVectorRenderer* VX_RENDERER_CALL FailingFactory(void*) { return nullptr; }
+
 FrameCorners Corners(float L, float T, float R, float B, float Rx, float Ry, float F, uint8_t Kind) {
   return {L, T, R, B, {Rx, Rx, Rx, Rx}, {Ry, Ry, Ry, Ry}, {F, F, F, F}, {Kind, Kind, Kind, Kind}};
 }
@@ -146,7 +148,7 @@ TEST(DIBVector, RendererIsNeverNil) {
   ASSERT_NE(R, nullptr);
   EXPECT_NE(dynamic_cast<TVectorRaster*>(R), nullptr);
   DropRenderer(T.S);
-  VectorRendererFactory = [](void*) -> IVectorRenderer* { return nullptr; };  // a library that fails
+  VectorRendererFactory = &FailingFactory;  // a library that makes nothing
   R = GetSurfaceRenderer(T.S, &T.S);
   EXPECT_NE(dynamic_cast<TVectorRaster*>(R), nullptr);
   DropRenderer(T.S);
