@@ -366,7 +366,8 @@ void VX_RENDERER_CALL TVectorRaster::SetOutlineBand(double Distance1, double Dis
   if (!std::isfinite(Distance1) || !std::isfinite(Distance2)) return;
   FBand = true;
   FBandOffset = Distance1;
-  FBandWidth = Distance2 > 0 ? Distance2 : 1;
+  // The anti-aliased edge is at most a pixel wide (area coverage); a smaller bound sharpens it.
+  FBandEdge = Distance2 > 0 ? std::min(Distance2, 1.0) : 1;
 }
 
 int32_t VX_RENDERER_CALL TVectorRaster::PathContainsPoint(double X, double Y, int32_t) {
@@ -425,8 +426,7 @@ void TVectorRaster::AddDisc(std::vector<TEdge>& Edges, TPt C, double R) const {
   AddPolygon(Edges, P.data(), N);
 }
 
-void TVectorRaster::StrokeEdges(std::vector<TEdge>& Edges) const {
-  const double Hw = FLineWidth / 2;
+void TVectorRaster::StrokeEdges(std::vector<TEdge>& Edges, double Hw, int32_t Join, int32_t Cap) const {
   if (!(Hw > 0)) return;
   for (const TSubPath& S : FPath) {
     std::vector<TPt> P;
@@ -437,8 +437,8 @@ void TVectorRaster::StrokeEdges(std::vector<TEdge>& Edges) const {
     if (N == 0) continue;
     if (N == 1) {
       // A dot: round caps make a disc, square ones a square, butt ones nothing.
-      if (FCap == 1) AddDisc(Edges, P[0], Hw);
-      if (FCap == 2) {
+      if (Cap == 1) AddDisc(Edges, P[0], Hw);
+      if (Cap == 2) {
         const TPt Sq[4] = {{P[0].X - Hw, P[0].Y - Hw}, {P[0].X + Hw, P[0].Y - Hw}, {P[0].X + Hw, P[0].Y + Hw},
                            {P[0].X - Hw, P[0].Y + Hw}};
         AddPolygon(Edges, Sq, 4);
@@ -455,7 +455,7 @@ void TVectorRaster::StrokeEdges(std::vector<TEdge>& Edges) const {
     for (size_t i = 0; i < Segs; ++i) {
       TPt A = P[i], B = P[(i + 1) % N];
       const TPt U = Dir(i), Nn{-U.Y * Hw, U.X * Hw};
-      if (!Closed && FCap == 2) {
+      if (!Closed && Cap == 2) {
         if (i == 0) A = {A.X - U.X * Hw, A.Y - U.Y * Hw};
         if (i == Segs - 1) B = {B.X + U.X * Hw, B.Y + U.Y * Hw};
       }
@@ -463,7 +463,7 @@ void TVectorRaster::StrokeEdges(std::vector<TEdge>& Edges) const {
                         {A.X - Nn.X, A.Y - Nn.Y}};
       AddPolygon(Edges, Q, 4);
     }
-    if (!Closed && FCap == 1) {
+    if (!Closed && Cap == 1) {
       AddDisc(Edges, P[0], Hw);
       AddDisc(Edges, P[N - 1], Hw);
     }
@@ -472,7 +472,7 @@ void TVectorRaster::StrokeEdges(std::vector<TEdge>& Edges) const {
       const TPt Ua = Dir((v + N - 1) % N), Ub = Dir(v), V = P[v];
       const double Turn = Cross(Ua, Ub), Along = Ua.X * Ub.X + Ua.Y * Ub.Y;
       if (std::fabs(Turn) < 1e-12 && Along > 0) continue;
-      if (FJoin != 0 && FJoin != 1) {
+      if (Join != 0 && Join != 1) {
         AddDisc(Edges, V, Hw);
         continue;
       }
@@ -483,7 +483,7 @@ void TVectorRaster::StrokeEdges(std::vector<TEdge>& Edges) const {
       const TPt Mid{Na.X + Nb.X, Na.Y + Nb.Y};
       const double MidLen = std::hypot(Mid.X, Mid.Y), Cos = MidLen / 2;
       // Join 0 is a miter (a bevel past the limit); join 1, the arrow glyphs' join, a bevel.
-      if (FJoin == 0 && Cos > 1 / MiterLimit) {
+      if (Join == 0 && Cos > 1 / MiterLimit) {
         const double K = Hw / (Cos * MidLen);
         const TPt Q[4] = {V, Pa, {V.X + Mid.X * K, V.Y + Mid.Y * K}, Pb};
         AddPolygon(Edges, Q, 4);
@@ -521,7 +521,7 @@ void TVectorRaster::ComposeSpan(int Y, int X0, const float* Cov, int N, const TP
   const uint32_t Flat = (C & 0xFF00FF00u) | ((C & 0xFF) << 16) | ((C >> 16) & 0xFF);
   for (int i = 0; i < N; ++i) {
     double V = Cov[i];
-    if (FBand) V = (V - 0.5 + FBandOffset) / FBandWidth + 0.5;
+    if (FBand && FBandEdge < 1) V = (V - 0.5) / FBandEdge + 0.5;
     const int K = int(std::clamp(V, 0.0, 1.0) * 255 + 0.5);
     if (K == 0) continue;
     const uint32_t S = Paint.Kind == 0 ? Flat : PaintAt(Paint, X0 + i + 0.5, Y + 0.5);
@@ -539,18 +539,22 @@ void TVectorRaster::ComposeSpan(int Y, int X0, const float* Cov, int N, const TP
   }
 }
 
-void TVectorRaster::Render(std::vector<TEdge>& Edges, const TPaint& Paint) {
-  if (!FBits || FClipL >= FClipR || FClipT >= FClipB || Edges.empty()) return;
+void TVectorRaster::Render(std::vector<TEdge>& Edges, const TPaint& Paint, std::vector<TEdge>* Other,
+                           bool Subtract) {
+  if (!FBits || FClipL >= FClipR || FClipT >= FClipB || (Edges.empty() && !(Other && !Subtract))) return;
   double MinX = 1e300, MinY = 1e300, MaxX = -1e300, MaxY = -1e300;
-  for (TEdge& E : Edges) {
-    for (double* V : {&E.X0, &E.Y0, &E.X1, &E.Y1}) {
-      if (!std::isfinite(*V)) return;  // a transform that overflowed: nothing sensible to draw
-      *V = std::clamp(*V, -FarCoordinate, FarCoordinate);
+  for (std::vector<TEdge>* List : {&Edges, Other}) {
+    if (!List) continue;
+    for (TEdge& E : *List) {
+      for (double* V : {&E.X0, &E.Y0, &E.X1, &E.Y1}) {
+        if (!std::isfinite(*V)) return;  // a transform that overflowed: nothing sensible to draw
+        *V = std::clamp(*V, -FarCoordinate, FarCoordinate);
+      }
+      MinX = std::min({MinX, E.X0, E.X1});
+      MaxX = std::max({MaxX, E.X0, E.X1});
+      MinY = std::min({MinY, E.Y0, E.Y1});
+      MaxY = std::max({MaxY, E.Y0, E.Y1});
     }
-    MinX = std::min({MinX, E.X0, E.X1});
-    MaxX = std::max({MaxX, E.X0, E.X1});
-    MinY = std::min({MinY, E.Y0, E.Y1});
-    MaxY = std::max({MaxY, E.Y0, E.Y1});
   }
   // The band runs from the clip's left edge when the shape starts left of it: edges
   // out there still wind the pixels inside.
@@ -561,18 +565,31 @@ void TVectorRaster::Render(std::vector<TEdge>& Edges, const TPaint& Paint) {
   const int W = Bx1 - Bx0;
   if (W <= 0 || Y0 >= Y1) return;
   const int Rows = int(std::clamp<int64_t>(BandCells / (W + 2), 1, Y1 - Y0));
-  std::vector<float> Acc(size_t(W + 2) * size_t(Rows));
+  const size_t Cells = size_t(W + 2) * size_t(Rows);
+  std::vector<float> Acc(Other ? 2 * Cells : Cells);
   std::vector<float> Cov(static_cast<size_t>(W));
   for (int By = Y0; By < Y1; By += Rows) {
     const int H = std::min(Rows, Y1 - By);
     std::fill(Acc.begin(), Acc.end(), 0.0f);
     for (const TEdge& E : Edges) AccumulateClipped(Acc.data(), W, H, E.X0 - Bx0, E.Y0 - By, E.X1 - Bx0, E.Y1 - By);
+    if (Other)
+      for (const TEdge& E : *Other)
+        AccumulateClipped(Acc.data() + Cells, W, H, E.X0 - Bx0, E.Y0 - By, E.X1 - Bx0, E.Y1 - By);
     for (int y = 0; y < H; ++y) {
       const float* Row = Acc.data() + size_t(y) * size_t(W + 2);
-      double Sum = 0;
+      const float* Row2 = Other ? Row + Cells : nullptr;
+      double Sum = 0, Sum2 = 0;
       for (int x = 0; x < W; ++x) {
         Sum += Row[x];
-        Cov[size_t(x)] = float(std::min(1.0, std::fabs(Sum)));
+        double C = std::min(1.0, std::fabs(Sum));
+        if (Row2) {
+          Sum2 += Row2[x];
+          const double C2 = std::min(1.0, std::fabs(Sum2));
+          // Within a pixel the two are taken as independent: exact for an edge moved
+          // along itself, and whole pixels come out whole.
+          C = Subtract ? C * (1 - C2) : C + C2 - C * C2;
+        }
+        Cov[size_t(x)] = float(C);
       }
       ComposeSpan(By + y, Bx0, Cov.data(), W, Paint);
     }
@@ -581,16 +598,20 @@ void TVectorRaster::Render(std::vector<TEdge>& Edges, const TPaint& Paint) {
 
 void VX_RENDERER_CALL TVectorRaster::DrawPath(int32_t Mode) {
   if (!FBadPath && FBits) {
-    std::vector<TEdge> Edges;
+    std::vector<TEdge> Edges, Band;
+    const double Offset = FBand ? FBandOffset : 0;
     // 0 (and any mode not named) fills with the fill paint, 3 with the line paint,
-    // 1 outlines, 5 fills and outlines.
+    // 1 outlines, 5 fills and outlines. An outline band moves the fill's edge by its
+    // distance (the shape joined with, or less, a round stroke of that half width)
+    // and an outline's two edges each by the same distance.
     if (Mode != 1) {
       FillEdges(Edges);
-      Render(Edges, Mode == 3 ? FLinePaint : FFillPaint);
+      if (Offset != 0) StrokeEdges(Band, std::fabs(Offset), 2, 1);
+      Render(Edges, Mode == 3 ? FLinePaint : FFillPaint, Offset != 0 ? &Band : nullptr, Offset < 0);
     }
     if ((Mode == 1 || Mode == 5) && !FNoLine) {
       Edges.clear();
-      StrokeEdges(Edges);
+      StrokeEdges(Edges, FLineWidth / 2 + Offset, FJoin, FCap);
       Render(Edges, FLinePaint);
     }
   }

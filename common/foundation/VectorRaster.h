@@ -100,10 +100,13 @@ private:
   TPaint& PaintFor(int Table) { return Table == 1 ? FLinePaint : FFillPaint; }
 
   void FillEdges(std::vector<TEdge>& Edges) const;
-  void StrokeEdges(std::vector<TEdge>& Edges) const;
+  void StrokeEdges(std::vector<TEdge>& Edges, double Hw, int32_t Join, int32_t Cap) const;
   void AddPolygon(std::vector<TEdge>& Edges, const TPt* P, int N) const;
   void AddDisc(std::vector<TEdge>& Edges, TPt C, double R) const;
-  void Render(std::vector<TEdge>& Edges, const TPaint& Paint);
+  // Fills the edges' coverage (non-zero) with the paint; with Other, the union of
+  // the two shapes (Subtract false) or the first less the second.
+  void Render(std::vector<TEdge>& Edges, const TPaint& Paint, std::vector<TEdge>* Other = nullptr,
+              bool Subtract = false);
   void DrawAside(int32_t Mode, const std::function<void()>& Build);
   void ComposeSpan(int Y, int X0, const float* Cov, int N, const TPaint& Paint);
   uint32_t PaintAt(const TPaint& P, double X, double Y) const;
@@ -119,7 +122,7 @@ private:
   bool FNoLine = false;
   double FLineWidth = 1;
   int32_t FCap = 0, FJoin = 2, FBlend = 16;
-  double FBandOffset = 0, FBandWidth = 1;
+  double FBandOffset = 0, FBandEdge = 1;
   bool FBand = false;
   double FScaleHint = 0;
   int16_t FTables[2][256 * 4];

@@ -249,19 +249,38 @@ TEST(VectorRaster, OutlineUsesLineColourAndWidthAndSetNoLine) {
 }
 
 TEST(VectorRaster, OutlineBandMovesTheEdge) {
-  TRasterFixture A(16, 4), B(16, 4);
-  A.Rect(2, 0, 10.5, 4);
-  A.R->DrawPath(0);
-  B.R->SetOutlineBand(0.25, 1);
-  B.Rect(2, 0, 10.5, 4);
-  B.R->DrawPath(0);
-  EXPECT_EQ(A.Blue(10, 1), 128);
-  EXPECT_EQ(B.Blue(10, 1), 191);  // a quarter pixel further out
-  // Only that DrawPath had the band.
-  TTestSurface C(16, 4, 32);
-  B.R->Attach(C.S.Bits, 16, 4, int32_t(C.S.Stride));
-  B.R->DrawPath(0);
-  EXPECT_EQ(uint8_t(C.At(10, 1)), 128);
+  // A row across the rectangle 4..12.5 (and its outline of width 2), blue per pixel.
+  struct TCase {
+    int Mode;
+    double D1, D2;
+    std::vector<int> Want;  // pixels 0..15 of row 8
+  };
+  const TCase Cases[] = {
+      {0, 0, 1, {0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 128, 0, 0, 0}},
+      {0, 0.25, 1, {0, 0, 0, 64, 255, 255, 255, 255, 255, 255, 255, 255, 191, 0, 0, 0}},
+      {0, 2, 1, {0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128, 0}},
+      {0, -2, 1, {0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 128, 0, 0, 0, 0, 0}},
+      {0, 0, 0.5, {0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 128, 0, 0, 0}},
+      {0, 0.25, 0.5, {0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0}},
+      {1, 0, 1, {0, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 128, 255, 128, 0, 0}},
+      {1, 1, 1, {0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 128, 255, 255, 255, 128, 0}},
+  };
+  for (const TCase& C : Cases) {
+    TRasterFixture F(16, 16);
+    F.R->SetLineColor(0xFFFFFFFF);
+    F.R->SetLineWidth(2);
+    F.R->SetOutlineBand(C.D1, C.D2);
+    F.Rect(4, 4, 12.5, 12);
+    F.R->DrawPath(C.Mode);
+    std::vector<int> Got;
+    for (int x = 0; x < 16; ++x) Got.push_back(F.Blue(x, 8));
+    EXPECT_EQ(Got, C.Want) << C.Mode << " " << C.D1 << " " << C.D2;
+    // Only that DrawPath had the band.
+    TTestSurface Next(16, 16, 32);
+    F.R->Attach(Next.S.Bits, 16, 16, int32_t(Next.S.Stride));
+    F.R->DrawPath(0);
+    EXPECT_EQ(uint8_t(Next.At(12, 8)), 128);
+  }
 }
 
 TEST(VectorRaster, BadInputDrawsNothingAndStaysBounded) {
