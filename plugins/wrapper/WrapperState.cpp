@@ -1,5 +1,6 @@
 #include "WrapperState.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "EasyChunks.h"
@@ -42,9 +43,15 @@ void ReadRecord(TStream& S, const TChunkHeader& H, T& Record) {
   EasyChunks::ReadChunkData(S, sizeof Record, &Record, H, false);
 }
 
+// A name ends at its first zero character, as the plugin locator reads it.
+String CutAtZero(String Text) {
+  Text.resize(std::min(Text.size(), Text.find(L'\0')));
+  return Text;
+}
+
 String ReadLimitedString(TStream& S, const TChunkHeader& H) {
   if (H.Size > MaxStateStringBytes) throw EReadError(L"State text too long");
-  return EasyChunks::ReadStringChunk(S, H.Size);
+  return CutAtZero(EasyChunks::ReadStringChunk(S, H.Size));
 }
 
 // The third name is 8-bit text; databases written before held it as UTF-16LE,
@@ -55,10 +62,10 @@ String ReadThirdName(TStream& S, const TChunkHeader& H) {
   if (H.Size > 0) S.ReadBuffer(Bytes.data(), int32_t(H.Size));
   bool Wide = H.Size >= 2 && H.Size % 2 == 0;
   for (size_t i = 1; Wide && i < Bytes.size(); i += 2) Wide = Bytes[i] == 0;
-  if (!Wide) return AnsiToString(Bytes);
+  if (!Wide) return CutAtZero(AnsiToString(Bytes));
   String Text;
   for (size_t i = 0; i < Bytes.size(); i += 2) Text += wchar_t(uint8_t(Bytes[i]));
-  return Text;
+  return CutAtZero(Text);
 }
 
 void ReadRouting(TStream& S, const TChunkHeader& H, std::vector<TStateRoutingEntry>& Table) {
@@ -137,6 +144,9 @@ void LoadStateChunks(TStream& S, int32_t Version, TWrapperStateRecord& R) {
   R = TWrapperStateRecord{};
   R.Version = Version;
   ExchangeStateFlags(R.Settings, nullptr);
+  // As a MIDI record with a range of 0 reads, so that a state without one writes
+  // back a record that reads back the same.
+  R.Midi.PitchBendRange = 2;
   for (;;) {
     const int64_t Size = S.GetSize(), At = S.GetPosition();
     if (At < 0 || Size - At < int64_t(sizeof(TChunkDiskHeader))) break;
