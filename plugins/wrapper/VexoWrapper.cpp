@@ -30,7 +30,7 @@ DWORD MainThread = 0;
 // Host opcodes of the wrapper (the ones of the plugin interface are in VX_PlugClass.h).
 enum : int32_t {
   hoRefresh = 3, hoLocate = 7, hoParamsChanged = 8, hoProgramCount = 9, hoParamCount = 27,
-  hoLatencies = 30, hoCaption = 35,
+  hoLatency = 17, hoLatencies = 30, hoCaption = 35,
 };
 
 // Copies Text into the workstation's name buffer of 256 bytes, at most Max characters.
@@ -305,8 +305,12 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
       case 11:
         Enabled = Value != 0;
         if (Plugin) {
-          TProcessingHold Hold(*this);
-          Plugin->SetActive(Enabled);
+          {
+            TProcessingHold Hold(*this);
+            Plugin->SetActive(Enabled);
+          }
+          // A plugin may set its delay when it resumes.
+          if (Enabled) ReportLatency();
         }
         HostDispatch(hoEnabled, 0, Value);
         return 0;
@@ -367,8 +371,6 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
   ResetFpuState();
   return R;
 }
-
-void VXCALL TVexoWrapper::SaveRestoreState(IStream*, int32_t) {}
 
 void VXCALL TVexoWrapper::GetName(int32_t Section, int32_t Index, int32_t, char* Name) {
   if (!Name) return;
@@ -521,7 +523,23 @@ void TVexoWrapper::PluginParamChanged(int32_t Index, float Value) {
   if (FPendingParams[Index].exchange(V) < 0.0f && Form) Form->Post(wmPendingParams);
 }
 
+int32_t TVexoWrapper::CurrentLatency() const {
+  if (!Plugin) return 0;
+  // A VST 2 plugin may change its delay without telling: its effect record is read.
+  const AEffect* E = FVstPlugin ? FVstPlugin->GetEffect() : nullptr;
+  const int32_t Own = std::max(E ? int32_t(E->initialDelay) : TPluginFacts::Latency(*Plugin), 0);
+  return Own + (Options->Values().Bool[woUseFixedBuffers] && FFixed.Active() ? FFixed.Latency() : 0);
+}
+
+void TVexoWrapper::ReportLatency() {
+  if (!Plugin) return;
+  const int32_t L = CurrentLatency();
+  FReportedLatency = L;
+  HostDispatch(hoLatency, 0, L);
+}
+
 void TVexoWrapper::ForwardPendingParams() {
+  if (FPendingLatency.exchange(-1) >= 0 && Plugin && CurrentLatency() != FReportedLatency) ReportLatency();
   for (int32_t i = 0; i < WrapperParamCount; ++i) {
     const float V = FPendingParams[i].exchange(-1.0f);
     if (V >= 0.0f) {
@@ -703,6 +721,7 @@ void TVexoWrapper::InstallPlugin() {
     TProcessingHold Hold(*this);
     Plugin = LoadingPlugin;
     LoadingPlugin = nullptr;
+    FVstPlugin = dynamic_cast<TVSTPlugin*>(Plugin);
     Processor->SetPlugin(Plugin);
     Disabled = false;
     DisabledReason = 0;
@@ -716,6 +735,7 @@ void TVexoWrapper::InstallPlugin() {
       TProcessingHold Hold(*this);
       P = Plugin;
       Plugin = nullptr;
+      FVstPlugin = nullptr;
       Processor->SetPlugin(nullptr);
       ReleaseBuffers();
     }
@@ -768,6 +788,7 @@ void TVexoWrapper::LoadPlugin_Finish() {
     InstallPlugin();
   }
   if (LoadOptions) Options->LoadOptions();
+  if (LoadFlags & lfRestoreState) ApplyPendingState();
   if (!Plugin && Form)
     Form->ShowMessagePage({L"This plugin failed to load:", Requested,
                            Format(L"(%s)", PluginKindName(RequestedInfo.Kind, false))});
@@ -786,6 +807,8 @@ void TVexoWrapper::LoadPlugin_Finish() {
     TProcessingHold Hold(*this);
     Plugin->SetActive(true);
   }
+  // Installed (and resumed): a delay that the plugin set when it opened is told now.
+  if (Plugin) ReportLatency();
   RefreshEditor();
   const auto* Vst = dynamic_cast<TVSTPlugin*>(Plugin);
   if (Form) {
@@ -813,6 +836,7 @@ void TVexoWrapper::UnloadPlugin(bool UpdateForm, bool NotifyHost) {
     TProcessingHold Hold(*this);
     UnloadingPlugin = Plugin;
     Plugin = nullptr;
+    FVstPlugin = nullptr;
     FPluginReady = false;
     Processor->SetPlugin(nullptr);
     UnloadingPlugin->SetProperties(3, true);
@@ -1024,6 +1048,11 @@ void VXCALL TVexoWrapper::Eff_Render(const float* Source, float* Dest, int32_t L
       std::memmove(Dest, Source, size_t(Length) * 2 * sizeof(float));
     }
     if (BuffersNeedPreparing) PrepareBuffers(0);
+    // Once a block: a changed delay waits for the main thread, as parameter changes do.
+    if (Plugin && FPluginReady) {
+      const int32_t L = CurrentLatency();
+      if (L != FReportedLatency && FPendingLatency.exchange(L) != L && Form) Form->Post(wmPendingParams);
+    }
     LastBlockLength = Length;
     FProcessing = false;
   });

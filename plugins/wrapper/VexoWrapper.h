@@ -10,6 +10,7 @@
 // processing lock orders them: the audio path holds it for a whole block, and the
 // GUI thread takes it to swap the plugin and to prepare or release the buffers.
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "SyncObjs.h"
@@ -17,6 +18,7 @@
 #include "WrapperCopyOperations.h"
 #include "WrapperFixedBuffers.h"
 #include "WrapperOptions.h"
+#include "WrapperState.h"
 
 class TAudioPluginHost;
 class TSynthEditorForm;
@@ -166,6 +168,9 @@ public:
   // From any thread: the plugin changed parameter Index to Value.
   void PluginParamChanged(int32_t Index, float Value);
   void RefreshEditor();
+  // Host opcode 17 with the latency that the workstation must align the wrapper's
+  // output by: the plugin's own plus the fixed-buffer lag while that path is on.
+  void ReportLatency();
   double SongPositionFrames() const { return double(FSongPositionFrames.load()); }
   const String& Caption() const { return FCaption; }
 
@@ -228,6 +233,13 @@ private:
   void QueueMidi(uint32_t Msg);
   void InstallPlugin();
   int32_t ParamCount() const;
+  int32_t CurrentLatency() const;
+  // The state stream (see WrapperState.h).
+  void SaveWrapperState(TStream& Stream);
+  void LoadWrapperState(TStream& Stream);
+  bool LoadStateChunks(TStream& Stream, int32_t Version);
+  // What a state asked of the plugin it loaded: its own state, pins, options.
+  void ApplyPendingState();
 
   TVexoPlugInfo FInfo;
   TCriticalSection FProcessingLock;
@@ -242,6 +254,15 @@ private:
   TChannelBuffers<double> FDoubleIn, FDoubleOut;
   TWrapperFixedBuffers FFixed;
   std::vector<std::atomic<float>> FPendingParams;
+  // Latency: what the workstation was told last, and a change seen on the audio
+  // thread that waits for the main thread (-1: none).
+  std::atomic<int32_t> FReportedLatency{-1}, FPendingLatency{-1};
+  // State stream.
+  std::unique_ptr<TMemoryStream> FRawState;
+  std::unique_ptr<TWrapperStateRecord> FPendingState;
+  String FThirdName;        // handed back to the plugin locator; saved as it came
+  bool FOlderState = false; // the last state was of an older layout
+  bool FKeepBridged = false;
 
   friend class TWrapperProcessor;
 };

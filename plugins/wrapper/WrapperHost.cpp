@@ -119,7 +119,7 @@ void TAudioPluginHost::OnLatencyChanged(bool Restart) {
     P->SetActive(false);
     P->SetActive(true);
   }
-  OnLatencyReport(TPluginFacts::Latency(*P));
+  FWrapper->ReportLatency();
   if (FWrapper->Form) FWrapper->Form->Post(wmIOChanged);
 }
 

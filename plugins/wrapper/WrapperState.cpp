@@ -134,7 +134,7 @@ void SaveStateChunks(TStream& S, const TWrapperStateRecord& R) {
   if (!R.PluginState.empty()) WriteChunk(S, scPluginState, int64_t(R.PluginState.size()), R.PluginState.data());
 }
 
-void SaveState(TStream& S, const TWrapperStateRecord& R) {
+void WriteWrapperState(TStream& S, const TWrapperStateRecord& R) {
   const int32_t Version = WrapperStateVersion;
   S.WriteBuffer(&Version, sizeof Version);
   SaveStateChunks(S, R);
@@ -184,7 +184,7 @@ void LoadStateChunks(TStream& S, int32_t Version, TWrapperStateRecord& R) {
   }
 }
 
-TStateVersionClass LoadState(TStream& S, TWrapperStateRecord& R) {
+TStateVersionClass ReadWrapperState(TStream& S, TWrapperStateRecord& R) {
   int32_t Version = 0;
   S.ReadBuffer(&Version, sizeof Version);
   const TStateVersionClass C = ClassifyStateVersion(Version);

@@ -121,13 +121,13 @@ TStateVersionClass ClassifyStateVersion(int32_t Version);
 // rest when a plugin was hosted, each only when the plugin's kind has it.
 void SaveStateChunks(TStream& Stream, const TWrapperStateRecord& Record);
 // The version and the chunks.
-void SaveState(TStream& Stream, const TWrapperStateRecord& Record);
+void WriteWrapperState(TStream& Stream, const TWrapperStateRecord& Record);
 // Reads the chunks of a version 5..8 state from the stream's position to its end
 // into Record (preset first). A damaged chunk (size beyond the bytes left or a
 // limit) raises EReadError; a header cut short ends the read.
 void LoadStateChunks(TStream& Stream, int32_t Version, TWrapperStateRecord& Record);
 // Reads the version; a chunked one is read into Record. The version's class.
-TStateVersionClass LoadState(TStream& Stream, TWrapperStateRecord& Record);
+TStateVersionClass ReadWrapperState(TStream& Stream, TWrapperStateRecord& Record);
 
 // Applies the option bits of Flags by version to Options (every Boolean option by
 // index); returns the mask (bit = option index) of the options it set.

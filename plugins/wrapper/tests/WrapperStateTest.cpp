@@ -34,7 +34,7 @@ std::vector<uint8_t> Bytes(TMemoryStream& S) {
 
 std::vector<uint8_t> Saved(const TWrapperStateRecord& R) {
   TMemoryStream S;
-  SaveState(S, R);
+  WriteWrapperState(S, R);
   return Bytes(S);
 }
 
@@ -42,7 +42,7 @@ TStateVersionClass Load(const std::vector<uint8_t>& B, TWrapperStateRecord& R) {
   TMemoryStream S;
   if (!B.empty()) S.WriteBuffer(B.data(), int32_t(B.size()));
   S.SetPosition(0);
-  return LoadState(S, R);
+  return ReadWrapperState(S, R);
 }
 
 // A version and chunks written by hand.
@@ -96,7 +96,7 @@ TEST(WrapperState, ChunksWrittenByKind) {
     TWrapperStateRecord R = Vst2Record();
     R.Kind = C.Kind;
     TMemoryStream S;
-    SaveState(S, R);
+    WriteWrapperState(S, R);
     S.SetPosition(4);
     std::vector<uint32_t> Ids;
     while (S.GetPosition() < S.GetSize()) {

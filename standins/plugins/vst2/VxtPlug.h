@@ -15,6 +15,8 @@
 //   idle=reenter                 effIdle calls audioMasterIdle before it returns
 //   native=float | native=double flag bit 31 (the workstation's own block layout); with
 //                                "double" also a double entry (effFlagsCanDoubleReplacing)
+//   delay=open:N                 initialDelay is N from effOpen on (the host is not told)
+//   delay=process:N              initialDelay becomes N while processing (the host is not told)
 #pragma once
 
 #include <vst2/Vst2.h>
