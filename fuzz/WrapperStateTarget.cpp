@@ -9,7 +9,7 @@ namespace {
 
 std::vector<uint8_t> Written(const TWrapperStateRecord& R) {
   TMemoryStream S;
-  SaveState(S, R);
+  WriteWrapperState(S, R);
   const auto* P = static_cast<const uint8_t*>(S.Memory());
   return {P, P + S.GetSize()};
 }
@@ -19,7 +19,7 @@ bool Read(const uint8_t* Data, size_t Size, TWrapperStateRecord& R) {
   if (Size) S.WriteBuffer(Data, int32_t(Size));
   S.SetPosition(0);
   try {
-    return LoadState(S, R) == svChunked;
+    return ReadWrapperState(S, R) == svChunked;
   } catch (const EReadError&) {
     return false;
   }
