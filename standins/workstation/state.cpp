@@ -4,7 +4,11 @@
 // state through an IStream into a file, destroys the wrapper, restores the state
 // into a new one and saves it once more. The two saves must be the same bytes.
 //
-//   workstation_state.exe WRAPPER.dll INSTRUMENT.dll STATE_FILE
+//   workstation_state.exe WRAPPER.dll INSTRUMENT.dll STATE_FILE [SIGNAL]
+//
+// With SIGNAL the restored wrapper's editor is shown in the main window: SIGNAL.ready
+// is written once it is up, and the program goes on when SIGNAL.shot appears (a
+// screenshot was taken) or after ten seconds.
 //
 // Exit code 0 when the instrument came back and the two states are identical.
 #include <windows.h>
@@ -26,8 +30,8 @@ std::string Narrow(const wchar_t* W) {
 }  // namespace
 
 int wmain(int Argc, wchar_t** Argv) {
-  if (Argc != 4) {
-    std::fputs("usage: workstation_state WRAPPER.dll INSTRUMENT.dll STATE_FILE\n", stderr);
+  if (Argc != 4 && Argc != 5) {
+    std::fputs("usage: workstation_state WRAPPER.dll INSTRUMENT.dll STATE_FILE [SIGNAL]\n", stderr);
     return 2;
   }
   SetVstPluginOption(L"Vxt Synth", L"MIDIInPort", 0);
@@ -56,7 +60,8 @@ int wmain(int Argc, wchar_t** Argv) {
   std::printf("state saved: %u bytes to %ls\n", unsigned(Saved.size()), Argv[3]);
   {
     // The project opened again: a new wrapper gets the state.
-    TWorkstationHost Host(false, false);
+    const std::wstring Signal = Argc == 5 ? Argv[4] : L"";
+    TWorkstationHost Host(false, !Signal.empty());
     if (!Host.LoadPlugin(Argv[1])) return 1;
     Host.Dispatch(4, 0, 48000);
     Host.Dispatch(3, 0, 256);
@@ -65,6 +70,14 @@ int wmain(int Argc, wchar_t** Argv) {
     Name = Host.GetName(6, 1);
     Restored = Host.ProcessParam(0, 0, 2);
     Again = Host.SaveState();
+    if (!Signal.empty()) {
+      Host.Dispatch(0, 0, reinterpret_cast<intptr_t>(Host.MainWindow()));
+      Host.Pump(300);
+      CloseHandle(CreateFileW((Signal + L".ready").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+      for (int i = 0; i < 100 && GetFileAttributesW((Signal + L".shot").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(100);
+      Host.Dispatch(0, 0, 0);
+    }
     if (Host.Faulted()) Rc = 1;
     Host.DestroyPlugin();
   }
