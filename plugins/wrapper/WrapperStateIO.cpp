@@ -71,8 +71,10 @@ void TVexoWrapper::SaveWrapperState(TStream& S) {
     R.UniqueId = Plugin->GetUniqueId();
     R.ClassId = I.ClassId;
     R.Path = Plugin->GetFileName();
+    // The file's name, the plugin's own for a VST 2 plugin without one and for DirectX.
     R.Name = ExtractFileNameNoExt(R.Path);
-    if (R.Name.empty() || !IsVst2Kind(R.Kind)) R.Name = TWrapperOptionsInterface::PluginName(*Plugin);
+    if ((R.Name.empty() && IsVst2Kind(R.Kind)) || R.Kind == pkDxEffect || R.Kind == pkDxGenerator)
+      R.Name = TWrapperOptionsInterface::PluginName(*Plugin);
     R.ThirdName = FThirdName;
     for (const TPinState& P : Plugin->GetOutputStates()) R.Outputs.push_back({P.Value, uint8_t(P.Enabled ? 1 : 0), {}});
     TMemoryStream Own;
