@@ -19,16 +19,6 @@
 
 #include "WorkstationHost.h"
 
-namespace {
-
-std::string Narrow(const wchar_t* W) {
-  char Buf[MAX_PATH * 2] = {};
-  WideCharToMultiByte(CP_ACP, 0, W, -1, Buf, sizeof Buf - 1, nullptr, nullptr);
-  return Buf;
-}
-
-}  // namespace
-
 int wmain(int Argc, wchar_t** Argv) {
   if (Argc != 4 && Argc != 5) {
     std::fputs("usage: workstation_state WRAPPER.dll INSTRUMENT.dll STATE_FILE [SIGNAL]\n", stderr);
@@ -44,7 +34,7 @@ int wmain(int Argc, wchar_t** Argv) {
     if (!Host.LoadPlugin(Argv[1])) return 1;
     Host.Dispatch(4, 0, 48000);
     Host.Dispatch(3, 0, 256);
-    if (Host.LoadHosted(4, "Vxt Synth", Narrow(Argv[2])) != 1) {
+    if (Host.LoadHosted(4, "Vxt Synth", NarrowArg(Argv[2])) != 1) {
       std::puts("state: the instrument did not load");
       return 1;
     }
@@ -71,11 +61,7 @@ int wmain(int Argc, wchar_t** Argv) {
     Restored = Host.ProcessParam(0, 0, 2);
     Again = Host.SaveState();
     if (!Signal.empty()) {
-      Host.Dispatch(0, 0, reinterpret_cast<intptr_t>(Host.MainWindow()));
-      Host.Pump(300);
-      CloseHandle(CreateFileW((Signal + L".ready").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-      for (int i = 0; i < 100 && GetFileAttributesW((Signal + L".shot").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
-        Sleep(100);
+      ShowEditorForScreenshot(Host, Signal);
       Host.Dispatch(0, 0, 0);
     }
     if (Host.Faulted()) Rc = 1;
