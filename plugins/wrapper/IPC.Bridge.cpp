@@ -98,11 +98,7 @@ class TBridgeReaderThread : public TBridgeThread {
     TBridge* Bridge = FChannel->GetBridge();
     TInterProcessPipe* Pipe = FChannel->GetReader();
     while (!GetTerminated()) {
-      if (Bridge->IsConnected())
-        while (!FPending.empty()) {
-          Bridge->Receive(FChannel, FPending.front());
-          FPending.pop_front();
-        }
+      if (Bridge->IsConnected()) HandOnPending(Bridge);
       TBridgeMessage* m = FChannel->NewMessage();
       const uint32_t n = Pipe->Read(m->GetData(), m->GetSize(), INFINITE);
       if (!n) {
@@ -135,7 +131,16 @@ class TBridgeReaderThread : public TBridgeThread {
         FPending.push_back(m);
         continue;
       }
+      // The connection may have come up while this one was read.
+      if (Bridge->IsConnected()) HandOnPending(Bridge);
       Bridge->Receive(FChannel, m);
+    }
+  }
+
+  void HandOnPending(TBridge* Bridge) {
+    while (!FPending.empty()) {
+      Bridge->Receive(FChannel, FPending.front());
+      FPending.pop_front();
     }
   }
 
