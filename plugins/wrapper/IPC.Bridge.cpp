@@ -16,9 +16,6 @@ enum : UINT {
 // Messages queued for one thread beyond this are a peer flooding us faster than
 // the thread can work: a broken peer, not something to buffer without end.
 constexpr size_t MaxQueuedMessages = 4096;
-// Rounds of spinning before a thread sleeps on its event: replies of a busy
-// connection come within microseconds, and a sleep costs a system call each side.
-constexpr int SpinRounds = 4000;
 constexpr uint32_t PingInterval = 1000;
 constexpr uint32_t PingReadTimeout = 500;
 constexpr uint32_t PeerPollInterval = 300;
@@ -29,11 +26,7 @@ uint64_t Now() { return GetTickCount64(); }
 
 // Spins until Changes moves away from Seen; true when it did.
 bool SpinFor(const std::atomic<uint32_t>& Changes, uint32_t Seen) {
-  for (int i = 0; i < SpinRounds; ++i) {
-    if (Changes.load() != Seen) return true;
-    __builtin_ia32_pause();
-  }
-  return false;
+  return SpinUntil([&] { return Changes.load() != Seen; }, RingSpinMicroseconds);
 }
 
 }  // namespace

@@ -63,9 +63,9 @@ TLFSharedRingBuffer::TLFSharedRingBuffer(void* Base, uint32_t PayloadSize, uint3
       FWriterAbort(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       FReaderWake(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       FWriterWake(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-  // A peer that answers within microseconds is met without an event; the spin is
-  // short enough that an idle end costs nothing worth measuring.
-  FRing.SetSpinCount(4000);
+  // A peer that answers within a round trip is met without an event (each costs
+  // a call to the system); the spin is short enough that an idle end costs nothing.
+  FRing.SetSpinMicroseconds(RingSpinMicroseconds);
 }
 
 TLFSharedRingBuffer::~TLFSharedRingBuffer() {

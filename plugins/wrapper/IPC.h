@@ -36,6 +36,9 @@ class TSharedMemory {
   bool FCreated = false;
 };
 
+// How long a waiting end of a ring or a bridge thread spins before it sleeps.
+constexpr int RingSpinMicroseconds = 200;
+
 // The ring on a view that it does not own, with its six events. The reader waits
 // on (data, reader abort, reader wake), the writer on (space, writer abort, writer
 // wake); both also on the peer's process once it is known.

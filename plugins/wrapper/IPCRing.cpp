@@ -112,9 +112,10 @@ TRingResult TRingView::AcquireRead(TRingElement*& E) {
 
 // Passes the frontier over every finished element in ring order, so elements
 // finished out of order become visible only once all before them are done.
-TRingResult TRingView::Advance(uint32_t& Frontier, uint32_t TRingElement::*Flag, const char* Field,
-                               bool& Advanced) {
-  Advanced = false;
+TRingResult TRingView::Advance(uint32_t& Frontier, uint32_t TRingElement::*Flag, const char* Field, bool Write,
+                               bool& Wake) {
+  Wake = false;
+  TRingHeader* H = Header();
   for (int Try = 0; Try < MaxRetries; ++Try) {
     uint32_t f, Next;
     if (!LoadIndex(Frontier, f, Field)) return TRingResult::Broken;
@@ -123,19 +124,21 @@ TRingResult TRingView::Advance(uint32_t& Frontier, uint32_t TRingElement::*Flag,
     if (!Exchange(x->*Flag, 1, 0)) return TRingResult::Ok;
     // Whoever cleared the flag is the only one to move the frontier past it.
     if (!Exchange(Frontier, f, Next)) return Broken(Field);
-    Advanced = true;
+    // A reader that waits stands at the old publish frontier; a writer that waits
+    // stands just before the old release frontier.
+    if (Write ? Load(H->ReadPos) == f : (Load(H->WritePos) + 1) % FCount == f) Wake = true;
   }
   return TRingResult::Ok;
 }
 
-TRingResult TRingView::CommitWrite(TRingElement* E, bool& Advanced) {
+TRingResult TRingView::CommitWrite(TRingElement* E, bool& Wake) {
   Store(E->WriteDone, 1);
-  return Advance(Header()->PublishFrontier, &TRingElement::WriteDone, "publish frontier", Advanced);
+  return Advance(Header()->PublishFrontier, &TRingElement::WriteDone, "publish frontier", true, Wake);
 }
 
-TRingResult TRingView::ReleaseRead(TRingElement* E, bool& Advanced) {
+TRingResult TRingView::ReleaseRead(TRingElement* E, bool& Wake) {
   Store(E->ReadDone, 1);
-  return Advance(Header()->ReleaseFrontier, &TRingElement::ReadDone, "release frontier", Advanced);
+  return Advance(Header()->ReleaseFrontier, &TRingElement::ReadDone, "release frontier", false, Wake);
 }
 
 TRingResult TRingView::ByteCount(TRingElement* E, uint32_t& Count) {
@@ -166,10 +169,7 @@ TRingElement* TSharedRing::Acquire(uint32_t Timeout, Try TryOnce, Ready IsReady,
     if (FTerminated.load()) return nullptr;
     TRingElement* E = nullptr;
     TRingResult r = TryOnce(E);
-    for (int i = 0; r != TRingResult::Ok && r != TRingResult::Broken && i < FSpinCount; ++i) {
-      __builtin_ia32_pause();
-      if (IsReady()) r = TryOnce(E);
-    }
+    if (r != TRingResult::Ok && r != TRingResult::Broken && SpinUntil(IsReady, FSpinUs)) r = TryOnce(E);
     if (r == TRingResult::Ok) {
       if (Waited && IsReady()) WaitOnce(true, 0);
       return E;
@@ -207,15 +207,15 @@ TRingElement* TSharedRing::AcquireRead(uint32_t Timeout) {
 }
 
 void TSharedRing::CommitWrite(TRingElement* E) {
-  bool Advanced = false;
-  FView.CommitWrite(E, Advanced);
-  if (Advanced) FSignals.SignalData();
+  bool Wake = false;
+  FView.CommitWrite(E, Wake);
+  if (Wake) FSignals.SignalData();
 }
 
 void TSharedRing::ReleaseRead(TRingElement* E) {
-  bool Advanced = false;
-  FView.ReleaseRead(E, Advanced);
-  if (Advanced) FSignals.SignalSpace();
+  bool Wake = false;
+  FView.ReleaseRead(E, Wake);
+  if (Wake) FSignals.SignalSpace();
 }
 
 uint32_t TSharedRing::Read(void* Buffer, uint32_t BufferSize, uint32_t Timeout) {

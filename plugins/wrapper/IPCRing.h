@@ -8,6 +8,7 @@
 // every index is checked before it is used and nothing outside the block is ever
 // read or written; a bad value reports the ring broken and names the field.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -74,9 +75,12 @@ class TRingView {
   // One attempt each; Full/Empty tell the caller to wait for the peer's event.
   TRingResult AcquireWrite(TRingElement*& E);
   TRingResult AcquireRead(TRingElement*& E);
-  // Advanced is set when the frontier moved, i.e. the peer's event is due.
-  TRingResult CommitWrite(TRingElement* E, bool& Advanced);
-  TRingResult ReleaseRead(TRingElement* E, bool& Advanced);
+  // Wake is set when the frontier moved past the element that a waiting peer
+  // waits for: a reader that found the ring empty, a writer that found it full.
+  // Each move of a frontier is made by one thread, and a peer that waits cannot
+  // move its own position meanwhile, so no waiter is ever missed.
+  TRingResult CommitWrite(TRingElement* E, bool& Wake);
+  TRingResult ReleaseRead(TRingElement* E, bool& Wake);
 
   // The element's byte count when it lies in 0..payload size; Broken otherwise.
   TRingResult ByteCount(TRingElement* E, uint32_t& Count);
@@ -90,7 +94,7 @@ class TRingView {
   bool LoadIndex(uint32_t& Word, uint32_t& Value, const char* Field);
   // The element at a checked index, its own index rewritten and its next index checked.
   TRingElement* Enter(uint32_t Index, uint32_t& Next);
-  TRingResult Advance(uint32_t& Frontier, uint32_t TRingElement::*Flag, const char* Field, bool& Advanced);
+  TRingResult Advance(uint32_t& Frontier, uint32_t TRingElement::*Flag, const char* Field, bool Write, bool& Wake);
   TRingResult Acquire(uint32_t& Pos, uint32_t& Frontier, const char* PosField, const char* FrontierField,
                       bool Write, TRingElement*& E);
 
@@ -118,6 +122,20 @@ class TRingSignals {
 
 constexpr uint32_t RingInfinite = 0xFFFFFFFFu;
 
+// Looks at Ready for up to Us microseconds; true as soon as it answers true.
+template <class F>
+bool SpinUntil(F Ready, int Us) {
+  if (Us <= 0) return false;
+  const auto End = std::chrono::steady_clock::now() + std::chrono::microseconds(Us);
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (Ready()) return true;
+      __builtin_ia32_pause();
+    }
+    if (std::chrono::steady_clock::now() >= End) return Ready();
+  }
+}
+
 // The ring with its waits: what a multi-message pipe does with it, free of any
 // system object, so the reads and writes run under the sanitizers.
 class TSharedRing {
@@ -144,9 +162,9 @@ class TSharedRing {
   // The bytes written (cut to the payload size); 0 for no data and on failure.
   uint32_t Write(const void* Buffer, uint32_t Size, uint32_t Timeout);
 
-  // Spin rounds before a wait: a peer that answers within microseconds is met
-  // without the cost of an event.
-  void SetSpinCount(int Count) { FSpinCount = Count; }
+  // How long to look before a wait: a peer that answers within microseconds is
+  // met without the cost of an event.
+  void SetSpinMicroseconds(int Us) { FSpinUs = Us; }
 
  private:
   template <class Try, class Ready, class Wait>
@@ -156,5 +174,5 @@ class TSharedRing {
   TRingSignals& FSignals;
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FPeerGone{false};
-  int FSpinCount = 0;
+  int FSpinUs = 0;
 };
