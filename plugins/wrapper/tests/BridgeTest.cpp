@@ -280,3 +280,30 @@ TEST(BridgeStart, AMissingProgramGivesMinusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Work handed to the owner thread from another one runs there while the owner
+// waits in the bridge (this thread has no message loop of its own).
+TEST(BridgeStart, OwnerThreadWorkAndNotifyRunOnTheOwner) {
+  TTestBridge Bridge;
+  std::atomic<DWORD> RanOn{0}, QueuedOn{0}, NotifiedOn{0};
+  std::atomic<bool> Returned{false};
+  Bridge.OnNotify = [&](WPARAM w, LPARAM l) {
+    if (w == 7 && l == 9) NotifiedOn = GetCurrentThreadId();
+  };
+  std::thread Other([&] {
+    Bridge.RunOnOwnerThread([&] { RanOn = GetCurrentThreadId(); }, roPostAndWait);
+    Returned = RanOn.load() != 0;  // mode 1 returns only after the work ran
+    Bridge.RunOnOwnerThread([&] { QueuedOn = GetCurrentThreadId(); }, roQueue);
+    Bridge.PostNotify(7, 9);
+  });
+  EXPECT_TRUE(Bridge.WaitUntil([&] { return NotifiedOn.load() != 0 && QueuedOn.load() != 0; }, 10000));
+  Other.join();
+  EXPECT_TRUE(Returned.load());
+  EXPECT_EQ(RanOn.load(), GetCurrentThreadId());
+  EXPECT_EQ(QueuedOn.load(), GetCurrentThreadId());
+  EXPECT_EQ(NotifiedOn.load(), GetCurrentThreadId());
+}
+
+}  // namespace
