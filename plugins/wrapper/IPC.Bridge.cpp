@@ -24,6 +24,9 @@ std::atomic<uint32_t> AddressCounter{0};
 
 uint64_t Now() { return GetTickCount64(); }
 
+// The name of a field that a check found broken, for the log.
+String AsText(const char* Field) { return String(Field, Field + strlen(Field)); }
+
 // Spins until Changes moves away from Seen; true when it did.
 bool SpinFor(const std::atomic<uint32_t>& Changes, uint32_t Seen) {
   return SpinUntil([&] { return Changes.load() != Seen; }, RingSpinMicroseconds);
@@ -71,15 +74,10 @@ void TBridgeThread::Stop() {
   }
 }
 
-// Reads every message of a channel without time-out. Before the connection stands
-// only connect and connected pass; the rest wait here, in order, until it does.
-class TBridgeReaderThread : public TBridgeThread {
+// A thread that reads the reader pipe of one channel; stopping it aborts the pipe.
+class TBridgeChannelThread : public TBridgeThread {
  public:
-  explicit TBridgeReaderThread(TBridgeMessageShare* Channel) : FChannel(Channel) {}
-  ~TBridgeReaderThread() override {
-    Stop();
-    for (TBridgeMessage* m : FPending) m->Release();
-  }
+  explicit TBridgeChannelThread(TBridgeMessageShare* Channel) : FChannel(Channel) {}
 
  protected:
   void Unblock() override {
@@ -87,6 +85,20 @@ class TBridgeReaderThread : public TBridgeThread {
     FChannel->GetReader()->Abort();
   }
 
+  TBridgeMessageShare* FChannel;
+};
+
+// Reads every message of a channel without time-out. Before the connection stands
+// only connect and connected pass; the rest wait here, in order, until it does.
+class TBridgeReaderThread : public TBridgeChannelThread {
+ public:
+  using TBridgeChannelThread::TBridgeChannelThread;
+  ~TBridgeReaderThread() override {
+    Stop();
+    for (TBridgeMessage* m : FPending) m->Release();
+  }
+
+ protected:
   void Execute() override {
     TBridge* Bridge = FChannel->GetBridge();
     TInterProcessPipe* Pipe = FChannel->GetReader();
@@ -98,7 +110,7 @@ class TBridgeReaderThread : public TBridgeThread {
         m->Release();
         if (GetTerminated()) break;
         if (const char* Field = Pipe->GetBrokenField()) {
-          Bridge->PeerBroken(Format(L"channel %d: %s", FChannel->GetIndex(), String(Field, Field + strlen(Field))));
+          Bridge->PeerBroken(Format(L"channel %d: %s", FChannel->GetIndex(), AsText(Field)));
           break;
         }
         if (Pipe->GetPeerGone()) {
@@ -110,7 +122,7 @@ class TBridgeReaderThread : public TBridgeThread {
       m->SetReceived(n);
       if (const char* Field = CheckReceivedMessage(m->GetData(), n)) {
         m->Release();
-        Bridge->PeerBroken(Format(L"channel %d: %s", FChannel->GetIndex(), String(Field, Field + strlen(Field))));
+        Bridge->PeerBroken(Format(L"channel %d: %s", FChannel->GetIndex(), AsText(Field)));
         break;
       }
       Bridge->SignOfLife();
@@ -138,7 +150,6 @@ class TBridgeReaderThread : public TBridgeThread {
   }
 
  private:
-  TBridgeMessageShare* FChannel;
   std::deque<TBridgeMessage*> FPending;
 };
 
@@ -178,17 +189,12 @@ class TBridgeProcessingThread : public TBridgeThread {
 
 // Watches the peer on the ping channel: a ping renews its sign of life, a peer
 // silent for too long or gone is reported, and while connected this side pings.
-class TBridgePingThread : public TBridgeThread {
+class TBridgePingThread : public TBridgeChannelThread {
  public:
-  explicit TBridgePingThread(TBridgeMessageShare* Channel) : FChannel(Channel) {}
+  using TBridgeChannelThread::TBridgeChannelThread;
   ~TBridgePingThread() override { Stop(); }
 
  protected:
-  void Unblock() override {
-    TBridgeThread::Unblock();
-    FChannel->GetReader()->Abort();
-  }
-
   void Execute() override {
     TBridge* Bridge = FChannel->GetBridge();
     TInterProcessPipe* Pipe = FChannel->GetReader();
@@ -210,8 +216,6 @@ class TBridgePingThread : public TBridgeThread {
     }
   }
 
- private:
-  TBridgeMessageShare* FChannel;
 };
 
 // ---- channels
@@ -282,7 +286,7 @@ bool TBridgeMessageShare::Write(TBridgeMessage* Message, uint32_t Timeout) {
   if (!FWriter) return false;
   if (FWriter->Write(Message->GetData(), Message->GetSize(), Timeout)) return true;
   if (const char* Field = FWriter->GetBrokenField())
-    FBridge->PeerBroken(Format(L"channel %d: %s", FIndex, String(Field, Field + strlen(Field))));
+    FBridge->PeerBroken(Format(L"channel %d: %s", FIndex, AsText(Field)));
   return false;
 }
 
@@ -617,7 +621,7 @@ void TBridge::HandleResize(TBridgeMessageShare* Channel, TBridgeMessage* Message
   if (!Bad && (!Share || h->Arg1 == bcSequence || !Share->IsConnected())) Bad = "channel index";
   bool Resized = false;
   if (Bad) {
-    Log(Format(L"TBridge - resize refused: %s", String(Bad, Bad + strlen(Bad))));
+    Log(Format(L"TBridge - resize refused: %s", AsText(Bad)));
   } else {
     Share->Disconnect();
     Share->SetSize(uint32_t(h->Arg2));
