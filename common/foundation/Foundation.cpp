@@ -1,6 +1,8 @@
 #include "Foundation.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "CallGuard.h"
 #include "DllHooks.h"
@@ -12,6 +14,7 @@ namespace {
 
 std::mutex Lock;
 int Count = 0;
+std::vector<void (*)()> StopSteps;
 
 }  // namespace
 
@@ -26,6 +29,7 @@ void FoundationStart() {
 void FoundationStop() {
   std::lock_guard<std::mutex> guard(Lock);
   if (Count == 0 || --Count > 0) return;
+  for (auto Step = StopSteps.rbegin(); Step != StopSteps.rend(); ++Step) (*Step)();
   UnloadDspIpp();
   VistaUtilDone();
   KXLibraryDone();
@@ -36,4 +40,9 @@ void FoundationStop() {
 int FoundationStartCount() {
   std::lock_guard<std::mutex> guard(Lock);
   return Count;
+}
+
+void FoundationAtStop(void (*Step)()) {
+  std::lock_guard<std::mutex> guard(Lock);
+  if (std::find(StopSteps.begin(), StopSteps.end(), Step) == StopSteps.end()) StopSteps.push_back(Step);
 }

@@ -1,7 +1,7 @@
 // The common part of our small VST 2 test plugins: the effect structure, programs of
 // parameter values, the text opcodes, and the failures a side file asks for.
 //
-// Side file: beside the DLL, with the extension ".vxt", lines "key=value":
+// Side file (VxtOptions.h) keys:
 //   crash=open | crash=process   an access violation in effOpen or while processing
 //   fpu=change                   effOpen and processing leave other FPU control words
 //   magic=wrong                  the entry returns an effect with a wrong magic
@@ -18,6 +18,8 @@
 #pragma once
 
 #include <vst2/Vst2.h>
+
+#include "VxtOptions.h"
 
 #include <map>
 #include <string>
@@ -42,17 +44,6 @@ enum TVxtQuery : VstInt32 {
 // effClose sets this environment variable of the process to "<effect name> mains=<0|1>",
 // the last effMainsChanged value: the plugin is gone after it, the mark stays.
 constexpr const char* VxtClosedVariable = "VXT_CLOSED";
-
-class TVxtOptions {
- public:
-  // Reads the side file of the module that holds this code.
-  static TVxtOptions ForThisModule();
-  std::string Get(const std::string& key, const std::string& fallback = "") const;
-  int GetInt(const std::string& key, int fallback) const;
-
- private:
-  std::map<std::string, std::string> FValues;
-};
 
 struct TVxtProgram {
   std::string name;
