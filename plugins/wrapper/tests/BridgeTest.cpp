@@ -307,3 +307,67 @@ TEST(BridgeStart, OwnerThreadWorkAndNotifyRunOnTheOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pipes on their own, both ends in this process.
+TEST(Pipes, ANamelessPipeTakesAGuidNameThatTheOtherEndOpens) {
+  TMultiMessageWriter Writer;
+  ASSERT_TRUE(Writer.Open(L"", 64, 4));
+  const String Name = Writer.GetName();
+  ASSERT_EQ(Name.size(), 38u);
+  EXPECT_EQ(Name.front(), L'{');
+  EXPECT_EQ(Name.back(), L'}');
+  TMultiMessageReader Reader;
+  ASSERT_TRUE(Reader.Open(Name, 64, 4));
+  EXPECT_EQ(Writer.Write("hello", 5, 1000), 5u);
+  char Buffer[64] = {};
+  EXPECT_EQ(Reader.Read(Buffer, sizeof Buffer, 1000), 5u);
+  EXPECT_STREQ(Buffer, "hello");
+
+  TMultiMessageWriter Other;
+  ASSERT_TRUE(Other.Open(L"", 64, 4));
+  EXPECT_NE(Other.GetName(), Name);
+}
+
+TEST(Pipes, AnOpenerChecksWhatItFinds) {
+  TMultiMessageWriter Writer;
+  ASSERT_TRUE(Writer.Open(L"", 64, 4));
+  // A block smaller than the ring needs cannot be opened as one.
+  TMultiMessageReader Bigger;
+  EXPECT_FALSE(Bigger.Open(Writer.GetName(), 4096, 16));
+  EXPECT_TRUE(Bigger.GetName().empty());
+  // A block whose positions no sound peer writes.
+  static_cast<TRingHeader*>(Writer.GetMemory())->WritePos = 99;
+  TMultiMessageReader Reader;
+  EXPECT_FALSE(Reader.Open(Writer.GetName(), 64, 4));
+}
+
+TEST(Pipes, ASingleMessageWriterWaitsForTheAcknowledgement) {
+  TSingleMessageWriter Writer;
+  ASSERT_TRUE(Writer.Open(L"", 16, 0));
+  TSingleMessageReader Reader(false);
+  ASSERT_TRUE(Reader.Open(Writer.GetName(), 16, 0));
+  // Never acknowledged: the write fails after its time-out.
+  const auto t0 = Clock::now();
+  EXPECT_EQ(Writer.Write("abc", 3, 100), 0u);
+  EXPECT_GE(MsSince(t0), 90);
+  char Buffer[32] = {};
+  EXPECT_EQ(Reader.Read(Buffer, sizeof Buffer, 1000), 16u);  // the whole block
+  EXPECT_STREQ(Buffer, "abc");
+  // Acknowledged while the writer waits.
+  std::thread Ack([&] {
+    char b[16];
+    if (Reader.Read(b, sizeof b, 5000)) Reader.Acknowledge();
+  });
+  EXPECT_EQ(Writer.Write("much longer than sixteen", 24, 5000), 16u);
+  Ack.join();
+  // An aborted end fails every read at once.
+  Reader.Abort();
+  const auto t1 = Clock::now();
+  EXPECT_EQ(Reader.Read(Buffer, sizeof Buffer, 5000), 0u);
+  EXPECT_EQ(Reader.Read(Buffer, sizeof Buffer, 5000), 0u);
+  EXPECT_LT(MsSince(t1), 1000);
+}
+
+}  // namespace
