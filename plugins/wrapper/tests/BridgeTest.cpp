@@ -371,3 +371,17 @@ TEST(Pipes, ASingleMessageWriterWaitsForTheAcknowledgement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BridgeStart, StartsRunOneAtATimeInTheOrderAsked) {
+  TTestBridge First, Second;
+  TBridgeLoaderQueue& Queue = TBridgeLoaderQueue::Instance();
+  ASSERT_TRUE(Queue.Enter(First, 1000));
+  EXPECT_FALSE(Queue.Enter(Second, 200));  // the first start still runs
+  Queue.Leave(First);
+  EXPECT_TRUE(Queue.Enter(Second, 1000));
+  Queue.Leave(Second);
+}
+
+}  // namespace
