@@ -271,7 +271,6 @@ class TBridge {
   DWORD FOwnerThreadId;
   std::atomic<bool> FConnected{false};
   std::atomic<bool> FDisconnecting{false};
-  bool FDisconnectDone = false;
   std::atomic<bool> FShutDown{false};
   std::atomic<uint64_t> FLastSignOfLife;
   std::atomic<uint32_t*> FSequence{nullptr};

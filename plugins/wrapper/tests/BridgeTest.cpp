@@ -385,3 +385,35 @@ TEST(BridgeStart, StartsRunOneAtATimeInTheOrderAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bridge with one more data share, as a bridged plugin adds its own.
+class TDataBridge : public TTestBridge {
+ public:
+  TDataBridge() { AddChannel(std::make_unique<TBridgeDataShare>(this, 3, false, TBridgeShareConfig{64, 0})); }
+  uint8_t* View() { return static_cast<uint8_t*>(static_cast<TBridgeDataShare*>(GetChannel(3))->GetView()); }
+};
+
+TEST(BridgeStart, DataSharesResizeHereWithinTheirBounds) {
+  TDataBridge Bridge;
+  ASSERT_TRUE(Bridge.Connect());
+  int Resized = -1;
+  Bridge.OnDataShareResized = [&](int Index) { Resized = Index; };
+  std::memcpy(Bridge.View(), "kept", 4);
+  ASSERT_TRUE(Bridge.ResizeDataShare(3, 1 << 20, true));
+  EXPECT_EQ(Resized, 3);
+  EXPECT_EQ(Bridge.GetChannel(3)->GetElementSize(), 1u << 20);
+  EXPECT_EQ(std::memcmp(Bridge.View(), "kept", 4), 0);
+  Bridge.View()[(1 << 20) - 1] = 1;  // the whole new size is mapped
+  Resized = -1;
+  EXPECT_TRUE(Bridge.GrowDataShare(3, 4096, true));  // already larger: nothing to do
+  EXPECT_EQ(Resized, -1);
+  // Not a data share, the sequence counter, or beyond the bound.
+  EXPECT_FALSE(Bridge.ResizeDataShare(bcMessages, 4096, false));
+  EXPECT_FALSE(Bridge.ResizeDataShare(bcSequence, 4096, false));
+  EXPECT_FALSE(Bridge.ResizeDataShare(3, uint32_t(BridgeMaxDataShareSize + 1), false));
+  EXPECT_FALSE(Bridge.ResizeDataShare(7, 4096, false));
+}
+
+}  // namespace
