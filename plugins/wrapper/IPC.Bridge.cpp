@@ -659,7 +659,7 @@ void TBridge::Dispatch(TBridgeMessage* Message) {
   TBridgeHeader* h = Message->Header();
   switch (h->Id) {
     case bmConnect:
-      if (!FConnected.load()) {
+      if (!FConnected.load() && !FDisconnecting.load()) {
         DoConnected();
         TBridgeMessage* Reply = NewMessage(bcMessages, bmConnected, bmfOwnerThread);
         Reply->Header()->More[0] = GetCurrentProcessId();

@@ -210,8 +210,15 @@ class TBridge {
   bool ResizeDataShare(int Index, uint32_t Size, bool KeepContents);
   bool GrowDataShare(int Index, uint32_t Size, bool KeepContents);
 
+  // On the owner thread Method runs at once. From another thread roQueue hands it
+  // over without waiting; the other modes post it to the hidden window and wait
+  // until it ran (the owner thread may be in any of the bridge's waits, which
+  // handle the window's messages), or until the bridge shuts down.
   void RunOnOwnerThread(const std::function<void()>& Method, int Mode);
   void PostNotify(WPARAM WParam, LPARAM LParam);
+  // Logs "Disconnect - reason=N"; the first call fails every waiting request and
+  // runs DoDisconnected on the owner thread (queued when called from another
+  // thread, so a reader thread never waits for a busy owner).
   void Disconnect(int Reason);
 
   // Waits on the calling thread until Done answers true (checked after every
