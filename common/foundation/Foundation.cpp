@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CallGuard.h"
+#include "DIBmp.h"
 #include "DllHooks.h"
 #include "DspIpp.h"
 #include "KXLibrary.h"
@@ -24,12 +25,15 @@ void FoundationStart() {
   KXLibraryInit();
   VistaUtilInit();
   LoadDspIpp();
+  // After the DSP binding: the bitmap unit finds the renderer factory in that library.
+  DIBmpStart();
 }
 
 void FoundationStop() {
   std::lock_guard<std::mutex> guard(Lock);
   if (Count == 0 || --Count > 0) return;
   for (auto Step = StopSteps.rbegin(); Step != StopSteps.rend(); ++Step) (*Step)();
+  DIBmpStop();
   UnloadDspIpp();
   VistaUtilDone();
   KXLibraryDone();

@@ -4,7 +4,7 @@
 #pragma once
 
 // Runs the units' initialisations in order (library folders, optional system entry
-// points, the DSP binding) on the first call; later calls only count.
+// points, the DSP binding, the bitmap unit) on the first call; later calls only count.
 void FoundationStart();
 // Undoes them in reverse order when the count drops to zero.
 void FoundationStop();
