@@ -4,6 +4,8 @@
 #   screenshot.sh SOURCE_DIR BUILD_DIR DEMO_EXE OUT_PNG [PAGE]
 set -euo pipefail
 src=$1 build=$2 exe=$3 out=$4 page=${5:-basics}
+: "${DISPLAY:=$(cat "$build/.xvfb-display" 2>/dev/null || cat "$build/../.xvfb-display")}"
+export DISPLAY
 ready=$(mktemp -u "${TMPDIR:-/tmp}/toolkit-demo.XXXXXX")
 trap 'rm -f "$ready"' EXIT
 "$src/tools/wine-run" "$build" "$exe" --ready="Z:${ready//\//\\}" --page="$page" --close-after=4000 &

@@ -6,7 +6,7 @@
 # question box with the warning icon over the window.
 set -euo pipefail
 src=$1 build=$2 exe=$3 out=$4 what=$5
-: "${DISPLAY:=$(cat "$build/../.xvfb-display")}"
+: "${DISPLAY:=$(cat "$build/.xvfb-display" 2>/dev/null || cat "$build/../.xvfb-display")}"
 export DISPLAY
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/widgets-demo.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
