@@ -68,11 +68,10 @@ void Post(TSyncEntry* Entry) {
   if (Wnd) PostMessageW(Wnd, WM_SYNC, 0, 0);
 }
 
-bool OnMainThread() { return GetCurrentThreadId() == MainThread; }
-
 }  // namespace
 
 uint32_t MainThreadID() { return MainThread; }
+bool OnMainThread() { return GetCurrentThreadId() == MainThread; }
 
 void StartThreadSync() {
   MainThread = GetCurrentThreadId();
