@@ -1,6 +1,7 @@
 #include "SynthEditorForm.h"
 
-#include "VexoWrapper.h"
+#include "VX_NativePlug.h"
+#include "WrapperHost.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void RegisterFormClass() {
 
 }  // namespace
 
-TSynthEditorForm::TSynthEditorForm(TVexoWrapper* AWrapper) : FWrapper(AWrapper) {
+TSynthEditorForm::TSynthEditorForm(TWrapperHostInterface* AWrapper) : FWrapper(AWrapper) {
   RegisterFormClass();
   FHandle = CreateWindowExW(WS_EX_TOOLWINDOW, FormClass, L"Vexo Wrapper", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
                             FormWidth, FormHeight, nullptr, nullptr, ThisModule(), nullptr);
@@ -59,11 +60,10 @@ LRESULT TSynthEditorForm::Handle(UINT Msg, WPARAM W, LPARAM L) {
       Refresh();
       return 0;
     case wmBridgedLoaded:
-      FWrapper->LoadFlags |= lfRebuildForm;
-      FWrapper->LoadPlugin_Finish();
+      FWrapper->FinishLoad();
       return 0;
     case wmIOChanged:
-      if (FWrapper->BuffersNeedPreparing) FWrapper->PrepareBuffers(0);
+      FWrapper->PrepareBuffersIfNeeded();
       Refresh();
       return 0;
     case wmPendingParams:
