@@ -8,13 +8,6 @@ namespace {
 const wchar_t* const FormClass = L"VexoWrapperEditorForm";
 constexpr int FormWidth = 480, FormHeight = 320;
 
-HINSTANCE ThisModule() {
-  HMODULE M = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ThisModule), &M);
-  return M;
-}
-
 void RegisterFormClass() {
   WNDCLASSW C{};
   if (GetClassInfoW(ThisModule(), FormClass, &C)) return;
