@@ -22,12 +22,11 @@
 #include "VexoWrapper.h"
 #include "WorkstationHost.h"
 #include "WrapperHost.h"
+#include "WrapperTestSupport.h"
 
 namespace {
 
-int Count(const std::vector<std::string>& Lines, const std::string& Part) {
-  return int(std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Part) != std::string::npos; }));
-}
+using namespace wxtest;
 
 // A question to the VST 2 test plugin (see standins/plugins/vst2/VxtPlug.h): 4 its
 // last effMainsChanged value, 11 how many it received.
@@ -437,6 +436,8 @@ TEST_F(WrapperHost, MessagePagesForMissingAndFailedPlugins) {
 
 namespace {
 
+using namespace wxtest;
+
 TEST_F(WrapperHost, WaitCursorWhileAPluginOpens) {
   static std::vector<int> Sets;
   static int Screen = 5;
@@ -495,12 +496,7 @@ TEST_F(WrapperHost, OptionWalkAndDeletedOptions) {
   const TPluginOptionKeys K = TWrapperOptionsInterface::KeysOf(*W->HostedPlugin());
   const std::wstring TypeKey = std::wstring(WrapperOptionsBaseKey) + K.TypeFolder + L"\\" + K.KeyName;
   const std::wstring VendorKey = std::wstring(WrapperOptionsBaseKey) + K.VendorFolder + L"\\" + K.KeyName;
-  auto Exists = [](const std::wstring& Path) {
-    HKEY Key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, Path.c_str(), 0, KEY_READ, &Key) != ERROR_SUCCESS) return false;
-    RegCloseKey(Key);
-    return true;
-  };
+  const auto Exists = KeyExists;
   O.SaveOptions(*W->HostedPlugin());
   HKEY Older;  // the older layout, under the vendor
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, VendorKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &Older, nullptr),
@@ -515,6 +511,8 @@ TEST_F(WrapperHost, OptionWalkAndDeletedOptions) {
 }
 
 namespace {
+
+using namespace wxtest;
 
 // A library of the other bitness is not opened in this process: the bridge would
 // host it, and with no bridge the load fails with the workstation's box and the
