@@ -1,5 +1,6 @@
 #include "Foundation.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -23,6 +24,7 @@ const TFoundationStep FoundationSteps[] = {
 std::mutex Lock;
 int Count = 0;
 std::vector<TFoundationStep> Started;  // the steps of the first call, in start order
+std::vector<void (*)()> StopSteps;     // FoundationAtStop's
 
 }  // namespace
 
@@ -38,6 +40,7 @@ void FoundationStart(std::span<const TFoundationStep> ComponentSteps) {
 void FoundationStop() {
   std::lock_guard<std::mutex> guard(Lock);
   if (Count == 0 || --Count > 0) return;
+  for (auto Step = StopSteps.rbegin(); Step != StopSteps.rend(); ++Step) (*Step)();
   for (auto Step = Started.rbegin(); Step != Started.rend(); ++Step)
     if (Step->Stop) Step->Stop();
   Started.clear();
@@ -46,4 +49,9 @@ void FoundationStop() {
 int FoundationStartCount() {
   std::lock_guard<std::mutex> guard(Lock);
   return Count;
+}
+
+void FoundationAtStop(void (*Step)()) {
+  std::lock_guard<std::mutex> guard(Lock);
+  if (std::find(StopSteps.begin(), StopSteps.end(), Step) == StopSteps.end()) StopSteps.push_back(Step);
 }

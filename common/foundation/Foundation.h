@@ -18,3 +18,10 @@ void FoundationStart(std::span<const TFoundationStep> ComponentSteps = {});
 // Undoes the steps of the first call in reverse order when the count drops to zero.
 void FoundationStop();
 int FoundationStartCount();
+
+// Registers a step of a unit above the foundation (one that frees what it still
+// holds, such as modules of plugins that were never released) to run at the last
+// FoundationStop, before the foundation's own steps; the latest registered runs
+// first, each step once however often it was registered. A step must not start or
+// stop the foundation.
+void FoundationAtStop(void (*Step)());

@@ -1,6 +1,7 @@
 #include "PluginEnum.h"
 
 #include "BaseUtils.h"
+#include "Vst3Base.h"
 
 #include <cstring>
 
@@ -162,4 +163,49 @@ void SetPluginScanResultFileName(TPluginScanResult& R, const String& FileName, i
   }
   if (OnlyIfEmpty && !R.FileNames[Slot].empty()) return;
   R.FileNames[Slot] = FileName;
+}
+
+bool EnumVST3FactoryClasses(vst3::IPluginFactory* Factory, const String& FileName,
+                            TPluginScanResultArray& Results, bool Is64Bit, bool* Faulted) {
+  using namespace vst3;
+  if (Faulted) *Faulted = false;
+  if (!Factory) return false;
+  const size_t First = Results.size();
+  IPluginFactory2* Factory2 = nullptr;
+  PFactoryInfo FactoryInfo{};
+  int32 Count = 0;
+  bool Healthy = Vst3Call([&] {
+    void* Obj = nullptr;
+    if (Factory->queryInterface(IPluginFactory2::iid.Bytes, &Obj) == kResultOk) Factory2 = static_cast<IPluginFactory2*>(Obj);
+    Factory->getFactoryInfo(&FactoryInfo);
+    Count = Factory->countClasses();
+  });
+  for (int32 i = 0; Healthy && i < Count; ++i) {
+    PClassInfo Info{};
+    tresult Result = kInternalError;
+    Healthy = Vst3Call([&] { Result = Factory->getClassInfo(i, &Info); });
+    if (!Healthy || Result != kResultOk || Vst3FieldText(Info.category, sizeof Info.category) != kVstAudioEffectClass)
+      continue;
+    TPluginScanResult& R = Results.emplace_back();
+    InitPluginScanResult(R, FileName, Is64Bit, pkVst3Generator);
+    R.Name = AnsiToString(Vst3FieldText(Info.name, sizeof Info.name));
+    std::memcpy(&R.ClassId, Info.cid, sizeof R.ClassId);
+    R.Kind = pkVst3Effect;
+    if (Factory2) {
+      PClassInfo2 Info2{};
+      Healthy = Vst3Call([&] { Result = Factory2->getClassInfo2(i, &Info2); });
+      if (Healthy && Result == kResultOk && Vst3FieldText(Info2.category, sizeof Info2.category) == kVstAudioEffectClass &&
+          LowerCase(Vst3FieldText(Info2.subCategories, sizeof Info2.subCategories)).find("instrument") != AnsiString::npos)
+        R.Kind = pkVst3Generator;
+    }
+    R.Flags |= srFromVst3Factory;
+  }
+  if (Factory2 && Healthy) Healthy = Vst3Call([&] { Factory2->release(); });
+  if (!Healthy) {
+    // A module that faults is not trusted with what it said before the fault either.
+    Results.resize(First);
+    if (Faulted) *Faulted = true;
+    return false;
+  }
+  return Results.size() > First;
 }

@@ -9,6 +9,10 @@
 
 #include "SysUtils.h"
 
+namespace vst3 {
+class IPluginFactory;
+}
+
 #ifdef _WIN32
 #include <guiddef.h>
 using TGUID = GUID;
@@ -105,3 +109,14 @@ void InitPluginScanResult(TPluginScanResult& R, const String& FileName, bool Is6
 // in slot 0; DirectX and 6 have none). With OnlyIfEmpty a filled slot is kept.
 void SetPluginScanResultFileName(TPluginScanResult& R, const String& FileName, int32_t Kind,
                                  bool Is64Bit, bool OnlyIfEmpty);
+
+// Appends one record per audio class ("Audio Module Class") of a VST 3 module's
+// factory: kind 7, or 8 when the class's sub-categories name an instrument (any
+// letter case); its name and class id; flag srFromVst3Factory. Classes of other
+// categories (controllers and the like) are skipped; texts are taken within their
+// fields; a negative class count means none. Each call into the factory runs in the
+// foreign-code guard: when one faults, the records of this call are dropped, the
+// answer is false and Faulted (when given) is set. The factory is not released.
+// True when at least one audio class was added.
+bool EnumVST3FactoryClasses(vst3::IPluginFactory* Factory, const String& FileName,
+                            TPluginScanResultArray& Results, bool Is64Bit, bool* Faulted = nullptr);

@@ -1,0 +1,21 @@
+# VST 3 modules, the host-side objects and .vstpreset files, included from this
+# folder's CMakeLists.txt. What needs no Windows API builds in every preset.
+add_library(vx_vst3_core STATIC ${CMAKE_CURRENT_LIST_DIR}/VST3HostObjects.cpp ${CMAKE_CURRENT_LIST_DIR}/VstPresetFile.cpp)
+target_link_libraries(vx_vst3_core PUBLIC hosting_core vx_sdk_vst3)
+
+vx_test(NAME hosting_vst3_core
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/Vst3BaseTest.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/VST3HostObjectsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/VstPresetFileTest.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/Vst3EnumTest.cpp
+  LIBS vx_vst3_core LABELS "vst3")
+
+if(VX_WINDOWS)
+  # Module loading; the VST 3 plugin host grows here.
+  add_library(vx_vst3host STATIC ${CMAKE_CURRENT_LIST_DIR}/VST3Plug.cpp)
+  target_link_libraries(vx_vst3host PUBLIC hosting vx_vst3_core)
+
+  # The test modules are built with the stand-ins, in the same bitness.
+  vx_test(NAME hosting_vst3 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/VST3PlugTest.cpp
+    LIBS vx_vst3host LABELS "vst3")
+  target_compile_definitions(hosting_vst3 PRIVATE VXT_VST3_DIR="$<TARGET_FILE_DIR:vxt3_gain>")
+  add_dependencies(hosting_vst3 vxt_vst3_plugins)
+endif()
