@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CallGuard.h"
+#include "DIBmp.h"
 #include "DllHooks.h"
 #include "DspIpp.h"
 #include "KXLibrary.h"
@@ -19,6 +20,8 @@ const TFoundationStep FoundationSteps[] = {
     {KXLibraryInit, KXLibraryDone},
     {VistaUtilInit, VistaUtilDone},
     {[] { LoadDspIpp(); }, UnloadDspIpp},  // without the library the kernels stay scalar
+    // After the DSP binding: the bitmap unit finds the renderer factory in that library.
+    {DIBmpStart, DIBmpStop},
 };
 
 std::mutex Lock;
