@@ -40,45 +40,45 @@ void VXCALL TVexoWrapper::SaveRestoreState(IStream* Stream, int32_t Mode) {
       SaveWrapperState(S);
     else if (Mode == 0)
       LoadWrapperState(S);
-    else if (Plugin)
-      Plugin->SaveState(&S, 0, 0);
+    else if (FPlugin)
+      FPlugin->SaveState(&S, 0, 0);
   });
   ResetFpuState();
 }
 
 void TVexoWrapper::SaveWrapperState(TStream& S) {
-  if (!Plugin && FRawState) {
+  if (!FPlugin && FRawState) {
     // A state that could not be restored goes back as it came.
     S.WriteBuffer(FRawState->Memory(), int32_t(FRawState->GetSize()));
     return;
   }
   TWrapperStateRecord R;
-  const TPluginOptionValues& V = Options->Values();
-  R.Midi = {MIDIPort, MIDIOutPort, V.PitchBendRange, {}};
+  const TPluginOptionValues& V = FOptions->Values();
+  R.Midi = {FMIDIPort, FMIDIOutPort, V.PitchBendRange, {}};
   TStateFlagSource F;
-  ReadBoolOptions(*Options, Plugin, F.Options);
+  ReadBoolOptions(*FOptions, FPlugin, F.Options);
   F.FixedOptions = V.FixedOptions;
-  F.EditorOpen = Form && Form->GetPage() != fpSettings && Form->GetPage() != fpMessages;
+  F.EditorOpen = FForm && FForm->GetPage() != fpSettings && FForm->GetPage() != fpMessages;
   // Plugins run in this process only: never bridged, of the wrapper's own bitness.
-  F.Plugin64 = Plugin && Options->OwnBitness == bc64;
+  F.Plugin64 = FPlugin && FOptions->OwnBitness == bc64;
   F.KeepBridged = FKeepBridged;
-  F.BridgeMode64 = Options->OwnBitness == bc64;
+  F.BridgeMode64 = FOptions->OwnBitness == bc64;
   ExchangeStateFlags(R.Settings, &F);
-  if (Plugin) {
-    const TPluginInfoRecord& I = Plugin->GetInfo();
+  if (FPlugin) {
+    const TPluginInfoRecord& I = FPlugin->GetInfo();
     R.HasPlugin = true;
     R.Kind = I.Kind;
-    R.UniqueId = Plugin->GetUniqueId();
+    R.UniqueId = FPlugin->GetUniqueId();
     R.ClassId = I.ClassId;
-    R.Path = Plugin->GetFileName();
+    R.Path = FPlugin->GetFileName();
     // The file's name, the plugin's own for a VST 2 plugin without one and for DirectX.
     R.Name = ExtractFileNameNoExt(R.Path);
     if ((R.Name.empty() && IsVst2Kind(R.Kind)) || R.Kind == pkDxEffect || R.Kind == pkDxGenerator)
-      R.Name = TWrapperOptionsInterface::PluginName(*Plugin);
+      R.Name = TWrapperOptionsInterface::PluginName(*FPlugin);
     R.ThirdName = FThirdName;
-    for (const TPinState& P : Plugin->GetOutputStates()) R.Outputs.push_back({P.Value, uint8_t(P.Enabled ? 1 : 0), {}});
+    for (const TPinState& P : FPlugin->GetOutputStates()) R.Outputs.push_back({P.Value, uint8_t(P.Enabled ? 1 : 0), {}});
     TMemoryStream Own;
-    Plugin->SaveState(&Own, 1, 0);
+    FPlugin->SaveState(&Own, 1, 0);
     const auto* B = static_cast<const uint8_t*>(Own.Memory());
     R.PluginState.assign(B, B + Own.GetSize());
   }
@@ -87,7 +87,7 @@ void TVexoWrapper::SaveWrapperState(TStream& S) {
 
 void TVexoWrapper::LoadWrapperState(TStream& S) {
   WrapperLog(L"SaveRestoreState - load");
-  if (Form) Form->ShowMessagePage({L"Loading plugin state..."});
+  if (FForm) FForm->ShowMessagePage({L"Loading plugin state..."});
   FOlderState = false;
   FRawState.reset();
   FPendingState.reset();
@@ -101,7 +101,7 @@ void TVexoWrapper::LoadWrapperState(TStream& S) {
         const std::vector<String> Lines = {L"These settings were saved with a newer version.", L"",
                                            L"Unable to continue loading."};
         for (const String& L : Lines) WrapperLog(L);
-        if (Form) Form->ShowMessagePage(Lines);
+        if (FForm) FForm->ShowMessagePage(Lines);
         break;
       }
       case svSilent:
@@ -109,7 +109,7 @@ void TVexoWrapper::LoadWrapperState(TStream& S) {
       case svUnreadable:
       case svChunked:
         Started = true;
-        LoadingState = true;
+        FLoadingState = true;
         UnloadPlugin(false, true);
         // The older layouts of versions 1 to 4 are not known here: such a state
         // is kept as it is.
@@ -132,10 +132,10 @@ void TVexoWrapper::LoadWrapperState(TStream& S) {
     }
   }
   if (!Started) return;
-  Options->SetMIDIInPort(Options->Values().MIDIInPort, false);
-  Options->SetMIDIOutPort(Options->Values().MIDIOutPort, false);
+  FOptions->SetMIDIInPort(FOptions->Values().MIDIInPort, false);
+  FOptions->SetMIDIOutPort(FOptions->Values().MIDIOutPort, false);
   RefreshEditor();
-  LoadingState = false;
+  FLoadingState = false;
   PrepareBuffers(0);
   WrapperLog(L"Finished (SaveRestoreState)");
 }
@@ -146,7 +146,7 @@ bool TVexoWrapper::LoadStateChunks(TStream& S, int32_t Version) {
   const uint32_t Flags = R->Settings.Flags;
   FThirdName = R->ThirdName;
   if (!R->HasPlugin) return false;
-  const TStateLoadPlan Plan = PlanStateLoad(Flags, Version, Options->OwnBitness == bc64);
+  const TStateLoadPlan Plan = PlanStateLoad(Flags, Version, FOptions->OwnBitness == bc64);
   TPluginInfoRecord Info{};
   Info.Kind = R->Kind;
   String Located, Name = R->Name;
@@ -203,7 +203,7 @@ bool TVexoWrapper::LoadStateChunks(TStream& S, int32_t Version) {
     LoadPlugin(Info, Plan.LoadFlags);
     FPendingState.reset();
   }
-  if (Plugin) return true;
+  if (FPlugin) return true;
   const bool Reported = Located.empty() && (IsVst2Kind(Kind) || Kind == pkVst3Effect || Kind == pkVst3Generator);
   if (!Reported) {
     if (Name.empty()) Name = ExtractFileNameNoExt(Located);
@@ -214,33 +214,33 @@ bool TVexoWrapper::LoadStateChunks(TStream& S, int32_t Version) {
 }
 
 void TVexoWrapper::ApplyPendingState() {
-  if (!FPendingState || !Plugin) return;
+  if (!FPendingState || !FPlugin) return;
   const TWrapperStateRecord& R = *FPendingState;
   if (!R.PluginState.empty()) {
     TMemoryStream Own;
     Own.WriteBuffer(R.PluginState.data(), int32_t(R.PluginState.size()));
     Own.SetPosition(0);
-    Plugin->SaveState(&Own, 0, 0);
+    FPlugin->SaveState(&Own, 0, 0);
   }
-  for (size_t i = 0; i < R.Outputs.size() && i < Plugin->GetOutputStates().size(); ++i) {
-    Plugin->SetPinEnabled(false, int32_t(i), (R.Outputs[i].Flags & 1) != 0);
-    TPluginFacts::SetPinTarget(*Plugin, false, i, R.Outputs[i].Target);
+  for (size_t i = 0; i < R.Outputs.size() && i < FPlugin->GetOutputStates().size(); ++i) {
+    FPlugin->SetPinEnabled(false, int32_t(i), (R.Outputs[i].Flags & 1) != 0);
+    TPluginFacts::SetPinTarget(*FPlugin, false, i, R.Outputs[i].Target);
   }
-  for (size_t i = 0; i < R.Inputs.size() && i < Plugin->GetInputStates().size(); ++i) {
-    Plugin->SetPinEnabled(true, int32_t(i), (R.Inputs[i].Flags & 1) != 0);
-    TPluginFacts::SetPinTarget(*Plugin, true, i, R.Inputs[i].Target);
+  for (size_t i = 0; i < R.Inputs.size() && i < FPlugin->GetInputStates().size(); ++i) {
+    FPlugin->SetPinEnabled(true, int32_t(i), (R.Inputs[i].Flags & 1) != 0);
+    TPluginFacts::SetPinTarget(*FPlugin, true, i, R.Inputs[i].Target);
   }
   // The state's options stand over the ones stored for the plugin.
   bool Values[WrapperOptionCount];
-  ReadBoolOptions(*Options, Plugin, Values);
+  ReadBoolOptions(*FOptions, FPlugin, Values);
   const uint32_t Restored = RestoreStateFlags(R.Settings.Flags, R.Version, Values);
   for (int32_t i = 0; i < WrapperOptionCount; ++i)
-    if (Restored & (1u << i)) Options->SetBoolOption(WrapperOptionTable[i].Name, Values[i]);
+    if (Restored & (1u << i)) FOptions->SetBoolOption(WrapperOptionTable[i].Name, Values[i]);
   FOlderState = !(R.Settings.Flags & sfCurrentState);
-  Options->SetFixedOptions(R.Settings.FixedOptions);
+  FOptions->SetFixedOptions(R.Settings.FixedOptions);
   if (R.HasMidi) {
-    Options->SetMIDIInPort(R.Midi.MIDIInPort, false);
-    Options->SetMIDIOutPort(R.Midi.MIDIOutPort, false);
-    Options->SetPitchBendRange(R.Midi.PitchBendRange);
+    FOptions->SetMIDIInPort(R.Midi.MIDIInPort, false);
+    FOptions->SetMIDIOutPort(R.Midi.MIDIOutPort, false);
+    FOptions->SetPitchBendRange(R.Midi.PitchBendRange);
   }
 }
