@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +16,7 @@
 
 #include "EasyChunks.h"
 #include "WorkstationHost.h"
+#include "WrapperLogFile.h"
 #include "WrapperState.h"
 
 namespace {
@@ -87,16 +86,11 @@ class WrapperState : public testing::Test {
 protected:
   void SetUp() override {
     DeleteWrapperOptions();
-    wchar_t Temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, Temp);
-    FLogFile = std::wstring(Temp) + L"vexo-wrapper-state-" + std::to_wstring(GetCurrentProcessId()) + L".log";
-    DeleteFileW(FLogFile.c_str());
-    SetEnvironmentVariableW(L"VEXO_WRAPPER_LOG", FLogFile.c_str());
+    FLog = std::make_unique<TWrapperLogFile>(L"vexo-wrapper-state");
   }
   void TearDown() override {
     Host.reset();
-    SetEnvironmentVariableW(L"VEXO_WRAPPER_LOG", nullptr);
-    DeleteFileW(FLogFile.c_str());
+    FLog.reset();
     DeleteWrapperOptions();
   }
   // A new workstation with a new wrapper (the effect copy or the generator copy).
@@ -118,15 +112,7 @@ protected:
     EXPECT_EQ(Host->SaveState(), State);
     EXPECT_FALSE(Host->Faulted());
   }
-  std::vector<std::string> Log() const {
-    std::vector<std::string> Lines;
-    std::ifstream In{std::filesystem::path(FLogFile)};
-    for (std::string L; std::getline(In, L);) {
-      if (!L.empty() && L.back() == '\r') L.pop_back();
-      Lines.push_back(L);
-    }
-    return Lines;
-  }
+  std::vector<std::string> Log() const { return FLog->Lines(); }
   // The log as one text, for a failure's message.
   std::string LogText() const {
     std::string T;
@@ -143,7 +129,7 @@ protected:
   }
 
   std::unique_ptr<TWorkstationHost> Host;
-  std::wstring FLogFile;
+  std::unique_ptr<TWrapperLogFile> FLog;
 };
 
 TEST_F(WrapperState, SaveLoadSaveIsIdenticalAndThePluginComesBack) {
