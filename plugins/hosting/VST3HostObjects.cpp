@@ -206,33 +206,26 @@ const TVST3AttributeList::TItem* TVST3AttributeList::Find(AttrID Id, TKind Kind)
   return nullptr;
 }
 
-tresult VST3CALL TVST3AttributeList::setInt(AttrID Id, int64 Value) {
-  TItem* I = Put(Id, akInt);
+template <class T>
+tresult TVST3AttributeList::Set(AttrID Id, TKind Kind, T TItem::*Field, T Value) {
+  TItem* I = Put(Id, Kind);
   if (!I) return kInvalidArgument;
-  I->Int = Value;
+  I->*Field = Value;
   return kResultOk;
 }
 
-tresult VST3CALL TVST3AttributeList::getInt(AttrID Id, int64* Value) {
-  const TItem* I = Find(Id, akInt);
+template <class T>
+tresult TVST3AttributeList::Get(AttrID Id, TKind Kind, T TItem::*Field, T* Value) const {
+  const TItem* I = Find(Id, Kind);
   if (!I || !Value) return kResultFalse;
-  *Value = I->Int;
+  *Value = I->*Field;
   return kResultOk;
 }
 
-tresult VST3CALL TVST3AttributeList::setFloat(AttrID Id, double Value) {
-  TItem* I = Put(Id, akFloat);
-  if (!I) return kInvalidArgument;
-  I->Float = Value;
-  return kResultOk;
-}
-
-tresult VST3CALL TVST3AttributeList::getFloat(AttrID Id, double* Value) {
-  const TItem* I = Find(Id, akFloat);
-  if (!I || !Value) return kResultFalse;
-  *Value = I->Float;
-  return kResultOk;
-}
+tresult VST3CALL TVST3AttributeList::setInt(AttrID Id, int64 Value) { return Set(Id, akInt, &TItem::Int, Value); }
+tresult VST3CALL TVST3AttributeList::getInt(AttrID Id, int64* Value) { return Get(Id, akInt, &TItem::Int, Value); }
+tresult VST3CALL TVST3AttributeList::setFloat(AttrID Id, double Value) { return Set(Id, akFloat, &TItem::Float, Value); }
+tresult VST3CALL TVST3AttributeList::getFloat(AttrID Id, double* Value) { return Get(Id, akFloat, &TItem::Float, Value); }
 
 tresult VST3CALL TVST3AttributeList::setString(AttrID Id, const TChar* Text) {
   if (!Text) return kInvalidArgument;

@@ -179,6 +179,10 @@ class TVST3AttributeList : public TVst3Object<vst3::IAttributeList> {
   // The item of the id, emptied and of the given kind; null for a null id.
   TItem* Put(vst3::AttrID Id, TKind Kind);
   const TItem* Find(vst3::AttrID Id, TKind Kind) const;
+  template <class T>
+  vst3::tresult Set(vst3::AttrID Id, TKind Kind, T TItem::*Field, T Value);
+  template <class T>
+  vst3::tresult Get(vst3::AttrID Id, TKind Kind, T TItem::*Field, T* Value) const;
   std::vector<TItem> FItems;
 };
 

@@ -22,6 +22,7 @@
 
 // The module-entry loader: what gets a module's factory. It crosses a library
 // boundary (a loader library may make it), so its operations are numbered slots.
+// Each runs the module's code: its user calls it inside the foreign-code guard.
 class TVST3DummyIntf {
  public:
   virtual void VST3CALL Destroy() = 0;
