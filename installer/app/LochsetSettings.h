@@ -3,6 +3,7 @@
 // can be changed through the environment, so that a test or a mirror can
 // point the program elsewhere without a new build.
 //   LOCHSET_AD_CONFIG_URL  where the advertising configuration is fetched
+// The last two exist only in the test build of the program (LOCHSET_TEST_BUILD):
 //   LOCHSET_TEST_LOG       a file: every message box is written there and
 //                          answered by itself, every web page opened is
 //                          written there instead of being opened, the

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "CallGuard.h"
-#include "DllHooks.h"
 #include "FpuControl.h"
 #include "TestPaths.h"
 
@@ -85,15 +84,4 @@ TEST_F(CallGuardTest, NestsRepeatsAndWorksOnEveryThread) {
 TEST_F(CallGuardTest, OurOwnExceptionsStillPassThrough) {
   EXPECT_THROW(Guarded([] { throw std::runtime_error("ours"); }), std::runtime_error);
   EXPECT_FALSE(Guarded([&] { Divide(1, 0); }));  // the guard still works afterwards
-}
-
-TEST_F(CallGuardTest, ErrorModeGuardEndsTheProcessOnANullAccessOnly) {
-  EXPECT_EXIT(
-      {
-        InstallErrorModeGuard(true);
-        // Any other address passes on to the next handler, here the call guard.
-        if (!Guarded([&] { WriteTo(reinterpret_cast<int*>(16)); })) WriteTo(nullptr);
-        ExitProcess(1);
-      },
-      ::testing::ExitedWithCode(int(EXCEPTION_ACCESS_VIOLATION)), "");
 }

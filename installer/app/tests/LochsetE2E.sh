@@ -17,14 +17,17 @@
 set -uo pipefail
 src=$1 build=$2 exe=$3 manifest=$4 home_url=$5 app_url=$6 artifacts=$7 bits=$8
 work=$build/lochset-e2e
-if [ -z "${DISPLAY:-}" ]; then DISPLAY=$(cat "$src/build/.xvfb-display" 2>/dev/null); fi
-[ -n "$DISPLAY" ] || { echo "no X display: start the harness (tools/harness start)"; exit 1; }
+# A display of its own as well: the run clicks at and photographs its window,
+# and no window of another test may come between.
+screen=$build/lochset-e2e.display
+"$src/tools/harness" display "$screen" >/dev/null || { echo "no X display"; exit 1; }
+DISPLAY=$(cat "$screen/.xvfb-display")
 export DISPLAY
 . "$src/installer/app/tests/LochsetDrive.sh"
 
 fail=0
 failed() { echo "FAILED: $*"; fail=1; }
-trap stop_all EXIT
+trap 'stop_all; "$src/tools/harness" stop "$screen" >/dev/null' EXIT
 make_prefix || { echo "no prefix"; exit 1; }
 # The picture hides 4 s after start-up, then takes turns of 2 s.
 start_server 4000 2000
