@@ -250,8 +250,9 @@ void TWorkstationHost::MidiIn(uint32_t Msg) {
   Note(Fmt("plug MIDIIn msg=0x%08X", Msg));
 }
 
-intptr_t TWorkstationHost::LoadHosted(int32_t Kind, const std::string& Name, const std::string& FileName) {
-  const TLoadRecord R{Kind, Name.c_str(), FileName.c_str(), nullptr};
+intptr_t TWorkstationHost::LoadHosted(int32_t Kind, const std::string& Name, const std::string& FileName,
+                                      const GUID* ClassId) {
+  const TLoadRecord R{Kind, Name.c_str(), FileName.c_str(), ClassId};
   return Dispatch(8, 0, reinterpret_cast<intptr_t>(&R));
 }
 

@@ -64,8 +64,10 @@ public:
   // A short MIDI message into the plugin (port in the high byte), on the GUI thread.
   void MidiIn(uint32_t Msg);
   // Dispatcher id 8 of a plugin that hosts others (the wrapper): loads the plugin
-  // of that kind, name and file; nil class id.
-  intptr_t LoadHosted(int32_t Kind, const std::string& Name, const std::string& FileName);
+  // of that kind, name and file. ClassId picks one class of a library of several
+  // (VST 3); nil: the all-zero id.
+  intptr_t LoadHosted(int32_t Kind, const std::string& Name, const std::string& FileName,
+                      const GUID* ClassId = nullptr);
   std::vector<uint8_t> SaveState();
   bool RestoreState(const std::vector<uint8_t>& State);
   // Lets the GUI thread pump messages for a while (timers of the plugin run).
