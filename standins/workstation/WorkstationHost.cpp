@@ -120,8 +120,8 @@ std::vector<std::string> TWorkstationHost::Trace() const {
   return FTrace;
 }
 
-bool SetVstPluginOption(const std::wstring& PluginName, const std::wstring& Option, DWORD Value) {
-  const std::wstring Key = std::wstring(WrapperOptionsRoot) + L"\\Plugins\\VST\\" + PluginName;
+bool SetPluginOption(const std::wstring& Folder, const std::wstring& Plugin, const std::wstring& Option, DWORD Value) {
+  const std::wstring Key = std::wstring(WrapperOptionsRoot) + L"\\Plugins\\" + Folder + L"\\" + Plugin;
   HKEY K;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, Key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &K, nullptr) != ERROR_SUCCESS)
     return false;

@@ -32,8 +32,13 @@ struct TLoadRecord {
 // The wrapper keeps per-plugin options in the user's registry; the stand-in sets
 // them as a user would on the wrapper's settings page, and clears them all.
 inline const wchar_t* const WrapperOptionsRoot = L"Software\\Brightmoor\\Shared\\Plugins\\Vexo wrapper";
+// A DWORD option of a plugin: Folder "VST" with the plugin's name, or "VST3" with
+// its class id in braces.
+bool SetPluginOption(const std::wstring& Folder, const std::wstring& Plugin, const std::wstring& Option, DWORD Value);
 // A DWORD option of a VST 2 plugin, by the plugin's name.
-bool SetVstPluginOption(const std::wstring& PluginName, const std::wstring& Option, DWORD Value);
+inline bool SetVstPluginOption(const std::wstring& PluginName, const std::wstring& Option, DWORD Value) {
+  return SetPluginOption(L"VST", PluginName, Option, Value);
+}
 void DeleteWrapperOptions();
 
 class TWorkstationHost : public TVexoPlugHost {
