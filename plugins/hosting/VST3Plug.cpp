@@ -277,8 +277,8 @@ void GuidToTuid(const TGUID& Id, TUID Out) { std::memcpy(Out, &Id, 16); }
 enum : uint32_t { scVst3Flags = 1, scVst3Controller = 2, scVst3Component = 3 };
 const int32_t StateVersion = 1;
 const int32_t FlagsChunkSize = 64;
-// A factory that claims more classes than this is not believed.
-const int32 MaxFactoryClasses = 4096;
+// A count of classes, buses or program lists beyond this is a damaged answer.
+const int32 MaxListCount = 4096;
 // Channels of one bus that a plugin gets pointers for.
 const int32_t MaxBusChannels = 32;
 
@@ -299,6 +299,7 @@ bool TVST3Plugin::CallPlugin(const wchar_t* What, F&& Call) {
   TGuardFault Fault{};
   if (Guarded(Call, &Fault)) return true;
   FFailed = true;
+  if (FModule) FModule->MarkFailed();
   Log(Format(L"Plugin crashed in %s (exception %.8x at %p); it is disabled", What, Fault.Code, Fault.Address), 2);
   FHost->OnProcessingDisabled(0);
   return false;
@@ -411,7 +412,7 @@ bool TVST3Plugin::LoadPlugin(const TPluginInfoRecord* Info) {
   if (IPluginFactory2* Factory2 = FModule->GetFactory2()) {
     int32 Count = 0;
     CallPlugin(L"countClasses", [&] { Count = Factory2->countClasses(); });
-    for (int32 i = 0; i < std::min(Count, MaxFactoryClasses) && !FFailed; ++i) {
+    for (int32 i = 0; i < std::min(Count, MaxListCount) && !FFailed; ++i) {
       PClassInfo2 Info2{};
       if (CallPlugin(L"getClassInfo2", [&] { Answer = Factory2->getClassInfo2(i, &Info2); }) && Answer == kResultOk &&
           std::memcmp(Info2.cid, ClassId, 16) == 0) {
@@ -652,7 +653,7 @@ void TVST3Plugin::ReadBuses(MediaType Type, std::vector<TPinRecord>& Inputs, std
     std::vector<TPinRecord>& Pins = Dir == kInput ? Inputs : Outputs;
     int32 Count = 0;
     CallPlugin(L"getBusCount", [&] { Count = FComponent->getBusCount(Type, Dir); });
-    for (int32 i = 0; i < std::min(Count, MaxFactoryClasses) && !FFailed; ++i) {
+    for (int32 i = 0; i < std::min(Count, MaxListCount) && !FFailed; ++i) {
       BusInfo Bus{};
       tresult Answer = kResultFalse;
       if (!CallPlugin(L"getBusInfo", [&] { Answer = FComponent->getBusInfo(Type, Dir, i, &Bus); }) ||
@@ -1017,7 +1018,7 @@ void TVST3Plugin::ReadProgramLists() {
   if (FUnitInfo) {
     int32 Lists = 0;
     CallPlugin(L"getProgramListCount", [&] { Lists = FUnitInfo->getProgramListCount(); });
-    for (int32 i = 0; i < std::min(Lists, MaxFactoryClasses) && !FFailed; ++i) {
+    for (int32 i = 0; i < std::min(Lists, MaxListCount) && !FFailed; ++i) {
       ProgramListInfo List{};
       tresult Answer = kResultFalse;
       if (!CallPlugin(L"getProgramListInfo", [&] { Answer = FUnitInfo->getProgramListInfo(i, &List); }) ||

@@ -78,6 +78,9 @@ class TVST3InstanceInfo {
   vst3::IPluginFactory2* GetFactory2() const { return FFactory2; }
   // True once the module faulted in one of our calls: it is not called again.
   bool GetFailed() const { return FFailed; }
+  // A plugin of the module faulted: the module is not called again, nor unloaded
+  // (its objects that the plugin left behind may still run).
+  void MarkFailed() { FFailed = true; }
   int32_t GetUseCount() const { return FUseCount; }
   // The factory's audio classes (EnumVST3FactoryClasses); a fault marks the module failed.
   bool EnumClasses(TPluginScanResultArray& Results, bool Is64Bit);

@@ -640,6 +640,8 @@ TEST(VST3Host, FaultsInThePluginLeaveTheHostAlive) {
     P.Idle();
     EXPECT_EQ(Host.Disabled, 1);
   }
+  // What the plugin left behind may still run: its module stays loaded.
+  EXPECT_TRUE(IsLoaded(ModuleFile(L"vxt3_crash_process")));
 }
 
 TEST(VST3Host, DISABLED_ExceptionOutOfGetStateLeavesTheHostAlive) {
