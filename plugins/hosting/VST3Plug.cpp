@@ -305,6 +305,14 @@ bool TVST3Plugin::CallPlugin(const wchar_t* What, F&& Call) {
   return false;
 }
 
+template <class F>
+String TVST3Plugin::TextAnswer(const wchar_t* What, F&& Call) {
+  String128 Text = {};
+  tresult Answer = kResultFalse;
+  if (!CallPlugin(What, [&] { Answer = Call(Text); }) || Answer != kResultOk) return String();
+  return Vst3FieldText(Text, 128);
+}
+
 TVST3Plugin::TVST3Plugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AInfo,
                          const TAudioPluginSettings& Settings)
     : TBaseAudioPlugin(AHost, AInfo, Settings) {
@@ -905,12 +913,7 @@ String TVST3Plugin::GetParamDisplay(int32_t Index, bool) {
   if (!FController || Index < 0 || size_t(Index) >= Table->Infos.size()) return String();
   const ParamID Id = Table->Infos[size_t(Index)].id;
   const ParamValue Value = GetParamValue(Index);
-  String128 Text = {};
-  tresult Answer = kResultFalse;
-  if (!CallPlugin(L"getParamStringByValue", [&] { Answer = FController->getParamStringByValue(Id, Value, Text); }) ||
-      Answer != kResultOk)
-    return String();
-  return Vst3FieldText(Text, 128);
+  return TextAnswer(L"getParamStringByValue", [&](TChar* Text) { return FController->getParamStringByValue(Id, Value, Text); });
 }
 
 bool TVST3Plugin::CanAutomate(int32_t Index) {
@@ -931,9 +934,12 @@ void TVST3Plugin::SetParamValue(int32_t Index, float Value, bool Notify, bool Fr
 
 // --- events ----------------------------------------------------------------------------
 
-void TVST3Plugin::AddEvent(Event& E) {
-  const int32_t Ticks = ConvertTime(true, GetSongPosition() + E.sampleOffset);
-  E.ppqPosition = Ticks / 960.0;
+void TVST3Plugin::AddEvent(uint16 Type, int32_t Port, int32_t Flags, int32_t FrameOffset, Event& E) {
+  E.busIndex = Port;
+  E.sampleOffset = FrameOffset;
+  E.flags = (Flags & 1) ? kIsLive : 0;
+  E.type = Type;
+  E.ppqPosition = ConvertTime(true, GetSongPosition() + FrameOffset) / 960.0;
   std::lock_guard<std::recursive_mutex> Guard(FEventLock);
   FInputEvents->addEvent(&E);
 }
@@ -942,10 +948,6 @@ void TVST3Plugin::AddNoteOn(int32_t Port, int32_t NoteId, float Pitch, float Vel
                             int32_t Length, int32_t Flags, int32_t FrameOffset) {
   if (!FWantsMidi) return;
   Event E{};
-  E.busIndex = Port;
-  E.sampleOffset = FrameOffset;
-  E.flags = (Flags & 1) ? kIsLive : 0;
-  E.type = kNoteOnEvent;
   const float Rounded = std::nearbyint(Pitch);
   E.noteOn.channel = int16(Channel);
   E.noteOn.pitch = int16(std::clamp(Rounded, 0.0f, 127.0f));
@@ -953,22 +955,18 @@ void TVST3Plugin::AddNoteOn(int32_t Port, int32_t NoteId, float Pitch, float Vel
   E.noteOn.velocity = Velocity * 0.0078125f;
   E.noteOn.length = std::max(Length, 0);
   E.noteOn.noteId = NoteId;
-  AddEvent(E);
+  AddEvent(kNoteOnEvent, Port, Flags, FrameOffset, E);
 }
 
 void TVST3Plugin::AddNoteOff(int32_t Port, int32_t NoteId, float Pitch, float Velocity, int32_t Channel,
                              int32_t Flags, int32_t FrameOffset) {
   if (!FWantsMidi) return;
   Event E{};
-  E.busIndex = Port;
-  E.sampleOffset = FrameOffset;
-  E.flags = (Flags & 1) ? kIsLive : 0;
-  E.type = kNoteOffEvent;
   E.noteOff.channel = int16(Channel);
   E.noteOff.pitch = int16(std::clamp(std::nearbyint(Pitch), 0.0f, 127.0f));
   E.noteOff.velocity = Velocity * 0.0078125f;
   E.noteOff.noteId = NoteId;
-  AddEvent(E);
+  AddEvent(kNoteOffEvent, Port, Flags, FrameOffset, E);
 }
 
 void TVST3Plugin::NoteOn(int32_t Note, float Velocity, int32_t Channel, int32_t FrameOffset) {
@@ -1053,12 +1051,7 @@ String TVST3Plugin::GetProgramName(int32_t Index, bool) {
   if (size_t(Index) < FProgramEntries.size()) {
     if (!FUnitInfo) return String();
     const auto [List, Program] = FProgramEntries[size_t(Index)];
-    String128 Name = {};
-    tresult Answer = kResultFalse;
-    if (!CallPlugin(L"getProgramName", [&] { Answer = FUnitInfo->getProgramName(List, Program, Name); }) ||
-        Answer != kResultOk)
-      return String();
-    return Vst3FieldText(Name, 128);
+    return TextAnswer(L"getProgramName", [&](TChar* Name) { return FUnitInfo->getProgramName(List, Program, Name); });
   }
   const size_t File = size_t(Index) - FProgramEntries.size();
   return File < FPresetFiles.size() ? FPresetFiles[File].Text : String();

@@ -254,6 +254,9 @@ class TVST3Plugin : public TBaseAudioPlugin, public TVST3HostOwner {
 
   template <class F>
   bool CallPlugin(const wchar_t* What, F&& Call);
+  // The text that Call (a String128 to fill) gives; empty when it answers no.
+  template <class F>
+  String TextAnswer(const wchar_t* What, F&& Call);
   bool LoadPlugin(const TPluginInfoRecord* Info);
   void UnloadPlugin(bool Full);
   void ReleaseModule();
@@ -266,7 +269,8 @@ class TVST3Plugin : public TBaseAudioPlugin, public TVST3HostOwner {
   void ScanPresetFiles();
   void SwapChangeSets(TChangeSet& Set);
   void FillContext(vst3::ProcessContext& Context);
-  void AddEvent(vst3::Event& E);
+  // Fills the event's common fields and adds it to the input events.
+  void AddEvent(vst3::uint16 Type, int32_t Port, int32_t Flags, int32_t FrameOffset, vst3::Event& E);
   int32_t ProcessModeOf() const;
   std::shared_ptr<TParamTable> Params() const { return std::atomic_load(&FParams); }
   int32_t FindParamIndexIn(TParamTable& Table, vst3::ParamID Id);

@@ -126,7 +126,34 @@ struct TVoice {
   float Level = 0;
 };
 
-class TComponent : public IComponent, public IAudioProcessor, public IConnectionPoint, public IProgramListData,
+// The connection of a component with its controller; the peer is not held (the
+// host connects and disconnects both sides).
+class TConnection : public IConnectionPoint {
+ public:
+  tresult VST3CALL connect(IConnectionPoint* Other) override {
+    if (!Other || FPeer) return kResultFalse;
+    FPeer = Other;
+    ++Counters[vcConnections];
+    return kResultOk;
+  }
+  tresult VST3CALL disconnect(IConnectionPoint* Other) override {
+    if (!Other || Other != FPeer) return kResultFalse;
+    FPeer = nullptr;
+    --Counters[vcConnections];
+    return kResultOk;
+  }
+  tresult VST3CALL notify(IMessage*) override { return kResultOk; }
+
+ protected:
+  void Disconnect() {
+    if (FPeer) disconnect(FPeer);
+  }
+
+ private:
+  IConnectionPoint* FPeer = nullptr;
+};
+
+class TComponent : public IComponent, public IAudioProcessor, public TConnection, public IProgramListData,
                    public IVxt3Probe {
  public:
   TComponent(const TIID* ControllerId, TBusLayout Buses) : FControllerId(ControllerId), FBuses(Buses) {}
@@ -238,21 +265,6 @@ class TComponent : public IComponent, public IAudioProcessor, public IConnection
   }
   uint32 VST3CALL getTailSamples() override { return kNoTail; }
 
-  // Connection with the controller; the peer is not held (the host connects and
-  // disconnects both sides).
-  tresult VST3CALL connect(IConnectionPoint* Other) override {
-    if (!Other || FPeer) return kResultFalse;
-    FPeer = Other;
-    ++Counters[vcConnections];
-    return kResultOk;
-  }
-  tresult VST3CALL disconnect(IConnectionPoint* Other) override {
-    if (!Other || Other != FPeer) return kResultFalse;
-    FPeer = nullptr;
-    --Counters[vcConnections];
-    return kResultOk;
-  }
-  tresult VST3CALL notify(IMessage*) override { return kResultOk; }
 
   tresult VST3CALL programDataSupported(ProgramListID Id) override { return Id == ProgramList ? kResultOk : kResultFalse; }
   tresult VST3CALL getProgramData(ProgramListID Id, int32 Index, IBStream* Data) override {
@@ -277,7 +289,7 @@ class TComponent : public IComponent, public IAudioProcessor, public IConnection
  protected:
   ~TComponent() { DropComponent(); }
   void DropComponent() {
-    if (FPeer) disconnect(FPeer);
+    TConnection::Disconnect();
     Hold(FContext, static_cast<FUnknown*>(nullptr));
   }
 
@@ -357,7 +369,6 @@ class TComponent : public IComponent, public IAudioProcessor, public IConnection
   const TIID* FControllerId;
   TBusLayout FBuses;
   FUnknown* FContext = nullptr;
-  IConnectionPoint* FPeer = nullptr;
   ProcessSetup FSetup{};
   std::mutex FLock;
   std::vector<uint8_t> FState;
@@ -370,7 +381,7 @@ class TComponent : public IComponent, public IAudioProcessor, public IConnection
 
 // --- controller --------------------------------------------------------------------
 
-class TController : public IEditController, public IUnitInfo, public IMidiMapping, public IConnectionPoint,
+class TController : public IEditController, public IUnitInfo, public IMidiMapping, public TConnection,
                     public IVxt3Command {
  public:
   void* Find(const TUID Iid) {
@@ -489,19 +500,6 @@ class TController : public IEditController, public IUnitInfo, public IMidiMappin
     return kResultOk;
   }
 
-  tresult VST3CALL connect(IConnectionPoint* Other) override {
-    if (!Other || FPeer) return kResultFalse;
-    FPeer = Other;
-    ++Counters[vcConnections];
-    return kResultOk;
-  }
-  tresult VST3CALL disconnect(IConnectionPoint* Other) override {
-    if (!Other || Other != FPeer) return kResultFalse;
-    FPeer = nullptr;
-    --Counters[vcConnections];
-    return kResultOk;
-  }
-  tresult VST3CALL notify(IMessage*) override { return kResultOk; }
 
   tresult VST3CALL performEdit(ParamID Id, ParamValue Value) override {
     return FHandler ? FHandler->performEdit(Id, Value) : kNotInitialized;
@@ -513,7 +511,7 @@ class TController : public IEditController, public IUnitInfo, public IMidiMappin
  protected:
   ~TController() { DropController(); }
   void DropController() {
-    if (FPeer) disconnect(FPeer);
+    TConnection::Disconnect();
     Hold(FHandler, static_cast<IComponentHandler*>(nullptr));
     Hold(FContext, static_cast<FUnknown*>(nullptr));
   }
@@ -521,7 +519,6 @@ class TController : public IEditController, public IUnitInfo, public IMidiMappin
  private:
   FUnknown* FContext = nullptr;
   IComponentHandler* FHandler = nullptr;
-  IConnectionPoint* FPeer = nullptr;
   std::vector<uint8_t> FState, FComponentState;
   ParamValue FValues[3] = {1.0, 0.5, 0.0};
 };
