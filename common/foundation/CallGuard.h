@@ -1,7 +1,9 @@
 // The guard around calls into other makers' code (plugins, filters, the DSP
 // library): a hardware exception raised inside the call (access violation,
-// division by zero, ...) is caught so that the host survives, and the x87 control
-// word and MXCSR are back at the program's defaults afterwards either way.
+// division by zero, ...) is caught so that the host survives, and so is a C++ or
+// other software exception that no frame of the call handles (what the foreign
+// code catches itself stays its own). The x87 control word and MXCSR are back at
+// the program's defaults afterwards either way.
 //
 // The faulting call is abandoned, not unwound: nothing between the guard and the
 // fault may own resources that need a destructor (foreign code never does).
@@ -15,8 +17,9 @@ struct TGuardFault {
   uintptr_t DataAddress; // for an access violation: the address accessed
 };
 
-// Runs Proc(Context). True when it returned; false when a hardware exception was
-// caught (Fault, when given, tells which). Guards nest per thread.
+// Runs Proc(Context). True when it returned; false when an exception ended it
+// (Fault, when given, tells which; a C++ exception of GCC code is 0x20474343, one
+// of MSVC code 0xE06D7363). Guards nest per thread.
 bool GuardedCall(void (*Proc)(void*), void* Context, TGuardFault* Fault = nullptr);
 
 template <class F>

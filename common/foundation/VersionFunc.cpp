@@ -15,10 +15,11 @@ TVersionRec ParseVersionString(const std::wstring& Text) {
   for (int i = 0; i < 4 && start <= Text.size(); ++i) {
     size_t dot = Text.find(L'.', start);
     std::wstring part = Text.substr(start, dot == std::wstring::npos ? std::wstring::npos : dot - start);
-    // A part that is not wholly a number counts as 0.
+    // A part that is not wholly a number, or one that no 16-bit part can hold (a
+    // sign, an overflow), counts as 0 rather than wrapping round.
     wchar_t* end = nullptr;
     long n = part.empty() ? 0 : std::wcstol(part.c_str(), &end, 10);
-    v.Number[i] = (part.empty() || *end) ? 0 : uint16_t(n);
+    v.Number[i] = (part.empty() || *end || n < 0 || n > 65535) ? 0 : uint16_t(n);
     if (dot == std::wstring::npos) break;
     start = dot + 1;
   }

@@ -4,7 +4,7 @@ set(VX_FREE_FONT /usr/share/wine/fonts/tahoma.ttf CACHE FILEPATH
 
 # The entry-name rules are plain logic and are also checked natively.
 add_library(lochset_zipnames STATIC ZipEntryPath.cpp)
-target_link_libraries(lochset_zipnames PUBLIC lochset_runtime_core)
+target_link_libraries(lochset_zipnames PUBLIC lochset_runtime_core ZLIB::ZLIB)
 vx_test(NAME zip_entry_path SOURCES tests/ZipEntryPathTest.cpp LIBS lochset_zipnames LABELS "installcore")
 
 # Helpers of the installer's Windows tests (scratch folders, ZIP fixtures).

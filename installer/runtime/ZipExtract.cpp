@@ -6,8 +6,11 @@
 #include <iowin32.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "ZipEntryPath.h"
 
@@ -16,20 +19,153 @@ namespace {
 
 constexpr const wchar_t* kPartSuffix = L".lochset-part";
 constexpr size_t kMaxNameBytes = 1024;
-constexpr unsigned kChunk = 64 * 1024;
+constexpr size_t kMaxExtraBytes = 0xFFFF;
+constexpr unsigned kChunk = 256 * 1024;
+// What the unpacked files may take at most: the archives we ship are small, and the
+// volume keeps some room for the workstation after them.
+constexpr uint64_t kMaxTotalSize = uint64_t(4) << 30;
+constexpr uint64_t kSpareSpace = uint64_t(64) << 20;
 
 struct TEntry {
   unz64_file_pos position{};
   TZipEntryPath path;
   Text target;   // full path
-  Text partial;  // where a file is written before it replaces the target
+  Text partial;  // where a file is written before it takes the target's place
   uint64_t size = 0;
+  bool replaces = false;  // a file of that name is there
 };
+
+// ---------------------------------------------------------------------------
+// The archive, read from memory through minizip's I/O interface.
+
+struct TMemory {
+  const unsigned char* data;
+  uint64_t size;
+};
+
+struct TMemoryStream {
+  TMemory memory;
+  uint64_t at = 0;
+};
+
+voidpf ZCALLBACK MemoryOpen(voidpf opaque, const void*, int mode) {
+  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+  return new TMemoryStream{*static_cast<const TMemory*>(opaque)};
+}
+
+uLong ZCALLBACK MemoryRead(voidpf, voidpf stream, void* buffer, uLong size) {
+  auto* s = static_cast<TMemoryStream*>(stream);
+  const uint64_t n = std::min<uint64_t>(size, s->memory.size - s->at);
+  std::memcpy(buffer, s->memory.data + s->at, size_t(n));
+  s->at += n;
+  return uLong(n);
+}
+
+uLong ZCALLBACK MemoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK MemoryTell(voidpf, voidpf stream) { return static_cast<TMemoryStream*>(stream)->at; }
+
+// minizip also seeks back from the current place, with the offset's two's complement.
+long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* s = static_cast<TMemoryStream*>(stream);
+  uint64_t base = 0;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = s->at;
+  else if (origin == ZLIB_FILEFUNC_SEEK_END) base = s->memory.size;
+  const uint64_t to = base + offset;  // wraps round for a step back
+  if (to > s->memory.size) return -1;
+  s->at = to;
+  return 0;
+}
+
+int ZCALLBACK MemoryClose(voidpf, voidpf stream) {
+  delete static_cast<TMemoryStream*>(stream);
+  return 0;
+}
+
+int ZCALLBACK MemoryError(voidpf, voidpf) { return 0; }
 
 struct TArchiveCloser {
   void operator()(void* z) const { unzClose(z); }
 };
 using TArchive = std::unique_ptr<void, TArchiveCloser>;
+
+TArchive OpenFromMemory(TMemory* memory) {
+  zlib_filefunc64_def io{MemoryOpen, MemoryRead, MemoryWrite, MemoryTell, MemorySeek, MemoryClose, MemoryError,
+                         memory};
+  return TArchive(unzOpen2_64("", &io));
+}
+
+// Streams the current entry through `sink`; true when the data are complete
+// and their CRC matches. A stream that ends early is caught by the size, since
+// minizip checks the CRC only once the declared size has been read.
+template <typename Sink>
+bool ReadEntry(void* z, uint64_t size, Sink&& sink) {
+  if (unzOpenCurrentFile(z) != UNZ_OK) return false;
+  static thread_local std::unique_ptr<char[]> buffer(new char[kChunk]);
+  uint64_t total = 0;
+  int n;
+  bool ok = true;
+  while ((n = unzReadCurrentFile(z, buffer.get(), kChunk)) > 0) {
+    total += uint64_t(n);
+    if (total > size || !sink(buffer.get(), unsigned(n))) { ok = false; break; }
+  }
+  const int closed = unzCloseCurrentFile(z);
+  return ok && n == 0 && closed == UNZ_OK && total == size;
+}
+
+// The whole archive, checked without a look at the target: every entry's name, kind
+// and method, no two entries for one file, the total size within `maxTotal`, and
+// then every entry's data against its CRC and size. Names in the system code page
+// are read by `decodeCodePage`.
+bool Survey(void* z, uint64_t maxTotal, bool (*decodeCodePage)(const std::string&, Text&),
+            std::vector<TEntry>& entries) {
+  TZipNameSet names;
+  uint64_t total = 0;
+  std::string raw, extra, bytes;
+  int rc = unzGoToFirstFile(z);
+  for (; rc == UNZ_OK; rc = unzGoToNextFile(z)) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        info.size_filename > kMaxNameBytes || info.size_file_extra > kMaxExtraBytes)
+      return false;
+    raw.assign(info.size_filename, '\0');
+    extra.assign(info.size_file_extra, '\0');
+    if (unzGetCurrentFileInfo64(z, nullptr, raw.data(), uLong(raw.size()), extra.data(), uLong(extra.size()),
+                                nullptr, 0) != UNZ_OK)
+      return false;
+    TEntry e;
+    Text wide;
+    const bool utf8 = ChooseZipEntryName(raw, uint32_t(info.flag), extra, bytes) == TZipNameCoding::Utf8;
+    if ((info.flag & 1) || (info.compression_method != 0 && info.compression_method != Z_DEFLATED) ||
+        bytes.empty() || !(utf8 ? Utf8ToText(bytes, wide) : decodeCodePage(bytes, wide)) ||
+        !MakeZipEntryPath(wide, e.path) || !names.Add(e.path) ||
+        !IsPlainZipEntryKind(uint32_t(info.version), uint32_t(info.external_fa)) ||
+        unzGetFilePos64(z, &e.position) != UNZ_OK)
+      return false;
+    e.size = e.path.folder ? 0 : info.uncompressed_size;
+    if (e.size > maxTotal - total) return false;
+    total += e.size;
+    entries.push_back(std::move(e));
+  }
+  if (rc != UNZ_END_OF_LIST_OF_FILE) return false;
+  // Only now the data: an archive that declares too much is refused before any of it
+  // is inflated.
+  for (const TEntry& e : entries)
+    if (!e.path.folder && (unzGoToFilePos64(z, &e.position) != UNZ_OK ||
+                           !ReadEntry(z, e.size, [](const char*, unsigned) { return true; })))
+      return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The target folder
+
+bool DecodeCodePage(const std::string& bytes, Text& name) {
+  const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), nullptr, 0);
+  if (n <= 0) return false;
+  name.assign(size_t(n), L'\0');
+  return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), name.data(), n) == n;
+}
 
 struct THandle {
   HANDLE h;
@@ -39,44 +175,82 @@ struct THandle {
   THandle& operator=(const THandle&) = delete;
 };
 
-bool DecodeName(const char* bytes, size_t length, bool utf8, Text& name) {
-  if (length == 0) return false;
-  const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
-  const int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, int(length), nullptr, 0);
-  if (n <= 0) return false;
-  name.assign(size_t(n), L'\0');
-  return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, int(length), name.data(), n) == n;
-}
+// The archive file, mapped for reading; other programs may read it meanwhile, not change it.
+class TMappedFile {
+ public:
+  explicit TMappedFile(const Text& path) {
+    THandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    LARGE_INTEGER size{};
+    if (file.h == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.h, &size) || size.QuadPart <= 0 ||
+        uint64_t(size.QuadPart) > SIZE_MAX)
+      return;
+    FMapping = CreateFileMappingW(file.h, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (!FMapping) return;
+    FMemory.data = static_cast<const unsigned char*>(MapViewOfFile(FMapping, FILE_MAP_READ, 0, 0, 0));
+    FMemory.size = FMemory.data ? uint64_t(size.QuadPart) : 0;
+  }
+  ~TMappedFile() {
+    if (FMemory.data) UnmapViewOfFile(FMemory.data);
+    if (FMapping) CloseHandle(FMapping);
+  }
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+  TMemory* Memory() { return FMemory.data ? &FMemory : nullptr; }
+
+ private:
+  HANDLE FMapping = nullptr;
+  TMemory FMemory{nullptr, 0};
+};
 
 DWORD Attributes(const Text& path) { return GetFileAttributesW(path.c_str()); }
 bool IsFolder(DWORD a) { return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY); }
-bool IsFile(DWORD a) { return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY); }
 
-// Streams the current entry through `sink`; true when the data are complete
-// and their CRC matches. A stream that ends early is caught by the size, since
-// minizip checks the CRC only once the declared size has been read.
-template <typename Sink>
-bool ReadEntry(void* z, uint64_t size, Sink&& sink) {
-  if (unzOpenCurrentFile(z) != UNZ_OK) return false;
-  static thread_local char buffer[kChunk];
-  uint64_t total = 0;
-  int n;
-  bool ok = true;
-  while ((n = unzReadCurrentFile(z, buffer, kChunk)) > 0) {
-    total += uint64_t(n);
-    if (!sink(buffer, unsigned(n))) { ok = false; break; }
+// Our temporary name for a file: "<name>.<entry number>.lochset-part".
+bool IsPartialName(const Text& name) {
+  const size_t tail = wcslen(kPartSuffix);
+  if (name.size() <= tail || _wcsicmp(name.c_str() + name.size() - tail, kPartSuffix) != 0) return false;
+  const size_t digitsEnd = name.size() - tail;
+  size_t dot = digitsEnd;
+  while (dot > 0 && name[dot - 1] >= L'0' && name[dot - 1] <= L'9') --dot;
+  return dot < digitsEnd && dot >= 2 && name[dot - 1] == L'.';
+}
+
+// What the target folder holds, read once: the attributes of everything in it by name
+// key, and the temporary files that a run which ended half-way (the window closed, the
+// process ended) left anywhere in it. Folders that lead elsewhere (junctions, links)
+// are not entered.
+struct TTargetTree {
+  std::unordered_map<Text, DWORD> attributes;
+  std::vector<Text> staleParts;  // full paths
+
+  void Read(const Text& root, const Text& relative) {
+    WIN32_FIND_DATAW found;
+    const Text folder = relative.empty() ? root : root + L'\\' + relative;
+    HANDLE h = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) return;
+    std::vector<Text> folders;
+    do {
+      const Text name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const Text path = relative.empty() ? name : relative + L'\\' + name;
+      attributes[ZipNameKey(path)] = found.dwFileAttributes;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) folders.push_back(path);
+      } else if (IsPartialName(name)) {
+        staleParts.push_back(root + L'\\' + path);
+      }
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    for (const Text& f : folders) Read(root, f);
   }
-  const int closed = unzCloseCurrentFile(z);
-  return ok && n == 0 && closed == UNZ_OK && total == size;
-}
 
-// Every folder on the way to `path` (which lies under `root`) must be a folder
-// or absent.
-bool AncestorsAreFolders(const Text& root, const Text& relative) {
-  for (size_t slash = relative.find(L'\\'); slash != Text::npos; slash = relative.find(L'\\', slash + 1))
-    if (IsFile(Attributes(root + L'\\' + relative.substr(0, slash)))) return false;
-  return true;
-}
+  DWORD Of(const Text& relative) const {
+    const auto at = attributes.find(ZipNameKey(relative));
+    return at == attributes.end() ? INVALID_FILE_ATTRIBUTES : at->second;
+  }
+};
 
 // An existing file can be replaced when it can be opened for deletion while
 // other processes keep it open as they do (a running program that holds its
@@ -88,114 +262,115 @@ bool CanReplace(const Text& path) {
   return h.h != INVALID_HANDLE_VALUE;
 }
 
-bool TargetIsWritable(const Text& root, const TEntry& e) {
-  if (!AncestorsAreFolders(root, e.path.relative)) return false;
-  const DWORD a = Attributes(e.target);
-  if (e.path.folder) return !IsFile(a);
-  if (IsFolder(a)) return false;
-  return a == INVALID_FILE_ATTRIBUTES || CanReplace(e.target);
+// Every folder on the way must be a folder or absent, a folder entry must not meet a
+// file, and a file must not meet a folder nor a file that cannot be replaced. Each
+// folder on the way is looked at once for all entries below it.
+bool CheckTargets(const Text& root, const TTargetTree& tree, std::vector<TEntry>& entries) {
+  std::unordered_set<Text> checkedFolders;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    TEntry& e = entries[i];
+    const Text& relative = e.path.relative;
+    for (size_t slash = relative.find(L'\\'); slash != Text::npos; slash = relative.find(L'\\', slash + 1)) {
+      const Text folder = relative.substr(0, slash);
+      if (!checkedFolders.insert(ZipNameKey(folder)).second) continue;
+      const DWORD a = tree.Of(folder);
+      if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    }
+    e.target = root + L'\\' + relative;
+    const DWORD a = tree.Of(relative);
+    if (e.path.folder) {
+      if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY)) return false;
+      continue;
+    }
+    e.partial = e.target + L'.' + std::to_wstring(i) + kPartSuffix;
+    e.replaces = a != INVALID_FILE_ATTRIBUTES;
+    if (IsFolder(a) || (e.replaces && !CanReplace(e.target))) return false;
+  }
+  return true;
 }
 
-bool CreateFolders(const Text& root, const Text& relative) {
-  for (size_t from = 0;;) {
-    const size_t slash = relative.find(L'\\', from);
-    const Text folder = root + L'\\' + relative.substr(0, slash);
-    // A folder that appeared meanwhile is fine; a file of that name is not.
-    if (!IsFolder(Attributes(folder)) && !CreateDirectoryW(folder.c_str(), nullptr) &&
-        !IsFolder(Attributes(folder)))
-      return false;
-    if (slash == Text::npos) return true;
-    from = slash + 1;
+// Free space for the files, on the volume of whichever part of the path to the target
+// folder exists; without an answer the writes themselves will tell.
+uint64_t FreeSpace(Text folder) {
+  for (;;) {
+    ULARGE_INTEGER free{};
+    if (GetDiskFreeSpaceExW((folder + L'\\').c_str(), &free, nullptr, nullptr)) return free.QuadPart;
+    const size_t slash = folder.rfind(L'\\');
+    if (slash == Text::npos || slash == 0) return UINT64_MAX;
+    folder.resize(slash);
   }
 }
 
-Text ParentOf(const Text& relative) {
-  const size_t slash = relative.rfind(L'\\');
-  return slash == Text::npos ? Text() : relative.substr(0, slash);
+// Creates the folders of the run, each once.
+class TFolderMaker {
+ public:
+  TFolderMaker(const Text& root, const TTargetTree& tree) : FRoot(root), FTree(tree) {}
+
+  bool Make(const Text& relative) {
+    for (size_t from = 0;;) {
+      const size_t slash = relative.find(L'\\', from);
+      const Text folder = relative.substr(0, slash);
+      if (FMade.insert(ZipNameKey(folder)).second) {
+        const Text path = FRoot + L'\\' + folder;
+        // A folder that appeared meanwhile is fine; a file of that name is not.
+        if (!IsFolder(FTree.Of(folder)) && !CreateDirectoryW(path.c_str(), nullptr) && !IsFolder(Attributes(path)))
+          return false;
+      }
+      if (slash == Text::npos) return true;
+      from = slash + 1;
+    }
+  }
+
+ private:
+  const Text& FRoot;
+  const TTargetTree& FTree;
+  std::unordered_set<Text> FMade;
+};
+
+// Gives the file that `h` is open for the name `target`, which must not exist.
+bool RenameOpenFile(HANDLE h, const Text& target) {
+  const size_t bytes = sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t);
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[bytes]());
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.get());
+  info->ReplaceIfExists = FALSE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = DWORD(target.size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, target.c_str(), target.size() * sizeof(wchar_t));
+  return SetFileInformationByHandle(h, FileRenameInfo, info, DWORD(bytes));
 }
 
-// The whole archive, checked: names, data and targets. Nothing is written.
-bool Survey(void* z, const Text& root, std::vector<TEntry>& entries) {
-  int rc = unzGoToFirstFile(z);
-  while (rc == UNZ_OK) {
-    unz_file_info64 info{};
-    char name[kMaxNameBytes + 1];
-    if (unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        info.size_filename > kMaxNameBytes)
-      return false;
-    TEntry e;
-    Text wide;
-    if ((info.flag & 1) || (info.compression_method != 0 && info.compression_method != Z_DEFLATED) ||
-        !DecodeName(name, info.size_filename, info.flag & 0x800, wide) || !MakeZipEntryPath(wide, e.path) ||
-        unzGetFilePos64(z, &e.position) != UNZ_OK)
-      return false;
-    e.size = info.uncompressed_size;
-    e.target = root + L'\\' + e.path.relative;
-    e.partial = e.target + L'.' + std::to_wstring(entries.size()) + kPartSuffix;
-    if (!e.path.folder && !ReadEntry(z, e.size, [](const char*, unsigned) { return true; })) return false;
-    if (!TargetIsWritable(root, e)) return false;
-    entries.push_back(std::move(e));
-    rc = unzGoToNextFile(z);
+// Writes one entry under its temporary name. A new file takes its name as soon as it
+// is complete (it never stood there half-written); one that replaces a file waits
+// under the temporary name until every file is written.
+bool WriteEntry(void* z, const TEntry& e) {
+  if (unzGoToFilePos64(z, &e.position) != UNZ_OK) return false;
+  THandle out(CreateFileW(e.partial.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (out.h == INVALID_HANDLE_VALUE) return false;
+  bool ok = ReadEntry(z, e.size, [&](const char* data, unsigned n) {
+    DWORD written = 0;
+    return WriteFile(out.h, data, n, &written, nullptr) && written == n;
+  });
+  if (ok && !e.replaces) ok = RenameOpenFile(out.h, e.target);
+  if (!ok) {
+    FILE_DISPOSITION_INFO gone{TRUE};
+    SetFileInformationByHandle(out.h, FileDispositionInfo, &gone, sizeof gone);
   }
-  return rc == UNZ_END_OF_LIST_OF_FILE;
-}
-
-bool WritePartial(void* z, const Text& root, const TEntry& e) {
-  const Text parent = ParentOf(e.path.relative);
-  if ((!parent.empty() && !CreateFolders(root, parent)) || unzGoToFilePos64(z, &e.position) != UNZ_OK)
-    return false;
-  bool ok;
-  {
-    THandle out(CreateFileW(e.partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr));
-    if (out.h == INVALID_HANDLE_VALUE) return false;
-    ok = ReadEntry(z, e.size, [&](const char* data, unsigned n) {
-      DWORD written = 0;
-      return WriteFile(out.h, data, n, &written, nullptr) && written == n;
-    });
-  }
-  if (!ok) DeleteFileW(e.partial.c_str());
   return ok;
 }
 
 bool Replace(const TEntry& e) {
   const DWORD a = Attributes(e.target);
-  if (IsFile(a) && (a & FILE_ATTRIBUTE_READONLY))
+  if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY) && (a & FILE_ATTRIBUTE_READONLY))
     SetFileAttributesW(e.target.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
   return MoveFileExW(e.partial.c_str(), e.target.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-// Our temporary name for a file named `target`: "<target>.<entry number>.lochset-part".
-bool IsPartialName(const Text& name, const Text& target) {
-  const size_t head = target.size() + 1, tail = wcslen(kPartSuffix);
-  if (name.size() <= head + tail || _wcsnicmp(name.c_str(), target.c_str(), target.size()) != 0 ||
-      name[target.size()] != L'.' || _wcsicmp(name.c_str() + name.size() - tail, kPartSuffix) != 0)
-    return false;
-  return std::all_of(name.begin() + head, name.end() - tail, [](wchar_t c) { return c >= L'0' && c <= L'9'; });
-}
-
-// A run that ended half-way (the window closed, the process ended) leaves its
-// temporary files beside the targets. They are ours, so a run over the same
-// targets takes them away before it writes its own.
-void DeleteStalePartials(const std::vector<TEntry>& entries) {
-  for (const TEntry& e : entries) {
-    if (e.path.folder) continue;
-    const size_t slash = e.target.rfind(L'\\');
-    const Text folder = e.target.substr(0, slash + 1), name = e.target.substr(slash + 1);
-    WIN32_FIND_DATAW found;
-    HANDLE h = FindFirstFileW((e.target + L".*" + kPartSuffix).c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) continue;
-    do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsPartialName(found.cFileName, name))
-        DeleteFileW((folder + found.cFileName).c_str());
-    } while (FindNextFileW(h, &found));
-    FindClose(h);
-  }
-}
-
-void DeletePartials(const std::vector<TEntry>& entries, size_t from, size_t to) {
-  for (size_t i = from; i < to; ++i)
-    if (!entries[i].path.folder) DeleteFileW(entries[i].partial.c_str());
+// After a failure: the temporary files of entries [0, written) that still wait, and
+// the new files among them, so that the folder holds what it held before.
+void Undo(const std::vector<TEntry>& entries, size_t written) {
+  for (size_t i = 0; i < written; ++i)
+    if (!entries[i].path.folder) DeleteFileW((entries[i].replaces ? entries[i].partial : entries[i].target).c_str());
 }
 
 }  // namespace
@@ -205,29 +380,45 @@ int ZipExtract(const Text& archivePath, const Text& targetFolder, const TZipProg
   while (!root.empty() && (root.back() == L'\\' || root.back() == L'/')) root.pop_back();
   if (root.empty()) return 0;
 
-  zlib_filefunc64_def io;
-  fill_win32_filefunc64W(&io);
-  TArchive z(unzOpen2_64(archivePath.c_str(), &io));
+  // From memory; an archive too large for the address space is read as a file.
+  TMappedFile file(archivePath);
+  TArchive z;
+  if (file.Memory()) {
+    z = OpenFromMemory(file.Memory());
+  } else {
+    zlib_filefunc64_def io;
+    fill_win32_filefunc64W(&io);
+    z.reset(unzOpen2_64(archivePath.c_str(), &io));
+  }
   if (!z) return 0;
 
   std::vector<TEntry> entries;
-  if (!Survey(z.get(), root, entries)) return 0;
-  DeleteStalePartials(entries);
+  const uint64_t free = FreeSpace(root);
+  const uint64_t room = std::min(kMaxTotalSize, free > kSpareSpace ? free - kSpareSpace : 0);
+  if (!Survey(z.get(), room, DecodeCodePage, entries)) return 0;
+  TTargetTree tree;
+  tree.Read(root, Text());
+  if (!CheckTargets(root, tree, entries)) return 0;
+  // They are ours, so a run takes them away before it writes its own.
+  for (const Text& stale : tree.staleParts) DeleteFileW(stale.c_str());
   if (!IsFolder(Attributes(root)) && !CreateDirectoryW(root.c_str(), nullptr)) return 0;
 
+  TFolderMaker folders(root, tree);
   const size_t count = entries.size();
   for (size_t i = 0; i < count; ++i) {
     const TEntry& e = entries[i];
-    const bool ok = e.path.folder ? CreateFolders(root, e.path.relative) : WritePartial(z.get(), root, e);
-    if (!ok) {
-      DeletePartials(entries, 0, i);
+    const Text parent = e.path.folder ? e.path.relative : e.path.relative.substr(0, e.path.relative.rfind(L'\\'));
+    const bool hasParent = e.path.folder || e.path.relative.find(L'\\') != Text::npos;
+    if ((hasParent && !folders.Make(parent)) || (!e.path.folder && !WriteEntry(z.get(), e))) {
+      Undo(entries, i);
       return 0;
     }
     if (onProgress && i + 1 < count) onProgress(int((i + 1) * 100 / count));
   }
   for (size_t i = 0; i < count; ++i) {
-    if (!entries[i].path.folder && !Replace(entries[i])) {
-      DeletePartials(entries, i, count);
+    if (entries[i].replaces && !Replace(entries[i])) {
+      for (size_t k = i; k < count; ++k)
+        if (entries[k].replaces) DeleteFileW(entries[k].partial.c_str());
       return 0;
     }
   }

@@ -19,9 +19,67 @@ namespace {
 // The plugin whose entry function is running: its calls come with no effect yet.
 TVSTPlugin* UnderConstruction = nullptr;
 
-// Plugins write names into buffers of their own choosing of length; ours are far
-// larger than any published limit and always end in a zero.
-constexpr size_t TextBufferSize = 513;
+// Plugins write names into buffers of their own choosing of length. Each call gets a
+// zeroed buffer of its own, far larger than any published limit, off the stack (a
+// plugin that writes too much then overwrites nothing of the host's calls); what it
+// wrote is read up to its first zero and cut to the field's length.
+constexpr size_t TextBufferSize = 8192;
+
+// Field lengths in characters. Program names: what the host itself lets a name be;
+// parameter names, labels and displays: the long label of the published parameter
+// properties (many plugins write more than the 8 characters of the old limit).
+constexpr size_t ProgramNameLength = 63;
+constexpr size_t ParamTextLength = size_t(kVstMaxLabelLen);
+
+size_t TextLength(VstInt32 Opcode) {
+  switch (Opcode) {
+    case effGetProgramName:
+    case effGetProgramNameIndexed:
+      return ProgramNameLength;
+    case effGetParamName:
+    case effGetParamLabel:
+    case effGetParamDisplay:
+      return ParamTextLength;
+    case effGetEffectName:
+      return kVstMaxEffectNameLen;
+    case effGetVendorString:
+      return kVstMaxVendorStrLen;
+    default:  // product, shell sub-plugin names
+      return kVstMaxProductStrLen;
+  }
+}
+
+class TTextBuffer {
+ public:
+  TTextBuffer() : FData(TextBufferSize, '\0') {}
+  char* Data() { return FData.data(); }
+  void Clear() { std::fill(FData.begin(), FData.end(), '\0'); }
+  AnsiString Text(VstInt32 Opcode) const {
+    return AnsiString(FData.data(), strnlen(FData.data(), TextLength(Opcode)));
+  }
+
+ private:
+  std::vector<char> FData;
+};
+
+// The counts a plugin reports size the host's pins, loops and snapshots. No real plugin
+// comes near these; one beyond them is taken for damaged.
+constexpr VstInt32 MaxChannels = 256;
+constexpr VstInt32 MaxParams = 100000;
+constexpr VstInt32 MaxPrograms = 100000;
+// Parameter values kept for all programs of a plugin that keeps no chunks.
+constexpr uint64_t MaxSnapshotValues = uint64_t(1) << 22;
+// Events a plugin sends in one call; far more than a block of MIDI can carry.
+constexpr VstInt32 MaxPluginEvents = 65536;
+
+bool CountsInBounds(const AEffect& e) {
+  return e.numInputs <= MaxChannels && e.numOutputs <= MaxChannels && e.numParams <= MaxParams &&
+         e.numPrograms <= MaxPrograms;
+}
+
+// A count as the host uses it: negative ones are none, and a plugin that raises its
+// count past the bound after it was checked gets no more than the bound.
+int32_t Bounded(VstInt32 Count, VstInt32 Max) { return std::clamp(Count, 0, Max); }
 
 constexpr VstInt32 FlagNativeProcessing = VstInt32(0x80000000u);
 
@@ -204,10 +262,15 @@ VstIntPtr TVSTPlugin::Dispatch(VstInt32 Opcode, VstInt32 Index, VstIntPtr Value,
 }
 
 AnsiString TVSTPlugin::ReadText(VstInt32 Opcode, VstInt32 Index) {
-  char buffer[TextBufferSize] = {};
-  Dispatch(Opcode, Index, 0, buffer);
-  buffer[TextBufferSize - 1] = 0;
-  return buffer;
+  TTextBuffer buffer;
+  Dispatch(Opcode, Index, 0, buffer.Data());
+  return buffer.Text(Opcode);
+}
+
+int32_t TVSTPlugin::EffectParamCount() const { return FEffect ? Bounded(FEffect->numParams, MaxParams) : 0; }
+
+int32_t TVSTPlugin::EffectProgramCount() const {
+  return FEffect ? Bounded(FEffect->numPrograms, MaxPrograms) : 0;
 }
 
 TVSTPlugin::TVSTPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AInfo,
@@ -264,6 +327,11 @@ bool TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
     unload(L"Finished (no effect)");
     return false;
   }
+  if (!CountsInBounds(*effect)) {
+    LogDamagedCounts(*effect);
+    unload(L"Finished (no effect)");
+    return false;
+  }
   FEffect = effect;
   FEffect->resvd1 = reinterpret_cast<VstIntPtr>(this);
   if ((FInfo.Flags & pifAnswerShellId) && FUniqueId != 0)
@@ -275,6 +343,12 @@ bool TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
   Dispatch(effOpen);
   if (FFailed)
     return true;
+  if (!CountsInBounds(*FEffect)) {  // counts set while opening
+    LogDamagedCounts(*FEffect);
+    Dispatch(effClose);
+    unload(L"Finished (no effect)");
+    return false;
+  }
   SetSampleRate(Settings.SampleRate);
   SetBlockSize(Settings.BlockSize);
   FOpened = true;
@@ -295,14 +369,22 @@ bool TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
   FHasChunks = (FEffect->flags & effFlagsProgramChunks) != 0;
   FVstVersion = static_cast<int32_t>(Dispatch(effGetVstVersion));
   if (FVstVersion < 2 && !FIsShell) {
-    for (int32_t i = 0; i < FEffect->numPrograms; ++i)
+    const int32_t programs = EffectProgramCount();
+    FKeptProgramNames.reserve(size_t(programs));
+    for (int32_t i = 0; i < programs; ++i)
       FKeptProgramNames.push_back(StringToAnsi(GetProgramName(i, false)));
   }
   SelectProgram(0);
   if (!GetProperties(ppWrapperPrograms))
     TakeProgramSnapshot(FSnapshot);
-  if (FVstVersion < 2 && !FHasChunks)
-    SnapshotEveryProgram();
+  if (FVstVersion < 2 && !FHasChunks) {
+    // Every program's values are kept: within the bounds of each count, their product
+    // may still be more than any plugin needs, and creation would take for ever.
+    if (uint64_t(EffectProgramCount()) * uint64_t(EffectParamCount()) <= MaxSnapshotValues)
+      SnapshotEveryProgram();
+    else
+      Log(L"Too many programs and parameters to keep every program's values", 1);
+  }
   return true;
 }
 
@@ -340,6 +422,12 @@ TVSTPlugin::~TVSTPlugin() {
 
 VstEntryProc TVSTPlugin::GetEntryPoint(HMODULE Module) { return FindVstEntryPoint(Module); }
 
+void TVSTPlugin::LogDamagedCounts(const AEffect& Effect) {
+  Log(Format(L"The plugin reports %d inputs, %d outputs, %d parameters and %d programs; it is taken for damaged",
+             Effect.numInputs, Effect.numOutputs, Effect.numParams, Effect.numPrograms),
+      2);
+}
+
 // ---------------------------------------------------------------------------
 // The plugin's calls to the host
 
@@ -374,7 +462,8 @@ VstIntPtr TVSTPlugin::HostCallback(VstInt32 Opcode, VstInt32 Index, VstIntPtr Va
       const VstEvents* events = static_cast<const VstEvents*>(Ptr);
       if (!events)
         return 0;
-      for (VstInt32 i = 0; i < events->numEvents; ++i) {
+      const VstInt32 count = Bounded(events->numEvents, MaxPluginEvents);
+      for (VstInt32 i = 0; i < count; ++i) {
         const VstEvent* e = events->events[i];
         if (!e)
           continue;
@@ -686,25 +775,25 @@ int32_t TVSTPlugin::GetCurrentProgram() { return static_cast<int32_t>(Dispatch(e
 String TVSTPlugin::GetProgramName(int32_t Index, bool) {
   if (!FEffect)
     return L"";
-  char buffer[TextBufferSize] = {};
-  if (Dispatch(effGetProgramNameIndexed, Index, -1, buffer) == 0) {
+  TTextBuffer buffer;
+  if (Dispatch(effGetProgramNameIndexed, Index, -1, buffer.Data()) == 0) {
     // Without the indexed query: the current program's name, when it is that one.
     if (Index != GetCurrentProgram()) {
       if (Index >= 0 && size_t(Index) < FKeptProgramNames.size())
         return AnsiToString(FKeptProgramNames[Index]);
       return L"";
     }
-    std::memset(buffer, 0, sizeof buffer);
-    Dispatch(effGetProgramName, 0, 0, buffer);
+    buffer.Clear();
+    Dispatch(effGetProgramName, 0, 0, buffer.Data());
   }
-  buffer[TextBufferSize - 1] = 0;
-  return AnsiToString(buffer);
+  return AnsiToString(buffer.Text(effGetProgramName));
 }
 
 void TVSTPlugin::ReadProgramNames() {
   if (!FEffect)
     return;
-  for (int32_t i = 0; i < FEffect->numPrograms && size_t(i) < FKeptProgramNames.size(); ++i)
+  const int32_t programs = EffectProgramCount();
+  for (int32_t i = 0; i < programs && size_t(i) < FKeptProgramNames.size(); ++i)
     FKeptProgramNames[i] = StringToAnsi(GetProgramName(i, false));
 }
 
@@ -718,10 +807,10 @@ void TVSTPlugin::SetProgramNameOf(int32_t Index, const AnsiString& Name, bool No
   const int32_t current = GetCurrentProgram();
   if (Index != current)
     SelectProgram(Index);
-  char buffer[TextBufferSize] = {};
-  std::memcpy(buffer, Name.data(), std::min<size_t>(Name.size(), 63));
-  Dispatch(effSetProgramName, 0, 0, buffer);
-  Dispatch(effGetProgramName, 0, 0, buffer);
+  TTextBuffer buffer;
+  std::memcpy(buffer.Data(), Name.data(), std::min(Name.size(), ProgramNameLength));
+  Dispatch(effSetProgramName, 0, 0, buffer.Data());
+  Dispatch(effGetProgramName, 0, 0, buffer.Data());
   if (Index != current)
     SelectProgram(current);
   if (Notify)
@@ -757,9 +846,11 @@ void TVSTPlugin::TakeProgramSnapshot(TVSTProgramSnapshot& Snapshot) {
     Snapshot.Chunk = GetChunk(1);
     Snapshot.Valid = !Snapshot.Chunk.empty();
   } else {
-    for (int32_t i = 0; i < FEffect->numParams; ++i)
-      Snapshot.Values.push_back(GetParamValue(i));
-    Snapshot.Valid = FEffect->numParams > 0;
+    const int32_t params = EffectParamCount();
+    Snapshot.Values.resize(size_t(params));
+    for (int32_t i = 0; i < params; ++i)
+      Snapshot.Values[size_t(i)] = GetParamValue(i);
+    Snapshot.Valid = params > 0;
   }
   Snapshot.Program = GetCurrentProgram();
   Snapshot.Name = StringToAnsi(GetProgramName(Snapshot.Program, false));
@@ -787,8 +878,9 @@ void TVSTPlugin::RestoreSnapshot() {
 
 void TVSTPlugin::SnapshotEveryProgram() {
   const int32_t current = GetCurrentProgram();
-  FProgramSnapshots.assign(std::max(FEffect->numPrograms, 0), {});
-  for (int32_t i = 0; i < FEffect->numPrograms; ++i) {
+  const int32_t programs = EffectProgramCount();
+  FProgramSnapshots.assign(size_t(programs), {});
+  for (int32_t i = 0; i < programs; ++i) {
     Dispatch(effSetProgram, 0, i);
     TakeProgramSnapshot(FProgramSnapshots[i]);
   }
@@ -826,8 +918,12 @@ void TVSTPlugin::UpdateInfo() {
   if (!FOpened || !FEffect)
     return;
   const AEffect& e = *FEffect;
-  FParamCount = std::max(e.numParams, 0);
-  SetPinCounts(e.numInputs, e.numOutputs);
+  if (!CountsInBounds(e) && !FFailed) {  // raised past the bounds after loading
+    LogDamagedCounts(e);
+    FFailed = true;
+  }
+  FParamCount = EffectParamCount();
+  SetPinCounts(Bounded(e.numInputs, MaxChannels), Bounded(e.numOutputs, MaxChannels));
   int32_t caps = 0;
   if (e.numInputs > 1)
     caps |= 128;
@@ -843,7 +939,7 @@ void TVSTPlugin::UpdateInfo() {
     caps |= 0x100;
   FReportedLatency = e.initialDelay;
   FLatency = e.initialDelay;
-  FProgramCount = std::max(e.numPrograms, 0);
+  FProgramCount = EffectProgramCount();
   char canDo[] = "receiveVstMidiEvent";
   FWantsMidi = Dispatch(effCanDo, 0, 0, canDo) >= 0 || FMidiWanted;
   FCapabilities = caps | 0x22381D;
@@ -864,12 +960,12 @@ void TVSTPlugin::EnumShellPlugins() {
   if (!FEffect || !FShellPlugins.Items.empty())
     return;
   for (int i = 0; i < MaxShellPlugins; ++i) {
-    char name[TextBufferSize] = {};
-    const VstIntPtr id = Dispatch(effShellGetNextPlugin, 0, 0, name);
-    name[TextBufferSize - 1] = 0;
-    if (id == 0 || name[0] == 0)
+    TTextBuffer name;
+    const VstIntPtr id = Dispatch(effShellGetNextPlugin, 0, 0, name.Data());
+    const AnsiString text = name.Text(effShellGetNextPlugin);
+    if (id == 0 || text.empty())
       return;
-    FShellPlugins.Items.push_back({AnsiToString(name), FInfo.Kind, static_cast<int32_t>(id), TGUID{}});
+    FShellPlugins.Items.push_back({AnsiToString(text), FInfo.Kind, static_cast<int32_t>(id), TGUID{}});
   }
   Log(L"EnumShellPlugins: the list is cut off after " + IntToStr(MaxShellPlugins) + L" entries", 1);
 }
@@ -927,10 +1023,13 @@ bool TVSTPlugin::SaveCubasePreset(TStream* Stream, bool SingleProgram) {
   } else if (SingleProgram) {
     list.push_back(program(current));
   } else if (FHasChunks) {
-    list.push_back(MakeFxBankChunk(FUniqueId, version, FEffect->numPrograms, GetChunk(0)));
+    list.push_back(MakeFxBankChunk(FUniqueId, version, EffectProgramCount(), GetChunk(0)));
+  } else if (uint64_t(EffectProgramCount()) * (56 + 4 * uint64_t(FParamCount)) > FxMaxFileSize) {
+    Log(L"SaveCubasePreset: a bank of this many programs and parameters is larger than any preset file", 2);
+    return false;
   } else {
     TFxChunkList programs;
-    for (int32_t p = 0; p < FEffect->numPrograms; ++p) {
+    for (int32_t p = 0, count = EffectProgramCount(); p < count; ++p) {
       SelectProgram(p);
       programs.push_back(program(p));
     }

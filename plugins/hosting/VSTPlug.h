@@ -3,8 +3,8 @@
 // sub-plugins, fxp/fxb files), and answers the plugin's calls to the host.
 //
 // Every call into the plugin runs inside the foreign-code guard: a hardware fault in
-// the plugin marks it failed (GetFailed), no further call reaches it, and the host
-// goes on. The guard also puts the FPU control words back after each call.
+// the plugin, or an exception it leaves unhandled, marks it failed (GetFailed), no
+// further call reaches it, and the host goes on. The guard also puts the FPU control words back after each call.
 #pragma once
 
 #include <windows.h>
@@ -92,7 +92,8 @@ class TVSTPlugin : public TBaseAudioPlugin {
 
   AEffect* GetEffect() const { return FEffect; }
   HMODULE GetModule() const { return FModule; }
-  // True once the plugin raised a hardware fault; it is not called again.
+  // True once the plugin raised a hardware fault or an exception it left unhandled, or
+  // reported counts beyond any real plugin's; it is not called again.
   bool GetFailed() const { return FFailed; }
   bool GetIsShell() const { return FIsShell; }
   bool GetHasChunks() const { return FHasChunks; }
@@ -126,6 +127,10 @@ class TVSTPlugin : public TBaseAudioPlugin {
   void SelectProgram(int32_t Index);
   void SetProgramNameOf(int32_t Index, const AnsiString& Name, bool Notify);
   AnsiString ReadText(VstInt32 Opcode, VstInt32 Index);
+  // The effect's parameter and program counts as far as the host trusts them.
+  int32_t EffectParamCount() const;
+  int32_t EffectProgramCount() const;
+  void LogDamagedCounts(const AEffect& Effect);
   void ReadProgramNames();
   void SnapshotEveryProgram();
   void SendEvents();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "CallGuard.h"
 #include "FpuControl.h"
@@ -81,7 +82,52 @@ TEST_F(CallGuardTest, NestsRepeatsAndWorksOnEveryThread) {
   EXPECT_TRUE(threadCaught);
 }
 
-TEST_F(CallGuardTest, OurOwnExceptionsStillPassThrough) {
-  EXPECT_THROW(Guarded([] { throw std::runtime_error("ours"); }), std::runtime_error);
-  EXPECT_FALSE(Guarded([&] { Divide(1, 0); }));  // the guard still works afterwards
+TEST_F(CallGuardTest, EndsCallsThatASoftwareExceptionLeavesUnhandled) {
+  auto throwMsvc = ExportOf<void (*)()>(Lib, "FixtureThrowMsvc");
+  auto raise = ExportOf<void (*)(DWORD)>(Lib, "FixtureRaise");
+  ASSERT_TRUE(throwMsvc && raise);
+  struct Case { const char* Name; std::function<void()> Call; uint32_t Code; };
+  std::vector<Case> cases = {
+      {"MSVC C++ throw", [&] { throwMsvc(); }, 0xE06D7363},
+      {"other software exception", [&] { raise(0xE0564B01); }, 0xE0564B01},
+      {"a throw of our own", [] { throw std::runtime_error("ours"); }, 0x20474343},
+      {"after an FPU change", [&] { ChangeFpu(); throwMsvc(); }, 0xE06D7363},
+  };
+#ifdef _WIN64
+  // i686 GCC code unwinds its throws by itself and ends the process when none
+  // catches them; x86_64 GCC code raises them through the system's dispatch.
+  auto throwCpp = ExportOf<void (*)()>(Lib, "FixtureThrowCpp");
+  ASSERT_TRUE(throwCpp);
+  cases.push_back({"GCC C++ throw", [&] { throwCpp(); }, 0x20474343});
+#endif
+  for (int round = 0; round < 50; ++round) {  // a stale frame record would show on a later round
+    for (const Case& c : cases) {
+      TGuardFault fault{};
+      EXPECT_FALSE(Guarded(c.Call, &fault)) << c.Name;
+      EXPECT_EQ(fault.Code, c.Code) << c.Name;
+      ExpectDefaultFpu();
+    }
+  }
+  EXPECT_FALSE(Guarded([&] { Divide(1, 0); }));  // the hardware path still works afterwards
+  bool threadCaught = false;
+  std::thread t([&] { threadCaught = !Guarded([&] { throwMsvc(); }); });
+  t.join();
+  EXPECT_TRUE(threadCaught);
+}
+
+TEST_F(CallGuardTest, ExceptionsTheForeignCodeHandlesStayItsOwn) {
+  auto throwAndCatch = ExportOf<int (*)(int)>(Lib, "FixtureThrowAndCatch");
+  auto throwMsvc = ExportOf<void (*)()>(Lib, "FixtureThrowMsvc");
+  ASSERT_TRUE(throwAndCatch && throwMsvc);
+  int result = 0;
+  EXPECT_TRUE(Guarded([&] { result = throwAndCatch(6); }));
+  EXPECT_EQ(result, 7);
+  // A handler inside the call (here an inner guard) takes it before the outer guard sees it.
+  bool innerCaught = false;
+  EXPECT_TRUE(Guarded([&] {
+    innerCaught = !Guarded([&] { throwMsvc(); });
+    result = throwAndCatch(1);
+  }));
+  EXPECT_TRUE(innerCaught);
+  EXPECT_EQ(result, 2);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "TestSupport.h"
@@ -84,6 +85,16 @@ TEST_F(ZipExtractTest, RefusesBadArchivesWithoutWritingAnything) {
       {"trailing dot", {good, {"evil.txt.", "evil"}}},
       {"folder where a file is", {good, {"QV.EXE/evil.txt", "evil"}}},
       {"file where a folder is", {good, {"System", "evil"}}},
+      {"the same file twice", {good, {"b.txt", "one"}, {"b.txt", "two"}}},
+      {"the same file in another letter case", {good, {"PLUGINS/First.DLL", "two", true}}},
+      {"a file and a folder of one name", {good, {"b.txt", "one"}, {"B.TXT/"}}},
+      {"a device with a superscript digit", {good, {.name = "COM\xC2\xB9.txt", .data = "evil", .flags = 0x800}}},
+      {"a symbolic link", {good, {.name = "link", .data = "/etc/passwd", .madeBy = 0x0314, .external = 0120777u << 16}}},
+      {"a device node", {good, {.name = "tty", .madeBy = 0x0314, .external = 0020666u << 16}}},
+      {"more than 4 GiB in all",
+       {good, {.name = "b.bin", .data = "x", .declared = 3ull << 30}, {.name = "c.bin", .data = "y", .declared = 3ull << 30}}},
+      {"more than the volume holds", {good, {.name = "b.bin", .data = "x", .declared = 1ull << 50}}},
+      {"more data than declared", {good, {.name = "b.bin", .data = kBig, .deflate = true, .declared = 1000}}},
   };
   const auto before = Snapshot(work_);
   for (const auto& c : cases) {
@@ -94,6 +105,42 @@ TEST_F(ZipExtractTest, RefusesBadArchivesWithoutWritingAnything) {
     EXPECT_TRUE(progress.empty()) << c.what;
     EXPECT_EQ(before, Snapshot(work_)) << c.what;
     EXPECT_FALSE(Exists(scratch_ / L"evil.txt")) << c.what;
+  }
+}
+
+// The system code page of this run: ctest runs the program under code pages 1252 and 936.
+TEST_F(ZipExtractTest, NamesComeFromTheUnicodeFieldOrUtf8OrTheCodePage) {
+  const std::string utf8 = "\xE6\xB1\x89\xE5\x8C\x96", gbk = "\xBA\xBA\xBB\xAF";  // 汉化
+  ASSERT_EQ(1, Extract(MakeZip({
+                   {.name = gbk + "/a.txt", .data = "field", .extra = UnicodePathField(gbk + "/a.txt", utf8 + "/a.txt")},
+                   {.name = utf8 + "/b.txt", .data = "flag", .flags = 0x800},
+                   {.name = utf8 + "/c.txt", .data = "no flag"},
+                   {.name = "d" + gbk + ".txt", .data = "code page"},
+               })));
+  EXPECT_EQ("field", ReadBytes(work_ + L"\\汉化\\a.txt"));
+  EXPECT_EQ("flag", ReadBytes(work_ + L"\\汉化\\b.txt"));
+  EXPECT_EQ("no flag", ReadBytes(work_ + L"\\汉化\\c.txt"));
+  const UINT acp = GetACP();
+  if (const char* expected = std::getenv("VX_EXPECT_ACP")) {
+    EXPECT_EQ(UINT(std::atoi(expected)), acp);
+  }
+  if (acp == 936) {
+    EXPECT_EQ("code page", ReadBytes(work_ + L"\\d汉化.txt"));
+  }
+  if (acp == 1252) {
+    EXPECT_EQ("code page", ReadBytes(work_ + L"\\d\u00BA\u00BA\u00BB\u00AF.txt"));
+  }
+
+  // A name in code page 1252 reads as such there, and is no name at all in 936.
+  const auto before = Snapshot(work_);
+  const int latin = Extract(MakeZip({{"caf\xE9.txt", "latin"}}));
+  if (acp == 1252) {
+    EXPECT_EQ(1, latin);
+    EXPECT_EQ("latin", ReadBytes(work_ + L"\\caf\u00E9.txt"));
+  }
+  if (acp == 936) {
+    EXPECT_EQ(0, latin);
+    EXPECT_EQ(before, Snapshot(work_));
   }
 }
 
@@ -172,7 +219,9 @@ TEST_F(ZipExtractTest, FailureWhileWritingLeavesNoPartFileAndNoHalfWrittenTarget
   }
 }
 
-TEST_F(ZipExtractTest, TakesAwayPartFilesThatAnEndedRunLeftForItsTargets) {
+TEST_F(ZipExtractTest, TakesAwayPartFilesThatAnEndedRunLeftAnywhereInTheFolder) {
+  CreateDirectoryW((work_ + L"\\Deep").c_str(), nullptr);
+  CreateDirectoryW((work_ + L"\\Deep\\er").c_str(), nullptr);
   const struct {
     const wchar_t* path;
     bool stays;
@@ -180,7 +229,8 @@ TEST_F(ZipExtractTest, TakesAwayPartFilesThatAnEndedRunLeftForItsTargets) {
       {L"System\\old.txt.7.lochset-part", false},  // written by a run of another archive
       {L"a.txt.0.lochset-part", false},
       {L"A.TXT.12.LOCHSET-PART", false},
-      {L"other.txt.3.lochset-part", true},          // not a target of this archive
+      {L"other.txt.3.lochset-part", false},         // not a target of this archive
+      {L"Deep\\er\\gone.dll.41.lochset-part", false},
       {L"System\\old.txt.lochset-part", true},      // not a name that extraction makes
       {L"System\\old.txt.x7.lochset-part", true},
   };
@@ -193,6 +243,7 @@ TEST_F(ZipExtractTest, TakesAwayPartFilesThatAnEndedRunLeftForItsTargets) {
 
   ASSERT_EQ(1, Extract(MakeZip({{"a.txt", "new a"}, {"System/old.txt", "new", true}})));
   for (const auto& l : leftovers) EXPECT_EQ(l.stays, Exists(work_ + L"\\" + l.path)) << l.path;
+  EXPECT_TRUE(Exists(work_ + L"\\Deep\\er"));
   EXPECT_EQ("new a", ReadBytes(work_ + L"\\a.txt"));
   EXPECT_EQ("new", ReadBytes(work_ + L"\\System\\old.txt"));
 }

@@ -194,6 +194,7 @@ enum VstStringLimits : VstInt32 {
   kVstMaxVendorStrLen = 64,
   kVstMaxProductStrLen = 64,
   kVstMaxEffectNameLen = 32,
+  kVstMaxLabelLen = 64,
 };
 
 enum VstProcessLevel : VstInt32 {

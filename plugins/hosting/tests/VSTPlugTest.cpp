@@ -370,6 +370,13 @@ TEST_F(VSTPlug, AutomationEventsAndVendorDataFromThePlugin) {
   } events{3, 0, {reinterpret_cast<VstEvent*>(&note), nullptr, reinterpret_cast<VstEvent*>(&badSysex)}};
   Call(*p, audioMasterProcessEvents, 0, 0, &events);
   EXPECT_EQ(Host.Midi, std::vector<uint32_t>{0x643C90});
+  // A count beyond any block's worth of events: only so many are read.
+  std::vector<VstEvent*> many(offsetof(VstEvents, events) / sizeof(VstEvent*) + 65536 + 8,
+                              reinterpret_cast<VstEvent*>(&note));
+  reinterpret_cast<VstEvents*>(many.data())->numEvents = 0x7FFFFFFF;
+  Host.Midi.clear();
+  Call(*p, audioMasterProcessEvents, 0, 0, many.data());
+  EXPECT_EQ(Host.Midi.size(), 65536u);
 
   // A vendor record whose item count is out of any sane range is not copied.
   const VstInt32 vendorId = VstFourCC('K', 'X', 'v', 'i');
@@ -589,10 +596,110 @@ TEST_F(VSTPlug, FpuControlWordsAreRestoredAfterThePlugin) {
   EXPECT_EQ(GetMxcsr() & ~0x3Fu, DefaultMxcsr);
 }
 
-TEST_F(VSTPlug, OverlongVendorStringStaysInItsBuffer) {
-  auto p = Load(L"vxt_long_vendor");
+TEST_F(VSTPlug, CountsBeyondAnyRealPluginFailToLoad) {
+  for (const wchar_t* count : {L"inputs", L"outputs", L"params", L"programs"})
+    for (const wchar_t* size : {L"max", L"200k"}) {
+      const String dll = String(L"vxt_claim_") + count + L"_" + size;
+      SCOPED_TRACE(StringToAnsi(dll));
+      auto p = Load(dll);
+      EXPECT_EQ(p->GetEffect(), nullptr);
+      EXPECT_EQ(p->GetModule(), nullptr);
+      EXPECT_EQ(p->GetParamCount(), 0);
+      EXPECT_EQ(Host.Lines.back(), L"Finished (no effect)");
+    }
+  // Counts that grow while the effect opens: it is closed again and fails alike.
+  SetEnvironmentVariableA("VXT_CLOSED", nullptr);
+  auto atOpen = Load(L"vxt_claim_at_open");
+  EXPECT_EQ(atOpen->GetEffect(), nullptr);
+  char mark[64] = {};
+  EXPECT_GT(GetEnvironmentVariableA("VXT_CLOSED", mark, sizeof mark), 0u);
+  EXPECT_STREQ(mark, "Vxt Gain mains=0");
+
+  // Up to the bounds a plugin loads, and the host is usable after the damaged ones.
+  auto large = Load(L"vxt_claim_in_bounds");
+  ASSERT_NE(large->GetEffect(), nullptr);
+  EXPECT_EQ(large->GetParamCount(), 100000);
+  EXPECT_EQ(large->GetProgramCount(), 1000);
+  EXPECT_EQ(large->GetInputPins().size(), 256u);
+  // An old plugin whose programs the host keeps itself: not every program's values
+  // then, nor a bank file of them.
+  auto old = Load(L"vxt_claim_in_bounds_v1");
+  ASSERT_NE(old->GetEffect(), nullptr);
+  EXPECT_EQ(old->GetProgramCount(), 100000);
+  EXPECT_TRUE(Host.Logged(L"Too many programs and parameters to keep every program's values"));
+  TMemoryStream bank;
+  EXPECT_FALSE(old->SaveCubasePreset(&bank, false));
+  EXPECT_EQ(bank.GetSize(), 0);
+  auto healthy = Load(L"vxt_gain");
+  ASSERT_NE(healthy->GetEffect(), nullptr);
+  TBlock block(32);
+  healthy->Process(block.InPtr, block.OutPtr, 32);
+  EXPECT_EQ(block.Out[0][31], block.In[0][31]);
+}
+
+TEST_F(VSTPlug, OverlongTextsAreCutToTheirFields) {
+  auto vendor = Load(L"vxt_long_vendor");  // 300 characters
+  ASSERT_NE(vendor->GetEffect(), nullptr);
+  EXPECT_EQ(vendor->GetVendorName(), AnsiString(64, 'V'));
+
+  // 4000 characters into every field: each call has room, each text is cut.
+  auto p = Load(L"vxt_long_names");
   ASSERT_NE(p->GetEffect(), nullptr);
-  EXPECT_EQ(p->GetVendorName(), AnsiString(300, 'V'));
+  EXPECT_FALSE(p->GetFailed());
+  const String n(64, L'n');
+  EXPECT_EQ(p->GetParamName(0), n);
+  EXPECT_EQ(p->GetParamLabel(0), n);
+  EXPECT_EQ(p->GetParamDisplay(0, false), n);
+  EXPECT_EQ(p->GetProgramName(1, false), String(63, L'n'));
+  EXPECT_EQ(p->GetVendorName(), AnsiString(64, 'n'));
+  EXPECT_EQ(p->GetDisplayName(), String(32, L'n'));
+  String name = L"Renamed";
+  p->SetProgramName(0, name, false);
+  EXPECT_EQ(p->GetProgramName(0, false), String(63, L'n'));
+  TBlock block(32);
+  p->Process(block.InPtr, block.OutPtr, 32);
+  EXPECT_EQ(block.Out[1][31], block.In[1][31]);
+
+  auto shell = Load(L"vxt_shell_long_names");
+  ASSERT_NE(shell->GetEffect(), nullptr);
+  const std::vector<TShellPluginInfo>& list = shell->GetShellPlugins().Items;
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].Name, n);
+}
+
+TEST_F(VSTPlug, ExceptionsThePluginLeavesUnhandledMarkItFailed) {
+  std::vector<const wchar_t*> atEntry = {L"vxt_throw_entry"}, atOpen = {L"vxt_throw_open"};
+#ifdef _WIN64
+  // i686 GCC code unwinds its own throws without the system and ends its process when
+  // none catches them, whoever hosts it; x86_64 GCC code raises them like MSVC code.
+  atEntry.push_back(L"vxt_throw_entry_gcc");
+  atOpen.push_back(L"vxt_throw_open_gcc");
+#endif
+  for (const wchar_t* dll : atEntry) {
+    SCOPED_TRACE(StringToAnsi(dll));
+    auto p = Load(dll);
+    EXPECT_TRUE(p->GetFailed());
+    EXPECT_EQ(p->GetEffect(), nullptr);
+    EXPECT_TRUE(Host.Logged(L"Finished (no effect)"));
+  }
+  for (const wchar_t* dll : atOpen) {
+    SCOPED_TRACE(StringToAnsi(dll));
+    auto p = Load(dll);
+    EXPECT_TRUE(p->GetFailed());
+    EXPECT_FALSE(p->GetOpened());
+    TBlock block(16);
+    p->Process(block.InPtr, block.OutPtr, 16);  // not called again
+  }
+  // One that throws and catches inside every call keeps working.
+  auto own = Load(L"vxt_throw_caught");
+  ASSERT_NE(own->GetEffect(), nullptr);
+  EXPECT_FALSE(own->GetFailed());
+  EXPECT_EQ(own->GetProgramName(1, false), L"Half");
+  own->SetProgram(1);
+  TBlock block(32);
+  own->Process(block.InPtr, block.OutPtr, 32);
+  EXPECT_FALSE(own->GetFailed());
+  EXPECT_EQ(block.Out[0][31], block.In[0][31] * 0.5f);
 }
 
 TEST_F(VSTPlug, ProjectStateIsSavedAndRestored) {

@@ -5,19 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
 VstIntPtr gEntryAnswers[4] = {};
 
-// Copies text into a buffer the host gave, limit characters at most and a zero.
-void CopyText(void* ptr, const std::string& text, size_t limit) {
-  if (!ptr)
-    return;
-  const size_t n = std::min(text.size(), limit);
-  std::memcpy(ptr, text.data(), n);
-  static_cast<char*>(ptr)[n] = 0;
-}
+// What the side file's names=long writes into every name field, and a zero.
+constexpr size_t LongNameBytes = 4000;
 
 // Leaves the FPU in a state no host would choose: rounding toward zero, 24-bit x87
 // precision, flush-to-zero and denormals-are-zero in SSE.
@@ -34,6 +29,17 @@ volatile int* volatile NoWhere = nullptr;
 
 [[gnu::noinline]] void Crash() {
   *NoWhere = 1;
+}
+
+// A C++ exception that nothing in the plugin catches: a throw of this compiler, or
+// what a throw of MSVC-built code raises (the exception code, non-continuable, with
+// the magic number, the object and its type description).
+void Throw(const TVxtOptions& options) {
+  if (options.Get("exception") != "msvc")
+    throw std::runtime_error("Vxt test exception");
+  static int object = 1;
+  ULONG_PTR args[3] = {0x19930520, reinterpret_cast<ULONG_PTR>(&object), 0};
+  RaiseException(0xE06D7363, EXCEPTION_NONCONTINUABLE, 3, args);
 }
 
 }  // namespace
@@ -78,7 +84,31 @@ TVxtPlug::TVxtPlug(audioMasterCallback host, const TVxtOptions& options, const c
 AEffect* TVxtPlug::EntryResult() {
   if (FOptions.Get("magic") == "wrong")
     FEffect.magic = VstFourCC('N', 'o', 'p', 'e');
+  if (FOptions.Get("claim_at") != "open")
+    ApplyClaims();
+  if (FOptions.Get("throw") == "entry")
+    Throw(FOptions);
   return &FEffect;
+}
+
+void TVxtPlug::ApplyClaims() {
+  FEffect.numInputs = FOptions.GetInt("claim_inputs", FEffect.numInputs);
+  FEffect.numOutputs = FOptions.GetInt("claim_outputs", FEffect.numOutputs);
+  FEffect.numParams = FOptions.GetInt("claim_params", FEffect.numParams);
+  FEffect.numPrograms = FOptions.GetInt("claim_programs", FEffect.numPrograms);
+}
+
+void TVxtPlug::CopyText(void* ptr, const std::string& text, size_t limit) const {
+  if (!ptr)
+    return;
+  if (FOptions.Get("names") == "long") {
+    std::memset(ptr, 'n', LongNameBytes);
+    static_cast<char*>(ptr)[LongNameBytes] = 0;
+    return;
+  }
+  const size_t n = std::min(text.size(), limit);
+  std::memcpy(ptr, text.data(), n);
+  static_cast<char*>(ptr)[n] = 0;
 }
 
 VstIntPtr TVxtPlug::Host(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
@@ -110,11 +140,21 @@ void TVxtPlug::LoadChunk(bool, const uint8_t*, size_t) {}
 
 VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   const bool validProgram = index >= 0 && index < static_cast<int>(FPrograms.size());
+  if (FOptions.Get("throw") == "caught") {
+    try {
+      Throw(FOptions);
+    } catch (const std::exception&) {
+    }
+  }
   switch (opcode) {
     case effOpen:
       ++FOpenCount;
       if (FOptions.Get("crash") == "open")
         Crash();
+      if (FOptions.Get("throw") == "open")
+        Throw(FOptions);
+      if (FOptions.Get("claim_at") == "open")
+        ApplyClaims();
       if (FOptions.Get("fpu") == "change")
         ChangeFpu();
       return 0;
@@ -143,7 +183,7 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
       CopyText(ptr, "dB", kVstMaxParamStrLen);
       return 0;
     case effGetParamDisplay:
-      if (index >= 0 && index < FEffect.numParams) {
+      if (index >= 0 && size_t(index) < Current().values.size()) {
         char text[32];
         std::snprintf(text, sizeof text, "%.3f", Param(index));
         CopyText(ptr, text, kVstMaxParamStrLen);
@@ -195,7 +235,7 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     case effGetVendorVersion:
       return 1000;
     case effGetVstVersion:
-      return kVstVersion;
+      return FOptions.GetInt("vst_version", kVstVersion);
     case effVendorSpecific:
       if (index == VxtQueryIndex) {
         switch (value) {
@@ -260,13 +300,14 @@ void VSTCALL TVxtPlug::ProcessDoubleProc(AEffect* e, double** in, double** out, 
   ++Of(e)->FDoubleBlocks;
 }
 
+// Bounded by the values kept, not by numParams: a side file may make the plugin claim more.
 void VSTCALL TVxtPlug::SetParameterProc(AEffect* e, VstInt32 index, float value) {
   TVxtPlug* plug = Of(e);
-  if (index >= 0 && index < e->numParams)
+  if (index >= 0 && size_t(index) < plug->Current().values.size())
     plug->Current().values[index] = value;
 }
 
 float VSTCALL TVxtPlug::GetParameterProc(AEffect* e, VstInt32 index) {
   TVxtPlug* plug = Of(e);
-  return index >= 0 && index < e->numParams ? plug->Param(index) : 0.0f;
+  return index >= 0 && size_t(index) < plug->Current().values.size() ? plug->Param(index) : 0.0f;
 }

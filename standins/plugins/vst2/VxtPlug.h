@@ -15,6 +15,16 @@
 //   idle=reenter                 effIdle calls audioMasterIdle before it returns
 //   native=float | native=double flag bit 31 (the workstation's own block layout); with
 //                                "double" also a double entry (effFlagsCanDoubleReplacing)
+//   claim_inputs=N, claim_outputs=N, claim_params=N, claim_programs=N
+//                                the effect reports these counts (keeping only its own
+//                                parameters and programs); with claim_at=open from effOpen on
+//   names=long                   every name, label, display and vendor/product text is
+//                                4000 characters and a zero, whatever the field's length
+//   throw=entry | throw=open     the entry function or effOpen throws a C++ exception that
+//                                the plugin leaves unhandled; exception=msvc raises what
+//                                MSVC-built code raises, else a throw of this compiler
+//   throw=caught                 every dispatcher call throws and catches one inside itself
+//   vst_version=N                effGetVstVersion answers N
 #pragma once
 
 #include <vst2/Vst2.h>
@@ -68,6 +78,8 @@ class TVxtPlug {
   float Param(int index) const { return FPrograms[FProgram].values[index]; }
   // Runs the failures and the automation of the side file that belong to processing.
   void ProcessFaults();
+  // Copies text into a buffer the host gave, limit characters at most and a zero.
+  void CopyText(void* ptr, const std::string& text, size_t limit) const;
 
   virtual VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
   virtual void Process(float** inputs, float** outputs, VstInt32 frames, bool replacing) = 0;
@@ -100,6 +112,7 @@ class TVxtPlug {
   static void VSTCALL SetParameterProc(AEffect*, VstInt32, float);
   static float VSTCALL GetParameterProc(AEffect*, VstInt32);
   static TVxtPlug* Of(AEffect* e) { return static_cast<TVxtPlug*>(e->object); }
+  void ApplyClaims();
 
   AEffect FEffect{};
   audioMasterCallback FHost;

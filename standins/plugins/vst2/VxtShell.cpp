@@ -25,7 +25,7 @@ class TVxtShell : public TVxtPlug {
       const size_t at = FOptions.Get("shell") == "endless" ? 0 : FNext++;
       if (at >= 2 || !ptr)
         return 0;
-      std::strcpy(static_cast<char*>(ptr), list[at].name);
+      CopyText(ptr, list[at].name, kVstMaxProductStrLen);
       return list[at].id;
     }
     return TVxtPlug::Dispatch(opcode, index, value, ptr, opt);
