@@ -644,7 +644,7 @@ TEST(VST3Host, FaultsInThePluginLeaveTheHostAlive) {
   EXPECT_TRUE(IsLoaded(ModuleFile(L"vxt3_crash_process")));
 }
 
-TEST(VST3Host, DISABLED_ExceptionOutOfGetStateLeavesTheHostAlive) {
+TEST(VST3Host, ExceptionOutOfGetStateLeavesTheHostAlive) {
   {
     TRecordingHost Host;
     const TPluginInfoRecord Info = InfoOf(L"vxt3_throw_state");

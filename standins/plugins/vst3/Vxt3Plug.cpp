@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -28,6 +29,19 @@ const TVxtOptions& Options() {
 volatile int* volatile NoWhere = nullptr;
 
 [[gnu::noinline]] void Crash() { *NoWhere = 1; }
+
+// A C++ exception that leaves the module. 32-bit GCC code unwinds its own throws and
+// ends the process when no frame of its module catches them; the plugins that hosts
+// meet are MSVC builds, whose throw is this system exception.
+[[noreturn]] void Throw() {
+#ifdef _WIN64
+  throw std::runtime_error("getState went wrong");
+#else
+  const ULONG_PTR Args[3] = {0x19930520, 0, 0};
+  RaiseException(0xE06D7363, EXCEPTION_NONCONTINUABLE, 3, Args);
+  std::abort();
+#endif
+}
 
 void CopyField(char* Field, size_t Size, const std::string& Text) {
   std::memset(Field, 0, Size);
@@ -210,7 +224,7 @@ class TComponent : public IComponent, public IAudioProcessor, public TConnection
     return kResultOk;
   }
   tresult VST3CALL getState(IBStream* State) override {
-    if (Options().Get("throw") == "getState" && FRecord.Blocks > 0) throw std::runtime_error("getState went wrong");
+    if (Options().Get("throw") == "getState" && FRecord.Blocks > 0) Throw();
     std::lock_guard<std::mutex> Guard(FLock);
     std::vector<uint8_t> Bytes = FRaw ? FState : GainState(FGain);
     return WriteAll(State, Bytes);

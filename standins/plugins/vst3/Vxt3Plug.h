@@ -14,7 +14,8 @@
 //   crash=init | crash=factory   an access violation in InitDll or GetPluginFactory
 //   crash=process                an access violation in process
 //   throw=getState               the component's getState throws a C++ exception once
-//                                the component has processed a block
+//                                the component has processed a block (32-bit: raises
+//                                an MSVC-built plugin's C++ exception)
 //   count=N                      countClasses answers N
 //   names=full                   class names fill their 64-byte field, with no zero
 //   initialize=fail              the component's initialize answers kResultFalse
