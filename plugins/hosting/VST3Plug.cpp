@@ -382,6 +382,10 @@ bool TVST3Plugin::LoadPlugin(const TPluginInfoRecord* Info) {
 
   TPluginScanResultArray Classes;
   FModule->EnumClasses(Classes, sizeof(void*) == 8);
+  if (FModule->GetFailed()) {
+    ReleaseModule();
+    return false;
+  }
   const TPluginScanResult* Class = nullptr;
   if (IsNullGuid(FInfo.ClassId)) {
     if (Classes.size() == 1) {
