@@ -5,6 +5,8 @@
 // Every call into the module (InitDll, GetPluginFactory, the factory, ExitDll) runs
 // in the foreign-code guard, which also puts the FPU control state back after each.
 // A module that faults there yields no factory and is not called again.
+//
+// The plugin host (TVST3Plugin, below) opens one class of a module for the wrapper.
 #pragma once
 
 #include <windows.h>
