@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CallGuard.h"
+#include "DIBmp.h"
 #include "DllHooks.h"
 #include "DspIpp.h"
 #include "KXLibrary.h"
@@ -19,12 +20,14 @@ const TFoundationStep FoundationSteps[] = {
     {KXLibraryInit, KXLibraryDone},
     {VistaUtilInit, VistaUtilDone},
     {[] { LoadDspIpp(); }, UnloadDspIpp},  // without the library the kernels stay scalar
+    // After the DSP binding: the bitmap unit finds the renderer factory in that library.
+    {DIBmpStart, DIBmpStop},
 };
 
 std::mutex Lock;
 int Count = 0;
 std::vector<TFoundationStep> Started;  // the steps of the first call, in start order
-std::vector<void (*)()> StopSteps;     // added at run time; they run first at the stop
+std::vector<void (*)()> StopSteps;     // FoundationAtStop's
 
 }  // namespace
 

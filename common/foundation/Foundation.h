@@ -12,7 +12,7 @@ struct TFoundationStep {
 };
 
 // Runs the steps in order on the first call: the foundation's own (library
-// folders, optional system entry points, the DSP binding), then the component's
+// folders, optional system entry points, the DSP binding, the bitmap unit), then the component's
 // (its options, say). Later calls only count; one lock orders them all.
 void FoundationStart(std::span<const TFoundationStep> ComponentSteps = {});
 // Undoes the steps of the first call in reverse order when the count drops to zero.

@@ -166,7 +166,6 @@ class Element {
   virtual void TextChanged() {}
 
  private:
-  friend class SkinWindow;
 
   Element* CreateIn(SkinWindow* skin, Element* parent, const ElementRect& rect, const ElementOptions& options);
   void MakeCanvas();

@@ -83,7 +83,11 @@ wait_height() {  # height seconds: the window takes its new size once its thread
 click() {  # x y, inside the main window
   geometry
   xdotool mousemove $((X + $1)) $((Y + $2)) click 1
-  sleep 0.3
+}
+wait_box() {  # seconds: a message box (titled "警告") is on the screen
+  local n=$(( $1 * 10 ))
+  for _ in $(seq $n); do xdotool search --onlyvisible --name '^警告$' >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
 }
 shot() {  # file [box]: the main window with a margin of the desktop, and
           # with box the message box too (centred on the screen)

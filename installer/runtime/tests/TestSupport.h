@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "RuntimeWindow.h"
 #include "ValueForms.h"
 
 namespace vxtest {
@@ -35,15 +36,7 @@ inline bool Exists(const Text& path) { return GetFileAttributesW(path.c_str()) !
 inline void PumpMessages(int ms = 0) {
   const DWORD until = GetTickCount() + DWORD(ms);
   do {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(int(msg.wParam));
-        break;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    rt::ProcessPendingMessages();
     if (ms) Sleep(1);
   } while (int(until - GetTickCount()) > 0);
 }

@@ -16,14 +16,18 @@ args=(--ready="$(winpath "$tmp/ready")" --report="$(winpath "$tmp/report")" --cl
 start_window "$build" "$tmp/ready" "$exe" "${args[@]}"
 
 typed="Loomwave 12"
+want="C:\\Program Files\\$typed"
 if [ "$what" = edit ]; then
-  # The window sits at (100, 100); the path box at (30, 66), 360 x 26.
+  # The window sits at (100, 100); the path box at (30, 66), 360 x 26. The
+  # window takes the click and the keys in their order.
   xdotool mousemove 380 179 click 1
-  sleep 0.3
   xdotool key End
   xdotool type --delay 60 "$typed"
   xdotool key shift+Left shift+Left
-  sleep 0.6
+  # The box reports its text and selection as they change: the picture waits
+  # for the last word to be selected.
+  now=$(printf '%s\n%s' "$want" "12")
+  for _ in $(seq 100); do [ "$(cat "$tmp/report.now" 2>/dev/null)" = "$now" ] && break; sleep 0.1; done
 fi
 # The window and a margin of the desktop round it.
 if [ "$what" = message-box ]; then
@@ -37,7 +41,6 @@ echo "screenshot: $out/widgets-$what.png"
 
 if [ "$what" = edit ]; then
   got=$(cat "$tmp/report" 2>/dev/null || true)
-  want="C:\\Program Files\\$typed"
   if [ "$got" != "$want" ]; then
     echo "screenshot: the path box holds '$got', not '$want'" >&2
     exit 1
