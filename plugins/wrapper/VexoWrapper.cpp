@@ -12,6 +12,7 @@
 #include "SynthResModule.h"
 #include "Threads.h"
 #include "UIHelpers.h"
+#include "VST3Plug.h"
 #include "VSTPlug.h"
 #include "VX_Def.h"
 #include "WrapperHost.h"
@@ -588,8 +589,13 @@ namespace {
 
 String TextOf(const char* Field, size_t Size) { return AnsiToString(AnsiString(Field, strnlen(Field, Size))); }
 
-bool CanBridge(int32_t Kind) {
-  return Kind == pkVstEffect || Kind == pkVstGenerator || Kind == pkVst3Effect || Kind == pkVst3Generator;
+bool CanBridge(int32_t Kind) { return IsVst2Kind(Kind) || IsVst3Kind(Kind); }
+
+// A library of several plugins that loaded none of them yet.
+bool IsShellLibrary(const TBaseAudioPlugin* P) {
+  if (const auto* Vst = dynamic_cast<const TVSTPlugin*>(P)) return Vst->GetIsShell();
+  if (const auto* Vst3 = dynamic_cast<const TVST3Plugin*>(P)) return Vst3->GetIsShell();
+  return false;
 }
 
 bool IsRelativeFileName(const String& Name) {
@@ -712,9 +718,12 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
     // cannot be opened, and the finish step says so.
     WrapperLog(Format(L"Bridged %s: %s", FIsEffect ? L"effect" : L"generator", Name));
     FLoadingPlugin = nullptr;
-  } else if (IsVst2Kind(Info.Kind)) {
+  } else if (IsVst2Kind(Info.Kind) || IsVst3Kind(Info.Kind)) {
     try {
-      FLoadingPlugin = new TVSTPlugin(FPluginHost, &Info, Settings, Info.VstValue);
+      if (IsVst2Kind(Info.Kind))
+        FLoadingPlugin = new TVSTPlugin(FPluginHost, &Info, Settings, Info.VstValue);
+      else
+        FLoadingPlugin = new TVST3Plugin(FPluginHost, &Info, Settings);
     } catch (const Exception& E) {
       WrapperLog(L"LoadPlugin: " + E.Message());
       FLoadingPlugin = nullptr;
@@ -822,9 +831,8 @@ void TVexoWrapper::LoadPlugin_Finish() {
   // Installed (and resumed): a delay that the plugin set when it opened is told now.
   if (FPlugin) ReportLatency();
   RefreshEditor();
-  const auto* Vst = dynamic_cast<TVSTPlugin*>(FPlugin);
   if (FForm) {
-    if (Vst && Vst->GetIsShell() && !FPlugin->GetShellPlugins().Items.empty())
+    if (IsShellLibrary(FPlugin) && !FPlugin->GetShellPlugins().Items.empty())
       FForm->Post(wmChooseShellPlugin);
     else
       FForm->SetShellPanel(false);
