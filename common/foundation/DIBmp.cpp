@@ -865,9 +865,9 @@ void DIBmpStart() {
   PaletteManager();
   if (!Pool) Pool = new std::vector<TDIB*>();
   BuildCoverageCurves();
-  AggCreateInstance = nullptr;
+  VectorRendererFactory = nullptr;
   if (uintptr_t Lib = DspIppHandle())
-    AggCreateInstance = reinterpret_cast<TRendererFactory>(
+    VectorRendererFactory = reinterpret_cast<TRendererFactory>(
         reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(Lib), "AggCreateInstance")));
   TPicture::RegisterFileFormat(L"dib", L"Device Independent Bitmap", &PictureKey,
                                [] { return static_cast<TGraphic*>(new TDIBmp()); });
@@ -882,7 +882,7 @@ void DIBmpStop() {
     delete Pool;
     Pool = nullptr;
   }
-  AggCreateInstance = nullptr;
+  VectorRendererFactory = nullptr;
   // Bitmaps still alive keep their own reference to the empty image.
   if (EmptyImage) {
     EmptyImage->Release();

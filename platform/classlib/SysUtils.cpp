@@ -1,6 +1,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -369,6 +370,24 @@ int64_t Round(double X) {
   if (D > 0.5 || (D == 0.5 && (R & 1) != 0)) ++R;
   return R;
 }
+
+uint32_t RandSeed = 0;
+
+namespace {
+uint32_t NextRandom() { return RandSeed = RandSeed * 134775813u + 1u; }
+}  // namespace
+
+void Randomize() {
+  RandSeed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+int32_t Random(int32_t Range) {
+  if (Range <= 0) return 0;
+  // The high bits of the product: the low bits of this sequence have short periods.
+  return static_cast<int32_t>((uint64_t(NextRandom()) * uint32_t(Range)) >> 32);
+}
+
+double Random() { return NextRandom() / 4294967296.0; }
 
 String IntToStr(int64_t Value) {
   const TVarRec A[] = {FormatDetail::Arg(Value)};

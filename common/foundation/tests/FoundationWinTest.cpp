@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Controls.h"
 #include "Foundation.h"
 #include "Graphics.h"
 #include "KXLibrary.h"
@@ -162,6 +163,14 @@ TEST(FileHelpers, ExistenceGuidsAndTheNestingWaitCursor) {
   EndWaitCursor();
   EXPECT_EQ(starts, shown ? 1 : 0);
   WaitCursorHost = saved;
+  // The default host is the class library's screen cursor.
+  BeginWaitCursor();
+  if (shown) {
+    EXPECT_EQ(Screen.GetCursor(), crWaitGlyph);
+    EXPECT_EQ(Screen.GetCursors(crWaitGlyph), LoadCursorW(nullptr, IDC_WAIT));
+  }
+  EndWaitCursor();
+  EXPECT_EQ(Screen.GetCursor(), crDefault);
 }
 
 TEST(VistaUtil, WrappersReportMissingEntryPoints) {
