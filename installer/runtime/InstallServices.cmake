@@ -26,4 +26,6 @@ if(VX_WINDOWS)
           LABELS "installcore")
   vx_test(NAME folder_picker SOURCES tests/FolderPickerTest.cpp LIBS lochset_services lochset_testkit
           LABELS "installcore;gui")
+  # Its windows and the folder box take the foreground, and it checks the active window.
+  set_tests_properties(folder_picker PROPERTIES RESOURCE_LOCK foreground)
 endif()

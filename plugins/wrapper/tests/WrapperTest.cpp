@@ -17,10 +17,13 @@
 #include <vector>
 
 #include "WorkstationHost.h"
+#include "WrapperTestSupport.h"
 
 using ::testing::HasSubstr;
 
 namespace {
+
+using namespace wxtest;
 
 const wchar_t* const OptionsRoot = WrapperOptionsRoot;
 const wchar_t* const VstOptions = L"Software\\Brightmoor\\Shared\\Plugins\\Vexo wrapper\\Plugins\\VST\\";
@@ -47,13 +50,6 @@ std::wstring ReadString(const std::wstring& Key, const wchar_t* Name) {
   return Buf;
 }
 
-bool KeyExists(const std::wstring& Key) {
-  HKEY K;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, Key.c_str(), 0, KEY_READ, &K) != ERROR_SUCCESS) return false;
-  RegCloseKey(K);
-  return true;
-}
-
 // A stereo signal whose every sample is different: left f + 1, right -(f + 1), scaled.
 std::vector<float> Ramp(int Frames) {
   std::vector<float> V(2 * size_t(Frames));
@@ -62,14 +58,6 @@ std::vector<float> Ramp(int Frames) {
     V[2 * f + 1] = -float(f + 1) / 8192.0f;
   }
   return V;
-}
-
-bool Contains(const std::vector<std::string>& Lines, const std::string& Part) {
-  return std::any_of(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Part) != std::string::npos; });
-}
-
-int Count(const std::vector<std::string>& Lines, const std::string& Part) {
-  return int(std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Part) != std::string::npos; }));
 }
 
 // True when the lines hold every part, in that order (other lines between them).
