@@ -12,6 +12,7 @@
 #include "SynthResModule.h"
 #include "Threads.h"
 #include "UIHelpers.h"
+#include "VST3Plug.h"
 #include "VSTPlug.h"
 #include "VX_Def.h"
 #include "WrapperHost.h"
@@ -25,7 +26,7 @@ namespace {
 // Host opcodes of the wrapper (the ones of the plugin interface are in VX_PlugClass.h).
 enum : int32_t {
   hoRefresh = 3, hoLocate = 7, hoParamsChanged = 8, hoProgramCount = 9, hoParamCount = 27,
-  hoLatencies = 30, hoCaption = 35,
+  hoLatency = 17, hoLatencies = 30, hoCaption = 35,
 };
 
 // Copies Text into the workstation's name buffer of 256 bytes, at most Max characters.
@@ -284,8 +285,12 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
       case 11:
         FEnabled = Value != 0;
         if (FPlugin) {
-          TProcessingHold Hold(*this);
-          FPlugin->SetActive(FEnabled);
+          {
+            TProcessingHold Hold(*this);
+            FPlugin->SetActive(FEnabled);
+          }
+          // A plugin may set its delay when it resumes.
+          if (FEnabled) ReportLatency();
         }
         HostDispatch(hoEnabled, 0, Value);
         return 0;
@@ -346,8 +351,6 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
   ResetFpuState();
   return R;
 }
-
-void VXCALL TVexoWrapper::SaveRestoreState(IStream*, int32_t) {}
 
 void VXCALL TVexoWrapper::GetName(int32_t Section, int32_t Index, int32_t, char* Name) {
   if (!Name) return;
@@ -533,7 +536,23 @@ void TVexoWrapper::PluginParamChanged(int32_t Index, float Value) {
   if (FPendingParams[Index].exchange(V) < 0.0f && FForm) FForm->Post(wmPendingParams);
 }
 
+int32_t TVexoWrapper::CurrentLatency() const {
+  if (!FPlugin) return 0;
+  // A VST 2 plugin may change its delay without telling: its effect record is read.
+  const AEffect* E = FVstPlugin ? FVstPlugin->GetEffect() : nullptr;
+  const int32_t Own = std::max(E ? int32_t(E->initialDelay) : TPluginFacts::Latency(*FPlugin), 0);
+  return Own + (FOptions->Values().Bool[woUseFixedBuffers] && FFixed.Active() ? FFixed.Latency() : 0);
+}
+
+void TVexoWrapper::ReportLatency() {
+  if (!FPlugin) return;
+  const int32_t L = CurrentLatency();
+  FReportedLatency = L;
+  HostDispatch(hoLatency, 0, L);
+}
+
 void TVexoWrapper::ForwardPendingParams() {
+  if (FPendingLatency.exchange(-1) >= 0 && FPlugin && CurrentLatency() != FReportedLatency) ReportLatency();
   for (int32_t i = 0; i < WrapperParamCount; ++i) {
     const float V = FPendingParams[i].exchange(-1.0f);
     if (V >= 0.0f) {
@@ -570,8 +589,13 @@ namespace {
 
 String TextOf(const char* Field, size_t Size) { return AnsiToString(AnsiString(Field, strnlen(Field, Size))); }
 
-bool CanBridge(int32_t Kind) {
-  return Kind == pkVstEffect || Kind == pkVstGenerator || Kind == pkVst3Effect || Kind == pkVst3Generator;
+bool CanBridge(int32_t Kind) { return IsVst2Kind(Kind) || IsVst3Kind(Kind); }
+
+// A library of several plugins that loaded none of them yet.
+bool IsShellLibrary(const TBaseAudioPlugin* P) {
+  if (const auto* Vst = dynamic_cast<const TVSTPlugin*>(P)) return Vst->GetIsShell();
+  if (const auto* Vst3 = dynamic_cast<const TVST3Plugin*>(P)) return Vst3->GetIsShell();
+  return false;
 }
 
 bool IsRelativeFileName(const String& Name) {
@@ -694,9 +718,12 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
     // cannot be opened, and the finish step says so.
     WrapperLog(Format(L"Bridged %s: %s", FIsEffect ? L"effect" : L"generator", Name));
     FLoadingPlugin = nullptr;
-  } else if (IsVst2Kind(Info.Kind)) {
+  } else if (IsVst2Kind(Info.Kind) || IsVst3Kind(Info.Kind)) {
     try {
-      FLoadingPlugin = new TVSTPlugin(FPluginHost, &Info, Settings, Info.VstValue);
+      if (IsVst2Kind(Info.Kind))
+        FLoadingPlugin = new TVSTPlugin(FPluginHost, &Info, Settings, Info.VstValue);
+      else
+        FLoadingPlugin = new TVST3Plugin(FPluginHost, &Info, Settings);
     } catch (const Exception& E) {
       WrapperLog(L"LoadPlugin: " + E.Message());
       FLoadingPlugin = nullptr;
@@ -715,6 +742,7 @@ void TVexoWrapper::InstallPlugin() {
     TProcessingHold Hold(*this);
     FPlugin = FLoadingPlugin;
     FLoadingPlugin = nullptr;
+    FVstPlugin = dynamic_cast<TVSTPlugin*>(FPlugin);
     FProcessor->SetPlugin(FPlugin);
     FDisabled = false;
     FDisabledReason = 0;
@@ -728,6 +756,7 @@ void TVexoWrapper::InstallPlugin() {
       TProcessingHold Hold(*this);
       P = FPlugin;
       FPlugin = nullptr;
+      FVstPlugin = nullptr;
       FProcessor->SetPlugin(nullptr);
       ReleaseBuffers();
     }
@@ -780,6 +809,7 @@ void TVexoWrapper::LoadPlugin_Finish() {
     InstallPlugin();
   }
   if (LoadOptions) FOptions->LoadOptions();
+  if (FLoadFlags & lfRestoreState) ApplyPendingState();
   if (!FPlugin && FForm)
     FForm->ShowMessagePage({L"This plugin failed to load:", Requested,
                            Format(L"(%s)", PluginKindName(FRequestedInfo.Kind, false))});
@@ -798,10 +828,11 @@ void TVexoWrapper::LoadPlugin_Finish() {
     TProcessingHold Hold(*this);
     FPlugin->SetActive(true);
   }
+  // Installed (and resumed): a delay that the plugin set when it opened is told now.
+  if (FPlugin) ReportLatency();
   RefreshEditor();
-  const auto* Vst = dynamic_cast<TVSTPlugin*>(FPlugin);
   if (FForm) {
-    if (Vst && Vst->GetIsShell() && !FPlugin->GetShellPlugins().Items.empty())
+    if (IsShellLibrary(FPlugin) && !FPlugin->GetShellPlugins().Items.empty())
       FForm->Post(wmChooseShellPlugin);
     else
       FForm->SetShellPanel(false);
@@ -825,6 +856,7 @@ void TVexoWrapper::UnloadPlugin(bool UpdateForm, bool NotifyHost) {
     TProcessingHold Hold(*this);
     FUnloadingPlugin = FPlugin;
     FPlugin = nullptr;
+    FVstPlugin = nullptr;
     FPluginReady = false;
     FProcessor->SetPlugin(nullptr);
     FUnloadingPlugin->SetProperties(3, true);
@@ -1036,6 +1068,11 @@ void VXCALL TVexoWrapper::Eff_Render(const float* Source, float* Dest, int32_t L
       std::memmove(Dest, Source, size_t(Length) * 2 * sizeof(float));
     }
     if (FBuffersNeedPreparing) PrepareBuffers(0);
+    // Once a block: a changed delay waits for the main thread, as parameter changes do.
+    if (FPlugin && FPluginReady) {
+      const int32_t L = CurrentLatency();
+      if (L != FReportedLatency && FPendingLatency.exchange(L) != L && FForm) FForm->Post(wmPendingParams);
+    }
     FLastBlockLength = Length;
     FProcessing = false;
   });
