@@ -174,6 +174,7 @@ void FillRectSubpixel(TDIBSurface& S, const TFloatRect& R, uint32_t Color, int32
   int32_t CovL = 255 - int32_t(Fl & 255), CovT = 255 - int32_t(Ft & 255);
   int32_t FracR = int32_t(Fr & 255), FracB = int32_t(Fb & 255);
   const int32_t* K = CoverageCurves[std::clamp(Curve, 0, 3)];
+  Alpha = std::min(Alpha, 256);  // the edge weights are products with it
   FillSurfaceRect(S, {L + 1, T + 1, Rt, B}, Color, Alpha);
   // Within one column (or row) the two edges' coverages meet in that one.
   if (Rt < L + 1) {

@@ -472,7 +472,9 @@ void TVectorRaster::StrokeEdges(std::vector<TEdge>& Edges, double Hw, int32_t Jo
       const TPt Ua = Dir((v + N - 1) % N), Ub = Dir(v), V = P[v];
       const double Turn = Cross(Ua, Ub), Along = Ua.X * Ub.X + Ua.Y * Ub.Y;
       if (std::fabs(Turn) < 1e-12 && Along > 0) continue;
-      if (Join != 0 && Join != 1) {
+      // A round join, except where a flattened curve bends so little that the bevel
+      // lies within a hundredth of a pixel of the arc.
+      if (Join != 0 && Join != 1 && !(Along > 0 && Turn * Turn * Hw < 0.4 * Tolerance())) {
         AddDisc(Edges, V, Hw);
         continue;
       }

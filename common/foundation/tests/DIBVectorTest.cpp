@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -230,4 +231,28 @@ TEST(DIBVector, FillRectSubpixelEdges) {
     EXPECT_EQ(T.At(0, 0), 0xFF204060u);
     EXPECT_EQ(T.At(3, 3), 0xFF204060u);
   }
+}
+
+TEST(DIBVector, StartConstantsAndSmallRoutines) {
+  DIBVectorStart();
+  EXPECT_FLOAT_EQ(RoundCornerK, 0.44771525f);
+  EXPECT_DOUBLE_EQ(OneMinusKappa, 1 - (std::sqrt(2.0) - 1) * 4 / 3);
+  EXPECT_NEAR(InvSinQuarterPi, std::sqrt(2.0), 1e-15);
+  EXPECT_EQ(GammaTable[0], 0.0f);
+  EXPECT_FLOAT_EQ(GammaTable[255], 255.0f);
+  EXPECT_FLOAT_EQ(GammaTable[128], std::pow(128.0f / 255.0f, 1.4f) * 255.0f);
+  EXPECT_GT(GammaTable[256], 255.0f);
+  EXPECT_FLOAT_EQ(InverseGamma, 1 / 1.4f);
+  // |X| > 2^-16.
+  EXPECT_FALSE(FloatDiffers(0));
+  EXPECT_FALSE(FloatDiffers(1.52587890625e-5f));
+  EXPECT_FALSE(FloatDiffers(-1.52587890625e-5f));
+  EXPECT_TRUE(FloatDiffers(1.6e-5f));
+  EXPECT_TRUE(FloatDiffers(-1.6e-5f));
+  const TFloat4 C = ColorToFloats(0x80402010);
+  EXPECT_EQ(std::vector<float>(C.V, C.V + 4), (std::vector<float>{16, 32, 64, 128}));
+  const TFloat4 D = ColorToFloats128(0x80402010);
+  EXPECT_EQ(std::vector<float>(D.V, D.V + 4), (std::vector<float>{2048, 4096, 8192, 16384}));
+  const TFloat4 E = Float4Add3(Float4Sub(Float4Scale(C, 2), Float4Add(C, Float4Set3(1))), 0.5f);
+  EXPECT_EQ(std::vector<float>(E.V, E.V + 4), (std::vector<float>{15.5f, 31.5f, 63.5f, 128}));
 }

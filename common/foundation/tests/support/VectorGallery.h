@@ -186,13 +186,37 @@ inline void SceneTransforms(TDIBSurface& S) {
   R->SetLineCap(0);
 }
 
+// Framed buttons as the frame styles draw them: a body moved inward by an outline
+// band under a vertical gradient, an outline moved outward, a hit test per frame.
+inline void SceneBands(TDIBSurface& S) {
+  IVectorRenderer* R = SceneRenderer(S, 0xFF282828);
+  const FrameCorners Frames[2] = {
+      {8, 10, 120, 42, {10, 10, 10, 10}, {10, 10, 10, 10}, {1, 1, 1, 1}, {1, 1, 1, 1}},
+      {8, 54, 120, 86, {12, 4, 12, 4}, {12, 4, 12, 4}, {1, 1, 1, 1}, {1, 3, 1, 3}},
+  };
+  for (int k = 0; k < 2; ++k) {
+    const FrameCorners& F = Frames[k];
+    BuildFramePath(S, F);
+    R->SetLineJoin(k == 0 ? 2 : 0);
+    R->SetLinearGradient(F.Left, F.Top, F.Left, F.Bottom, 0);
+    SetLevelRamp(S, 0xFF705840, 60, -30, 0.5f, 0, 0);
+    R->SetOutlineBand(-2, 2.70710678118);
+    R->DrawPath(0);
+    R->SetLineColor(k == 0 ? 0xFFFFC080 : 0xC080FFC0);
+    R->SetLineWidth(1);
+    R->SetOutlineBand(0.5, 1.20710678118);
+    R->DrawPath(1);
+  }
+  R->SetLineJoin(2);
+}
+
 struct TVectorScene {
   const char* Name;
   void (*Draw)(TDIBSurface&);
 };
 inline const TVectorScene VectorScenes[] = {
     {"rings", SceneRings},   {"halfpixel", SceneHalfPixel}, {"strokes", SceneStrokes},       {"gradients", SceneGradients},
-    {"corners", SceneCorners}, {"clip", SceneClip},         {"transforms", SceneTransforms},
+    {"corners", SceneCorners}, {"clip", SceneClip},         {"transforms", SceneTransforms}, {"bands", SceneBands},
 };
 constexpr int VectorSceneCount = int(sizeof(VectorScenes) / sizeof(VectorScenes[0]));
 constexpr int GalleryColumns = 4;
