@@ -67,3 +67,25 @@ inline constexpr uint32_t CharWrap = 0x400, WordWrap = 0x800, FillWidth = 0x6000
 inline constexpr uint32_t MeasureOnly = 0x80000, BoundsF = 0x100000, BoundsNoOffset = 0x200000;
 inline constexpr uint32_t FillPositions = 0x8000000;
 }  // namespace QFText
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define VX_FONTCACHE_CALL __stdcall
+#else
+#define VX_FONTCACHE_CALL
+#endif
+
+// The cache's font object, by slot: 0 release, 1-2 reserved, 3 text request,
+// 4 metrics. Its owner frees it through Release only (no virtual destructor).
+class IQFFontObject {
+public:
+  /* 0 */ virtual void VX_FONTCACHE_CALL Release() = 0;
+  /* 1 */ virtual void VX_FONTCACHE_CALL Reserved1() = 0;
+  /* 2 */ virtual void VX_FONTCACHE_CALL Reserved2() = 0;
+  /* 3 */ virtual void VX_FONTCACHE_CALL TextRequest(TQFRequest* Request) = 0;
+  /* 4 */ virtual void VX_FONTCACHE_CALL GetMetrics(TQFMetrics* Metrics) = 0;
+
+protected:
+  ~IQFFontObject() = default;
+};
+
+using TFontCacheAcquireFont = IQFFontObject*(VX_FONTCACHE_CALL*)(const char* FileName, const TQFParams* Params);
