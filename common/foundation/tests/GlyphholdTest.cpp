@@ -65,6 +65,7 @@ TEST(Glyphhold, ExportsFontObjectsAndRefusals) {
   EXPECT_GT(M.LineHeight, 16);
   // Ink only inside the rectangle's clip, in the bitmap's B, G, R order.
   TDIB B(120, 40, 32, true);
+  FillSurfaceRect(B, {0, 0, 120, 40}, 0, 256);
   const TQFRequest Q = Draw(F, B, u"Hello", {10, 5, 110, 35}, 0, 0xFFFF0000);
   EXPECT_NEAR(Q.Left, 10, 1e-9);
   EXPECT_GT(Q.Right, 40);
