@@ -50,6 +50,7 @@ struct TDIBSurface {
   const uint32_t* Colors = nullptr;  // 256 RGBQUAD entries of the image
   int32_t TrimX = 0, TrimY = 0;      // columns and rows cut from the left and top by Trim
   int32_t NoiseDither = 0;           // read by the vector drawing kernels
+  void* Owner = nullptr;              // the bitmap object holding this surface, for the renderer's factory
   TReadPixelProc ReadPixel = nullptr;
   TPutPixelProc PutPixel = nullptr;
   TBlendPixelProc BlendPixel = nullptr;

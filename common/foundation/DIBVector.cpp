@@ -27,8 +27,10 @@ void DIBVectorStart() {
 
 namespace {
 
-// The surface's renderer; surfaces that are no bitmap of the class library pass themselves.
-IVectorRenderer* RendererOf(TDIBSurface& S) { return S.Renderer ? S.Renderer : GetSurfaceRenderer(S, &S); }
+// The surface's renderer, made for the bitmap that holds the surface (a bare surface stands for itself).
+IVectorRenderer* RendererOf(TDIBSurface& S) {
+  return S.Renderer ? S.Renderer : GetSurfaceRenderer(S, S.Owner ? S.Owner : &S);
+}
 
 // Renderer colours have red in the low byte, the tables blue first.
 uint32_t SwapRedBlue(uint32_t C) { return (C & 0xFF00FF00u) | ((C & 0xFF) << 16) | ((C >> 16) & 0xFF); }

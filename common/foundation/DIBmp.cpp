@@ -271,6 +271,7 @@ TDIB::~TDIB() {
 }
 
 void TDIB::RefreshFromImage() {
+  Owner = this;
   // A compressed image holds RLE data, not pixels: nothing can draw on it until Unique.
   uint8_t* B = FImage->Compressed ? nullptr : FImage->Bits;
   SurfaceBind(*this, B, FImage->Width, FImage->Height, FImage->Stride, FImage->BitCount, &FImage->BitMasks,

@@ -429,6 +429,7 @@ void TVectorRaster::AddDisc(std::vector<TEdge>& Edges, TPt C, double R) const {
 void TVectorRaster::StrokeEdges(std::vector<TEdge>& Edges, double Hw, int32_t Join, int32_t Cap) const {
   if (!(Hw > 0)) return;
   for (const TSubPath& S : FPath) {
+    if (S.Pts.size() < 2) continue;  // a lone MoveTo has nothing to outline
     std::vector<TPt> P;
     for (const TPt& Q : S.Pts)
       if (P.empty() || Q.X != P.back().X || Q.Y != P.back().Y) P.push_back(Q);
@@ -436,7 +437,7 @@ void TVectorRaster::StrokeEdges(std::vector<TEdge>& Edges, double Hw, int32_t Jo
     const size_t N = P.size();
     if (N == 0) continue;
     if (N == 1) {
-      // A dot: round caps make a disc, square ones a square, butt ones nothing.
+      // A segment of no length: round caps make a dot, square ones a square, butt ones nothing.
       if (Cap == 1) AddDisc(Edges, P[0], Hw);
       if (Cap == 2) {
         const TPt Sq[4] = {{P[0].X - Hw, P[0].Y - Hw}, {P[0].X + Hw, P[0].Y - Hw}, {P[0].X + Hw, P[0].Y + Hw},

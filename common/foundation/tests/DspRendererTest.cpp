@@ -5,6 +5,7 @@
 #include "KXLibrary.h"
 #include "TestPaths.h"
 #include "VectorRaster.h"
+#include "support/RecordingRenderer.h"
 #include "support/TestSurface.h"
 #include "support/VectorGallery.h"
 
@@ -70,4 +71,14 @@ TEST_F(DspRendererTest, MissingLibraryOrExportLeavesTheBuiltInClass) {
   R->SetFillColor(0xFFFFFFFF);
   R->DrawEllipse(4, 4, 3, 3);
   EXPECT_EQ(B.GetPixel(4, 4), 0xFFFFFFFFu);
+}
+
+TEST_F(DspRendererTest, RoutinesOnABitmapHandTheBitmapToTheFactory) {
+  TRecordingRenderer::Install();
+  TDIB B(8, 8, 32, true);
+  DrawRing(B, 4, 4, 2, 1);  // the first routine to need the renderer makes it
+  ASSERT_EQ(TRecordingRenderer::Made().size(), 1u);
+  EXPECT_EQ(TRecordingRenderer::Made()[0]->Bitmap, static_cast<void*>(&B));
+  DropRenderer(B);
+  TRecordingRenderer::Uninstall();
 }

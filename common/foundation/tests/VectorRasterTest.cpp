@@ -241,6 +241,15 @@ TEST(VectorRaster, OutlineUsesLineColourAndWidthAndSetNoLine) {
   EXPECT_EQ(F.T.At(10, 10), 0u);  // an outline leaves the inside
   F.R->DrawPath(3);               // filled with the line colour
   EXPECT_EQ(F.T.At(10, 10) & 0xFFFFFF, 0x00FF00u);
+  // A segment of no length is a dot with round caps; a lone MoveTo is nothing.
+  F.R->SetLineCap(1);
+  F.R->DrawLine(17, 3, 17, 3);
+  EXPECT_EQ(F.T.At(17, 3) & 0xFFFFFF, 0x00FF00u);
+  F.R->ResetPath();
+  F.R->MoveTo(17, 17);
+  F.R->DrawPath(1);
+  EXPECT_EQ(F.T.At(17, 17), 0u);
+  F.Rect(5, 5, 15, 15);
   F.R->SetNoLine();
   F.R->SetFillColor(0xFF0000FF);
   F.R->DrawPath(5);  // the fill only
