@@ -23,3 +23,8 @@ vx_test(NAME hosting_dxhost SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/DShowPlugTes
   LIBS vx_dxhost vxt_dshow_ids LABELS "dxhost")
 set_tests_properties(hosting_dxhost PROPERTIES FIXTURES_REQUIRED dshow_filters)
 add_dependencies(hosting_dxhost vxt_dshow)
+
+vx_test(NAME hosting_dxhost_page SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/DShowPlugEditorTest.cpp
+  LIBS vx_dxhost vxt_dshow_ids gdiplus LABELS "dxhost;gui")
+set_tests_properties(hosting_dxhost_page PROPERTIES FIXTURES_REQUIRED dshow_filters)
+add_dependencies(hosting_dxhost_page vxt_dshow)
