@@ -342,7 +342,7 @@ void TDShowPlugin::OpenFilter(const GUID& ClassId) {
     Log(L"DirectX plugin: the filter cannot be created", 1);
     return;
   }
-  FOpen = true;
+  FOpen = FOpened = true;
 
   // The pins, as far as an enumerator that never ends is read.
   IEnumPins* Enum = nullptr;
@@ -492,7 +492,7 @@ void TDShowPlugin::CloseFilter() {
   ReleaseMediaSample();
   FFormatCaps = 0;
   FPages.clear();
-  FOpen = false;
+  FOpen = FOpened = false;
   FEditorsCreated = false;
 }
 
