@@ -18,6 +18,11 @@ HRESULT TDShowTransformInput::Receive(IMediaSample* Sample) {
   return FOwner->Receive(Sample);
 }
 
+HRESULT TDShowTransformInput::EndOfStream() {
+  IPin* Next = FOwner->GetOutput()->GetConnected();
+  return Next ? Next->EndOfStream() : S_OK;
+}
+
 TDShowTransformOutput::TDShowTransformOutput(TDShowTransformFilter* Filter, const wchar_t* Name)
     : TDShowOutputPin(Filter, Name), FOwner(Filter) {}
 
