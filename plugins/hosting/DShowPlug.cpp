@@ -549,6 +549,8 @@ void TDShowPlugin::ProbeFormats() {
 }
 
 bool TDShowPlugin::ConnectGraph(bool StereoIn, bool StereoOut) {
+  // Our pins take the rate the plugin runs at now.
+  FSourceRenderer->SetRate(FSampleRate);
   BuildMediaType(FMediaType, FSampleRate, StereoIn ? 2 : 1);
   HRESULT Hr = E_FAIL;
   CallFilter(L"Connect", [&] { Hr = FSourcePin->Connect(FInputPin, &FMediaType.Type); });
@@ -615,7 +617,6 @@ void TDShowPlugin::RestartGraph() {
   const bool StereoIn = Mode == cmStereoMono || Mode == cmStereoStereo || Mode == cmInPlaceStereo;
   const bool StereoOut = Mode == cmMonoStereo || Mode == cmStereoStereo || Mode == cmInPlaceStereo;
   StopGraph();
-  FSourceRenderer->SetRate(FSampleRate);
   StartGraph(StereoIn, StereoOut);
   ConfigureSample();
 }

@@ -142,6 +142,16 @@ TEST(DShowPlugin, TheGainFilterHalvesTheBlockAndWritesNoFurther) {
   }
 }
 
+TEST(DShowPlugin, ARateChangeRestartsTheGraphAtTheNewRate) {
+  TRig Rig(CLSID_VxtGain);
+  Rig.Plugin->SetSampleRate(48000);  // while stopped
+  Rig.Plugin->SetActive(true);
+  ASSERT_EQ(cmStereoStereo, Rig.Plugin->GetConnectMode());
+  Rig.Plugin->SetSampleRate(96000);  // while running
+  ASSERT_EQ(cmStereoStereo, Rig.Plugin->GetConnectMode());
+  EXPECT_FLOAT_EQ(0.4f, Rig.Run(64, 0.8f)[127]);
+}
+
 TEST(DShowPlugin, TheInPlacePathIsSetUpOnceAndCalledPerBlock) {
   TRig Rig(CLSID_VxtInPlace);
   TVxtDShowRecord& R = *ServerRecord();
