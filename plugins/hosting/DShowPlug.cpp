@@ -285,7 +285,10 @@ TDShowPlugin::TDShowPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* A
 }
 
 TDShowPlugin::~TDShowPlugin() {
+  // The pages let go of the filter before it goes.
   CloseAllEditors();
+  for (TBaseAudioPluginEditor* E : FEditors) delete E;
+  FEditors.clear();
   if (FOpen) CloseFilter();
   {
     std::lock_guard<std::mutex> Guard(FMidiLock);
@@ -299,9 +302,6 @@ TDShowPlugin::~TDShowPlugin() {
   }
   FHostObject->ClearOwner();
   FHostObject->DoRelease();
-  // The editors go with the base, before COM does.
-  for (TBaseAudioPluginEditor* E : FEditors) delete E;
-  FEditors.clear();
   if (FComInitialized) CoUninitialize();
 }
 

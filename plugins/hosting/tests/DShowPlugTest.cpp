@@ -171,13 +171,14 @@ TEST(DShowPlugin, TheInPlacePathIsSetUpOnceAndCalledPerBlock) {
 
 TEST(DShowPlugin, HostileFiltersAreCaught) {
   {
-    // A sample that claims more than its buffer is not read.
+    // A sample that claims more than its buffer is not read; of one longer than
+    // the block, no more than the block is taken.
     TRig Rig(CLSID_VxtLongSample);
     Rig.Plugin->SetActive(true);
     ASSERT_EQ(cmStereoStereo, Rig.Plugin->GetConnectMode());
     const std::vector<float> Out = Rig.Run(64, 0.8f);
-    EXPECT_EQ(0.8f, Out[0]);  // the input copy, untouched
-    EXPECT_EQ(-7.0f, Out[128]);
+    for (int i = 0; i < 128; ++i) ASSERT_EQ(0.9f, Out[i]) << i;
+    for (size_t i = 128; i < Out.size(); ++i) ASSERT_EQ(-7.0f, Out[i]) << i;
     EXPECT_FALSE(Rig.Plugin->GetFailed());
   }
 }
