@@ -111,7 +111,12 @@ bool DirectXRows(V Verdict) {
   auto Register = Server ? reinterpret_cast<TRegister>(reinterpret_cast<void*>(GetProcAddress(Server, "DllRegisterServer"))) : nullptr;
   auto Unregister =
       Server ? reinterpret_cast<TRegister>(reinterpret_cast<void*>(GetProcAddress(Server, "DllUnregisterServer"))) : nullptr;
-  if (!Register || !Unregister || FAILED(Register())) {
+  // Registered by the tests' fixture already: left as it is, and not unregistered.
+  HKEY Key;
+  const bool Registered = RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID\\{5E0A71C0-2B6D-4C8E-9F13-7A40D2C6E501}\\InprocServer32",
+                                        0, KEY_READ, &Key) == ERROR_SUCCESS;
+  if (Registered) RegCloseKey(Key);
+  if (!Register || !Unregister || (!Registered && FAILED(Register()))) {
     std::fputs("bench: the DirectX test filters could not be registered\n", stderr);
     return false;
   }
@@ -156,7 +161,7 @@ bool DirectXRows(V Verdict) {
       std::fputs("bench: the DirectX test filters did not run\n", stderr);
     }
   }
-  Unregister();
+  if (!Registered) Unregister();
   return Ok;
 }
 
