@@ -263,6 +263,7 @@ void TDShowPlugin::Fail(const wchar_t* What, const TGuardFault& Fault) {
   FFailed = true;
   FConnectMode = cmStopped;
   Log(Format(L"DirectX plugin crashed in %s (exception %.8x at %p); it is disabled", What, Fault.Code, Fault.Address), 2);
+  FHost->OnProcessingDisabled(0);
 }
 
 TDShowPlugin::TDShowPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AInfo,
@@ -671,6 +672,7 @@ void TDShowPlugin::OnRendererSample(int PinIndex, IMediaSample* Sample) {
 int32_t TDShowPlugin::ProcessDirectX(float** Outputs, int32_t Bytes, int32_t Frames) {
   FLastBlock = Frames;
   if (FFailed) return -1;
+  if (!Outputs[0]) return 0;
   if (FConnectMode == cmInPlaceStereo || FConnectMode == cmInPlaceMono) {
     BOOL Ok = FALSE;
     CallFilter(L"IInPlaceFilter2 process", [&] { Ok = FInPlace->ProcessInPlace(FSongPosition, Outputs[0], Frames); });

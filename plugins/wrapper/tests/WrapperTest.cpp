@@ -494,6 +494,20 @@ TEST_F(WrapperTest, TheGeneratorCopyPlaysTheDxiSynth) {
   EXPECT_FALSE(Host->Faulted());
 }
 
+TEST_F(WrapperTest, ADirectXFilterThatCrashesIsDisabledAndAudioPassesThrough) {
+  Create();
+  ASSERT_EQ(Host->LoadHosted(1, "Vxt DirectX Crash", "", &CLSID_VxtCrashReceive), 1);
+  Host->Dispatch(11, 0, 1);
+  const std::vector<float> In = Ramp(1024);
+  const std::vector<float> First = Host->RenderSignal(In, 256);
+  EXPECT_FALSE(Host->Faulted());
+  EXPECT_TRUE(Contains(Log(), "crashed while processing. Disabled."));
+  for (size_t i = 2 * 256; i < In.size(); ++i) ASSERT_EQ(First[i], In[i]) << i;
+  EXPECT_EQ(Host->RenderSignal(In, 100), In);
+  Host->DestroyPlugin();
+  EXPECT_FALSE(Host->Faulted());
+}
+
 TEST_F(WrapperTest, ADirectXFilterThatCannotBeCreatedLeavesNoPlugin) {
   Create();
   const size_t M = Host->Mark();
