@@ -277,6 +277,9 @@ TEST(DShowPlugin, TheSynthGetsEachBlocksMidiInOneQueueAndPlaysTones) {
   float Peak = 0;
   for (float V : Out) Peak = std::max(Peak, std::fabs(V));
   EXPECT_GT(Peak, 0.05f);
+  // Each note made the synth send the wheel's centre through its input port:
+  // out as 0xE0 0x00 0x40.
+  EXPECT_EQ(std::vector<uint32_t>({0x4000E0, 0x4000E0}), Rig.Host.Midi);
   Rig.Run(256, 0.0f);
   EXPECT_EQ(Inputs + 1, R.Inputs);  // no MIDI, no queue
 
