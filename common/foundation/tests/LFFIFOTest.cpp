@@ -118,5 +118,8 @@ TEST(LFFIFO, TwoThreadStressKeepsOrderAndPayloads) {
   writer.join();
   EXPECT_EQ(bad, 0);
   EXPECT_EQ(f.NextReadItem(), nullptr);
-  EXPECT_LT(f.GetCount(), 100000);  // it grew only when full
+  // It grows by one item only when full, so it never holds more items than were
+  // ever in flight at once; how many that was depends on how the two threads were
+  // scheduled, so the bound is the count of jobs, not a guess at the reader's lag.
+  EXPECT_LE(f.GetCount(), N + 2);
 }
