@@ -14,6 +14,9 @@ public:
   static bool Opened(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FOpened); }
   static bool IsSynth(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FIsSynth); }
   static bool HasEditor(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FHasEditor); }
+  static bool WantsMidi(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FWantsMidi); }
+  static bool IsEffect(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FIsEffect); }
+  static TGUID Id(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FId); }
 };
 
 // Capability flags of a hosted plugin, as the wrapper uses them.
