@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "KXBridgeIntf.h"
 #include "Streams.h"
 #include "SynthEditorForm.h"
 #include "UIHelpers.h"
@@ -517,6 +518,7 @@ using namespace wxtest;
 // A library of the other bitness is not opened in this process: the bridge hosts
 // it. Without a bridge program (none is staged beside this test) the pending load
 // ends with the workstation's box and the failed-plugin page, leaving no plugin.
+// (Other tests of this folder stage bridge programs: the folder is set elsewhere.)
 TEST_F(WrapperHost, APluginOfTheOtherBitnessIsBridgedAndWithoutTheProgramFails) {
   // Only the headers that the module probe reads: "MZ", the new header's offset,
   // "PE", the machine and the library flag.
@@ -546,11 +548,14 @@ TEST_F(WrapperHost, APluginOfTheOtherBitnessIsBridgedAndWithoutTheProgramFails) 
   TPluginInfoRecord I{};
   std::strcpy(I.Name, "Other Bits");
   std::snprintf(I.FileName, sizeof I.FileName, "%s", StringToAnsi(Other).c_str());
+  const String Folder = GetBridgeFolder();
+  SetBridgeFolder(String(Temp) + L"vx-no-bridge-here");
   const auto T = During([&] {
     W->LoadPlugin(I, 12);
     EXPECT_TRUE(W->LoadPending());
     EXPECT_TRUE(PumpUntil([&] { return !W->LoadPending(); }, 30000));
   });
+  SetBridgeFolder(Folder);
   EXPECT_EQ(W->HostedPlugin(), nullptr);
   EXPECT_TRUE(W->GetNoPlugin());
   EXPECT_EQ(Count(T, "id=19"), 1);
