@@ -26,7 +26,7 @@ namespace {
 // Host opcodes of the wrapper (the ones of the plugin interface are in VX_PlugClass.h).
 enum : int32_t {
   hoRefresh = 3, hoLocate = 7, hoParamsChanged = 8, hoProgramCount = 9, hoParamCount = 27,
-  hoLatencies = 30, hoCaption = 35,
+  hoLatency = 17, hoLatencies = 30, hoCaption = 35,
 };
 
 // Copies Text into the workstation's name buffer of 256 bytes, at most Max characters.
@@ -270,8 +270,12 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
       case 11:
         FEnabled = Value != 0;
         if (FPlugin) {
-          TProcessingHold Hold(*this);
-          FPlugin->SetActive(FEnabled);
+          {
+            TProcessingHold Hold(*this);
+            FPlugin->SetActive(FEnabled);
+          }
+          // A plugin may set its delay when it resumes.
+          if (FEnabled) ReportLatency();
         }
         HostDispatch(hoEnabled, 0, Value);
         return 0;
@@ -337,8 +341,6 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
   ResetFpuState();
   return R;
 }
-
-void VXCALL TVexoWrapper::SaveRestoreState(IStream*, int32_t) {}
 
 void VXCALL TVexoWrapper::GetName(int32_t Section, int32_t Index, int32_t, char* Name) {
   if (!Name) return;
@@ -504,6 +506,7 @@ void TVexoWrapper::FinishLoad() {
   }
   FLoadFlags |= lfRebuildForm;
   LoadPlugin_Finish();
+  FPendingState.reset();
 }
 
 void TVexoWrapper::PrepareBuffersIfNeeded() {
@@ -533,7 +536,23 @@ void TVexoWrapper::PluginParamChanged(int32_t Index, float Value) {
   if (FPendingParams[Index].exchange(V) < 0.0f && FForm) FForm->Post(wmPendingParams);
 }
 
+int32_t TVexoWrapper::CurrentLatency() const {
+  if (!FPlugin) return 0;
+  // A VST 2 plugin may change its delay without telling: its effect record is read.
+  const AEffect* E = FVstPlugin ? FVstPlugin->GetEffect() : nullptr;
+  const int32_t Own = std::max(E ? int32_t(E->initialDelay) : TPluginFacts::Latency(*FPlugin), 0);
+  return Own + (FOptions->Values().Bool[woUseFixedBuffers] && FFixed.Active() ? FFixed.Latency() : 0);
+}
+
+void TVexoWrapper::ReportLatency() {
+  if (!FPlugin) return;
+  const int32_t L = CurrentLatency();
+  FReportedLatency = L;
+  HostDispatch(hoLatency, 0, L);
+}
+
 void TVexoWrapper::ForwardPendingParams() {
+  if (FPendingLatency.exchange(-1) >= 0 && FPlugin && CurrentLatency() != FReportedLatency) ReportLatency();
   for (int32_t i = 0; i < WrapperParamCount; ++i) {
     const float V = FPendingParams[i].exchange(-1.0f);
     if (V >= 0.0f) {
@@ -731,6 +750,7 @@ void TVexoWrapper::InstallPlugin() {
     TProcessingHold Hold(*this);
     FPlugin = FLoadingPlugin;
     FLoadingPlugin = nullptr;
+    FVstPlugin = dynamic_cast<TVSTPlugin*>(FPlugin);
     FProcessor->SetPlugin(FPlugin);
     FDisabled = false;
     FDisabledReason = 0;
@@ -744,6 +764,7 @@ void TVexoWrapper::InstallPlugin() {
       TProcessingHold Hold(*this);
       P = FPlugin;
       FPlugin = nullptr;
+      FVstPlugin = nullptr;
       FProcessor->SetPlugin(nullptr);
       ReleaseBuffers();
     }
@@ -796,6 +817,7 @@ void TVexoWrapper::LoadPlugin_Finish() {
     InstallPlugin();
   }
   if (LoadOptions) FOptions->LoadOptions();
+  if (FLoadFlags & lfRestoreState) ApplyPendingState();
   if (!FPlugin && FForm)
     FForm->ShowMessagePage({L"This plugin failed to load:", Requested,
                            Format(L"(%s)", PluginKindName(FRequestedInfo.Kind, false))});
@@ -814,6 +836,8 @@ void TVexoWrapper::LoadPlugin_Finish() {
     TProcessingHold Hold(*this);
     FPlugin->SetActive(true);
   }
+  // Installed (and resumed): a delay that the plugin set when it opened is told now.
+  if (FPlugin) ReportLatency();
   RefreshEditor();
   if (FForm) {
     if (IsShellLibrary(FPlugin) && !FPlugin->GetShellPlugins().Items.empty())
@@ -841,6 +865,7 @@ void TVexoWrapper::UnloadPlugin(bool UpdateForm, bool NotifyHost) {
     TProcessingHold Hold(*this);
     FUnloadingPlugin = FPlugin;
     FPlugin = nullptr;
+    FVstPlugin = nullptr;
     FPluginReady = false;
     FProcessor->SetPlugin(nullptr);
     FUnloadingPlugin->SetProperties(3, true);
@@ -1052,6 +1077,11 @@ void VXCALL TVexoWrapper::Eff_Render(const float* Source, float* Dest, int32_t L
       std::memmove(Dest, Source, size_t(Length) * 2 * sizeof(float));
     }
     if (FBuffersNeedPreparing) PrepareBuffers(0);
+    // Once a block: a changed delay waits for the main thread, as parameter changes do.
+    if (FPlugin && FPluginReady) {
+      const int32_t L = CurrentLatency();
+      if (L != FReportedLatency && FPendingLatency.exchange(L) != L && FForm) FForm->Post(wmPendingParams);
+    }
     FLastBlockLength = Length;
     FProcessing = false;
   });

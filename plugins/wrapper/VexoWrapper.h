@@ -10,6 +10,7 @@
 // processing lock orders them: the audio path holds it for a whole block, and the
 // GUI thread takes it to swap the plugin and to prepare or release the buffers.
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "BridgedPlugin.h"
@@ -20,6 +21,7 @@
 #include "WrapperFixedBuffers.h"
 #include "WrapperHost.h"
 #include "WrapperOptions.h"
+#include "WrapperState.h"
 
 class TSynthEditorForm;
 class TVSTPlugin;
@@ -178,6 +180,7 @@ public:
   void BuffersChanged() override { FBuffersNeedPreparing = true; }
   void PrepareBuffersIfNeeded() override;
   void DisablePlugin(int32_t Reason) override;
+  void ReportLatency() override;
 
   // What the workstation's calls left (for the tests and the options page).
   TWrapperOptions* GetOptions() const { return FOptions; }
@@ -207,6 +210,13 @@ private:
   // The state callback of a bridged load: states 0 and 1 finish it on the form's thread.
   void BridgedLoadState(int32_t State);
   int32_t ParamCount() const;
+  int32_t CurrentLatency() const;
+  // The state stream (see WrapperState.h).
+  void SaveWrapperState(TStream& Stream);
+  void LoadWrapperState(TStream& Stream);
+  bool LoadStateChunks(TStream& Stream, int32_t Version);
+  // What a state asked of the plugin it loaded: its own state, pins, options.
+  void ApplyPendingState();
 
   // The workstation's state (see the dispatcher).
   int32_t FBlockSize = 0;
@@ -266,6 +276,15 @@ private:
   TChannelBuffers<double> FDoubleIn, FDoubleOut;
   TWrapperFixedBuffers FFixed;
   std::vector<std::atomic<float>> FPendingParams;
+  // Latency: what the workstation was told last, and a change seen on the audio
+  // thread that waits for the main thread (-1: none).
+  std::atomic<int32_t> FReportedLatency{-1}, FPendingLatency{-1};
+  // State stream.
+  std::unique_ptr<TMemoryStream> FRawState;
+  std::unique_ptr<TWrapperStateRecord> FPendingState;
+  String FThirdName;        // handed back to the plugin locator; saved as it came
+  bool FOlderState = false; // the last state was of an older layout
+  bool FKeepBridged = false;
 
   friend class TWrapperOptions;
   friend class TWrapperProcessor;

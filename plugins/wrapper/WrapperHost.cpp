@@ -114,7 +114,7 @@ void TAudioPluginHost::OnLatencyChanged(bool Restart) {
     P->SetActive(false);
     P->SetActive(true);
   }
-  OnLatencyReport(TPluginFacts::Latency(*P));
+  FWrapper->ReportLatency();
   if (TSynthEditorForm* Form = FWrapper->EditorForm()) Form->Post(wmIOChanged);
 }
 

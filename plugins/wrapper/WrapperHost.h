@@ -54,6 +54,9 @@ public:
   virtual void BuffersChanged() = 0;
   virtual void PrepareBuffersIfNeeded() = 0;
   virtual void DisablePlugin(int32_t Reason) = 0;
+  // Host opcode 17 with the latency that the workstation must align the wrapper's
+  // output by: the plugin's own plus the fixed-buffer lag while that path is on.
+  virtual void ReportLatency() = 0;
 
 protected:
   ~TWrapperHostInterface() = default;

@@ -358,3 +358,20 @@ void VXCALL TWorkstationHost::MidiOut(intptr_t HostTag, uint32_t Msg) {
 void VXCALL TWorkstationHost::MidiOutNow(intptr_t HostTag, uint32_t Msg) {
   Note(Fmt("host MidiOutNow tag=%lld msg=0x%08X", LL(HostTag), Msg));
 }
+
+// ---------------------------------------------------------------------------
+// Helpers of the stand-in's programs
+
+std::string NarrowArg(const wchar_t* Arg) {
+  char Buf[MAX_PATH * 2] = {};
+  WideCharToMultiByte(CP_ACP, 0, Arg, -1, Buf, sizeof Buf - 1, nullptr, nullptr);
+  return Buf;
+}
+
+void ShowEditorForScreenshot(TWorkstationHost& Host, const std::wstring& Signal) {
+  Host.Dispatch(0, 0, reinterpret_cast<intptr_t>(Host.MainWindow()));
+  Host.Pump(300);
+  CloseHandle(CreateFileW((Signal + L".ready").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  for (int i = 0; i < 100 && GetFileAttributesW((Signal + L".shot").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+    Sleep(100);
+}

@@ -41,6 +41,14 @@ inline bool SetVstPluginOption(const std::wstring& PluginName, const std::wstrin
 }
 void DeleteWrapperOptions();
 
+class TWorkstationHost;
+// A program argument as 8-bit text in the system code page, as the plugin interface takes paths.
+std::string NarrowArg(const wchar_t* Arg);
+// For a demo's screenshot: shows the plugin's editor in the main window, writes
+// SIGNAL.ready once it is up and waits for SIGNAL.shot (at most ten seconds). The
+// editor stays shown.
+void ShowEditorForScreenshot(TWorkstationHost& Host, const std::wstring& Signal);
+
 class TWorkstationHost : public TVexoPlugHost {
 public:
   // Echo prints each trace line to standard output as it is recorded. Visible

@@ -50,12 +50,6 @@ bool WriteWav(const std::wstring& Path, const std::vector<float>& Samples) {
   return std::fclose(F) == 0 && Ok;
 }
 
-std::string Narrow(const wchar_t* W) {
-  char Buf[MAX_PATH * 2] = {};
-  WideCharToMultiByte(CP_ACP, 0, W, -1, Buf, sizeof Buf - 1, nullptr, nullptr);
-  return Buf;
-}
-
 // "host HostDispatcher tag=1 id=19 ..." -> "host HostDispatcher id=19"; "plug X ..." -> "plug X".
 std::string Kind(const std::string& Line) {
   const size_t A = Line.find(' ');
@@ -92,7 +86,7 @@ int wmain(int Argc, wchar_t** Argv) {
     if (!Host.LoadPlugin(Argv[1])) return 1;
     Host.Dispatch(4, 0, Rate);
     Host.Dispatch(3, 0, Block);
-    const std::string File = Narrow(Argv[2]);
+    const std::string File = NarrowArg(Argv[2]);
     if (Host.LoadHosted(Vst3 ? 8 : 4, Vst3 ? "Vxt3 Synth" : "Vxt Synth", File) != 1) {
       std::puts("phrase: the instrument did not load");
       Rc = 1;
@@ -100,13 +94,7 @@ int wmain(int Argc, wchar_t** Argv) {
       Host.Dispatch(11, 0, 1);
       Host.Dispatch(12, 0, 1);
       Host.Dispatch(9, 1, 0);  // program "Loud" (the VST 3 one's "Half")
-      if (!Signal.empty()) {
-        Host.Dispatch(0, 0, reinterpret_cast<intptr_t>(Host.MainWindow()));
-        Host.Pump(300);
-        CloseHandle(CreateFileW((Signal + L".ready").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        for (int i = 0; i < 100 && GetFileAttributesW((Signal + L".shot").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
-          Sleep(100);
-      }
+      if (!Signal.empty()) ShowEditorForScreenshot(Host, Signal);
       // A rising phrase: C E G C', each a quarter at 120 bpm with a short gap.
       const int Notes[] = {60, 64, 67, 72, 67, 64, 60};
       const int Quarter = Rate / 2 / Block, Gap = 4;

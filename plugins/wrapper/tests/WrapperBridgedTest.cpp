@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,30 @@ TEST_F(BridgedOtherBitness, GainIsInputTimesGainWithNamesAndPrograms) {
   EXPECT_TRUE(Contains(Log.Lines(), "Disconnect - reason=2"));
   EXPECT_TRUE(Contains(Log.Lines(), "Finished (TBridgedPlugin.Destroy)"));
   EXPECT_FALSE(Host->Faulted());
+}
+
+// The project's state brings the bridged plugin back, bridged again, with its values.
+TEST_F(BridgedOtherBitness, TheStateRestoresTheBridgedPlugin) {
+  // A path as the workstation stores it, so the restore finds the file where it was.
+  std::string Path = "Z:" + OtherPlugin("vxt_gain.dll");
+  std::replace(Path.begin(), Path.end(), '/', '\\');
+  ASSERT_TRUE(LoadBridged(Path, 0, "Vxt"));
+  Host->Dispatch(9, 1, 0);
+  Host->ProcessParam(0, 0x2000, 1 | 0x10);
+  const int32_t Value = Host->ProcessParam(0, 0, 2);
+  const std::vector<uint8_t> First = Host->SaveState();
+  ASSERT_GT(First.size(), 100u);
+
+  Host = std::make_unique<TWorkstationHost>(false, false);
+  ASSERT_TRUE(Host->LoadPlugin(Widen(VXT_WRAPPER_EFFECT)));
+  Host->Dispatch(4, 0, 48000);
+  Host->Dispatch(3, 0, 256);
+  const size_t M = Host->Mark();
+  ASSERT_TRUE(Host->RestoreState(First));
+  EXPECT_TRUE(PumpUntil([&] { return Contains(Host->TraceSince(M), "id=27 index=0 value=4225"); }, 60000));
+  EXPECT_EQ(Host->ProcessParam(0, 0, 2), Value);
+  EXPECT_EQ(Count(Host->TraceSince(M), "id=19"), 0);
+  EXPECT_EQ(Host->SaveState(), First);
 }
 
 TEST_F(BridgedOtherBitness, Vst3GainIsInputTimesGain) {

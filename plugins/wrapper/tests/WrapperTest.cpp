@@ -9,14 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "WorkstationHost.h"
+#include "WrapperLogFile.h"
 #include "WrapperTestSupport.h"
 
 using ::testing::HasSubstr;
@@ -76,17 +75,12 @@ class WrapperTest : public ::testing::Test {
 protected:
   void SetUp() override {
     DeleteOptions();
-    wchar_t Temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, Temp);
-    FLogFile = std::wstring(Temp) + L"vexo-wrapper-test-" + std::to_wstring(GetCurrentProcessId()) + L".log";
-    DeleteFileW(FLogFile.c_str());
-    SetEnvironmentVariableW(L"VEXO_WRAPPER_LOG", FLogFile.c_str());
+    FLog = std::make_unique<TWrapperLogFile>(L"vexo-wrapper-test");
     Host = std::make_unique<TWorkstationHost>(false, false);
   }
   void TearDown() override {
     Host.reset();
-    SetEnvironmentVariableW(L"VEXO_WRAPPER_LOG", nullptr);
-    DeleteFileW(FLogFile.c_str());
+    FLog.reset();
     DeleteOptions();
   }
 
@@ -98,18 +92,10 @@ protected:
   intptr_t Load(const std::string& File, int32_t Kind = 0, const char* Name = "Vxt") {
     return Host->LoadHosted(Kind, Name, File);
   }
-  std::vector<std::string> Log() const {
-    std::vector<std::string> Lines;
-    std::ifstream In{std::filesystem::path(FLogFile)};
-    for (std::string L; std::getline(In, L);) {
-      if (!L.empty() && L.back() == '\r') L.pop_back();
-      Lines.push_back(L);
-    }
-    return Lines;
-  }
+  std::vector<std::string> Log() const { return FLog->Lines(); }
 
   std::unique_ptr<TWorkstationHost> Host;
-  std::wstring FLogFile;
+  std::unique_ptr<TWrapperLogFile> FLog;
 };
 
 TEST_F(WrapperTest, CreationAndDestruction) {
