@@ -366,4 +366,22 @@ TEST_F(BridgedOnPurpose, DestroyingTheWrapperEndsTheProgram) {
   CloseHandle(Program);
 }
 
+// The scanner's way: no state callback, a load that returns when it ended, and a skip.
+TEST_F(BridgedOnPurpose, TheScannersLoadIsSynchronousAndCanBeSkipped) {
+  TPluginInfoRecord I{};
+  std::snprintf(I.Name, sizeof I.Name, "Vxt");
+  std::snprintf(I.FileName, sizeof I.FileName, "%s", OwnVst2("vxt_synth.dll").c_str());
+  TBridgedPlugin P(nullptr, &I, {48000, 256, 120.0, {16, 4, 96}}, nullptr);
+  EXPECT_FALSE(P.GetLoadPending());
+  ASSERT_TRUE(P.Load());
+  EXPECT_TRUE(P.GetLoaded());
+  EXPECT_TRUE(TPluginFacts::IsSynth(P));
+  EXPECT_EQ(P.GetDisplayName(), L"Vxt Synth");
+  EXPECT_EQ(P.GetBridgeState(), sizeof(void*) == 8 ? bc64 : bc32);
+  P.Skip();
+  EXPECT_TRUE(P.GetSkipped());
+  EXPECT_TRUE(P.GetToldToStop());
+  EXPECT_EQ(WaitForSingleObject(P.GetProcess(), 10000), WAIT_OBJECT_0);
+}
+
 }  // namespace
