@@ -14,8 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "Streams.h"
 #include "VexoWrapper.h"
 #include "WorkstationHost.h"
+#include "WrapperLogFile.h"
 #include "WrapperTestSupport.h"
 
 namespace {
@@ -44,34 +43,6 @@ std::vector<float> Ramp(int Frames) {
   }
   return V;
 }
-
-// Every case writes its own wrapper log.
-class LogFile {
- public:
-  LogFile() {
-    wchar_t Temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, Temp);
-    FPath = std::wstring(Temp) + L"vexo-bridged-test-" + std::to_wstring(GetCurrentProcessId()) + L".log";
-    DeleteFileW(FPath.c_str());
-    SetEnvironmentVariableW(L"VEXO_WRAPPER_LOG", FPath.c_str());
-  }
-  ~LogFile() {
-    SetEnvironmentVariableW(L"VEXO_WRAPPER_LOG", nullptr);
-    DeleteFileW(FPath.c_str());
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> R;
-    std::ifstream In{std::filesystem::path(FPath)};
-    for (std::string L; std::getline(In, L);) {
-      if (!L.empty() && L.back() == '\r') L.pop_back();
-      R.push_back(L);
-    }
-    return R;
-  }
-
- private:
-  std::wstring FPath;
-};
 
 // ---------------------------------------------------------------------------
 // The other bitness, through the workstation stand-in.
@@ -110,7 +81,7 @@ class BridgedOtherBitness : public testing::Test {
     return Contains(Host->TraceSince(M), "id=27 index=0 value=4225");
   }
 
-  LogFile Log;
+  TWrapperLogFile Log{L"vexo-bridged-test"};
   std::unique_ptr<TWorkstationHost> Host;
 };
 
@@ -231,7 +202,7 @@ class BridgedOnPurpose : public testing::Test {
     return H;
   }
 
-  LogFile Log;
+  TWrapperLogFile Log{L"vexo-bridged-test"};
   TWorkstationHost Ws{false, false};
   TEffectWrapper* W = nullptr;
 };
