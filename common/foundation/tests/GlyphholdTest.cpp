@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DIBBlits.h"
 #include "DIBmp.h"
 #include "QuickFont_Def.h"
+#include "TestPaths.h"
 #include "support/ArtifactPath.h"
 
 namespace {
@@ -57,6 +59,17 @@ TEST(Glyphhold, ExportsFontObjectsAndRefusals) {
   const TQFParams P = Params(16);
   EXPECT_EQ(G.Acquire("Z:\\no\\such\\font.ttf", &P), nullptr);
   EXPECT_EQ(G.Acquire(nullptr, &P), nullptr);
+  // A file cut short (its tables past the end) gives no object.
+  {
+    TTempFolder T;
+    std::vector<char> Head(3000);
+    HANDLE H = CreateFileA(TestFont, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD Got = 0;
+    ASSERT_TRUE(ReadFile(H, Head.data(), DWORD(Head.size()), &Got, nullptr));
+    CloseHandle(H);
+    const std::wstring Cut = T.Write(L"cut.ttf", Head.data(), Got);
+    EXPECT_EQ(G.Acquire(std::string(Cut.begin(), Cut.end()).c_str(), &P), nullptr);
+  }
   IQFFontObject* F = G.Acquire(TestFont, &P);
   ASSERT_TRUE(F);
   TQFMetrics M{};
