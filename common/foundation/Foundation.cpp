@@ -10,6 +10,7 @@
 #include "DspIpp.h"
 #include "KXLibrary.h"
 #include "QuickFont.h"
+#include "QuickTimers.h"
 #include "VistaUtil.h"
 
 namespace {
@@ -25,6 +26,8 @@ const TFoundationStep FoundationSteps[] = {
     {DIBmpStart, DIBmpStop},
     // The font cache, the font folders and the presets; told when the library is missing.
     {QuickFontStart, QuickFontStop},
+    // The host's messages; the hidden window and the shared client timer go at the stop.
+    {QuickTimersStart, QuickTimersStop},
 };
 
 std::mutex Lock;
