@@ -8,6 +8,7 @@
 #include "DIBmp.h"
 #include "DllHooks.h"
 #include "DspIpp.h"
+#include "GlyphCursors.h"
 #include "KXLibrary.h"
 #include "QuickFont.h"
 #include "QuickTimers.h"
@@ -28,6 +29,8 @@ const TFoundationStep FoundationSteps[] = {
     {QuickFontStart, QuickFontStop},
     // The host's messages; the hidden window and the shared client timer go at the stop.
     {QuickTimersStart, QuickTimersStop},
+    // The display metrics from the shared settings, and the program's cursors.
+    {QuickDispMetricsStart, QuickDispMetricsStop},
 };
 
 std::mutex Lock;
