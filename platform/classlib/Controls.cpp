@@ -127,6 +127,7 @@ UINT NextChildId() {
 bool (*ShowPopupMenu)(TComponent* Menu, TControl* PopupComponent, TPoint ScreenPos) = nullptr;
 void (*WindowProcException)(const String& Message) = nullptr;
 bool (*KeyDownHook)(TWinControl* Control, WORD& Key, TShiftState Shift) = nullptr;
+void (*FocusChangedHook)(TWinControl* Control) = nullptr;
 
 // ---------------------------------------------------------------------------
 // Input helpers
@@ -1312,6 +1313,7 @@ void TWinControl::Dispatch(TMessage& M) {
       return;
     }
     case WM_SETFOCUS:
+      if (FocusChangedHook) FocusChangedHook(this);
       Perform(CM_ENTER);
       return DefaultHandler(M);
     case WM_KILLFOCUS:
@@ -1541,8 +1543,10 @@ void TCustomControl::PaintWindow(HDC DC) {
 // ---------------------------------------------------------------------------
 // Screen and mouse
 
-TScreen Screen;
-TMouse Mouse;
+// Made before and freed after the objects of the other units (the forms list
+// their forms here to the last).
+TScreen Screen __attribute__((init_priority(200)));
+TMouse Mouse __attribute__((init_priority(200)));
 
 void TScreen::LoadStandardCursors() {
   if (FStandardLoaded) return;
@@ -1642,6 +1646,13 @@ const wchar_t* UtilClass() {
 
 HWND AllocateHWnd(TWndMethod Method) {
   HWND H = CreateWindowExW(0, UtilClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleHandle(), nullptr);
+  if (!H) RaiseLastOSError();
+  if (Method) SetPropW(H, MethodProp(), new TWndMethod(std::move(Method)));
+  return H;
+}
+
+HWND AllocateTopLevelHWnd(TWndMethod Method, DWORD ExStyle, HWND Owner) {
+  HWND H = CreateWindowExW(ExStyle, UtilClass(), L"", WS_POPUP, 0, 0, 0, 0, Owner, nullptr, ModuleHandle(), nullptr);
   if (!H) RaiseLastOSError();
   if (Method) SetPropW(H, MethodProp(), new TWndMethod(std::move(Method)));
   return H;

@@ -326,6 +326,8 @@ extern void (*WindowProcException)(const String& Message);
 // A key-down that reached the focused control Control, before its KeyDown: the
 // forms put their key preview and the menu shortcuts here. True when it was used.
 extern bool (*KeyDownHook)(TWinControl* Control, WORD& Key, TShiftState Shift);
+// A windowed control got the keyboard focus: the forms make it their active control.
+extern void (*FocusChangedHook)(TWinControl* Control);
 // The gesture record of a WM_GESTURE: the system's GetGestureInfo, bound by name
 // (systems without it give none); a test may put its own source here.
 extern BOOL(WINAPI* GestureInfoSource)(HGESTUREINFO Handle, PGESTUREINFO Info);
@@ -870,4 +872,7 @@ extern TMouse Mouse;
 // the message gets DefWindowProc's answer.
 using TWndMethod = std::function<void(TMessage& Message)>;
 HWND AllocateHWnd(TWndMethod Method);
+// The same as a hidden top-level window (which can own windows and menus and
+// hears the messages sent to all top-level windows).
+HWND AllocateTopLevelHWnd(TWndMethod Method, DWORD ExStyle = 0, HWND Owner = nullptr);
 void DeallocateHWnd(HWND Wnd);
