@@ -155,7 +155,8 @@ void TCustomForm::CreateParams(TCreateParams& P) {
   // every form inside a library, are owned by the application's main window.
   if (Application.GetMainForm() == this) P.WndParent = Application.GetIsLibrary() ? Application.GetHandle() : nullptr;
   else P.WndParent = Application.GetMainFormHandle();
-  if (P.WndParent && P.WndParent == FHandle) P.WndParent = nullptr;
+  // A host's stale window owns nothing.
+  if (P.WndParent && (P.WndParent == FHandle || !IsWindow(P.WndParent))) P.WndParent = nullptr;
 }
 
 void TCustomForm::CreateWnd() {
