@@ -32,22 +32,43 @@ void FormsFocusChanged(TWinControl* Control) {
 
 void FormsException(const String& Message) { Application.HandleException(Message); }
 
+struct TDisableState {
+  HWND Except;
+  std::vector<HWND> List;
+};
+
+BOOL CALLBACK NoteEnabledWindow(HWND W, LPARAM L) {
+  auto* S = reinterpret_cast<TDisableState*>(L);
+  if (W != S->Except && IsWindowVisible(W) && IsWindowEnabled(W)) S->List.push_back(W);
+  return TRUE;
+}
+
 // The enabled visible top-level windows of this thread but Except, disabled.
 std::vector<HWND> DisableThreadWindows(HWND Except) {
-  struct TState {
-    HWND Except;
-    std::vector<HWND> List;
-  } S{Except, {}};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND W, LPARAM L) -> BOOL {
-        auto* S = reinterpret_cast<TState*>(L);
-        if (W != S->Except && IsWindowVisible(W) && IsWindowEnabled(W)) S->List.push_back(W);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&S));
+  TDisableState S{Except, {}};
+  EnumThreadWindows(GetCurrentThreadId(), NoteEnabledWindow, reinterpret_cast<LPARAM>(&S));
   for (HWND W : S.List) EnableWindow(W, FALSE);
   return S.List;
+}
+
+void CALLBACK HintTimerProc(HWND, UINT, UINT_PTR, DWORD) { Application.ShowHintWindow(); }
+
+BOOL CALLBACK NoteMonitor(HMONITOR H, HDC, LPRECT, LPARAM L) {
+  auto* List = reinterpret_cast<std::vector<TMonitor>*>(L);
+  MONITORINFO MI{};
+  MI.cbSize = sizeof(MI);
+  if (!GetMonitorInfoW(H, &MI)) return TRUE;
+  TMonitor M;
+  M.Handle = H;
+  M.MonitorNum = static_cast<int>(List->size());
+  M.BoundsRect = RectOf(MI.rcMonitor);
+  M.WorkareaRect = RectOf(MI.rcWork);
+  M.Primary = (MI.dwFlags & MONITORINFOF_PRIMARY) != 0;
+  HDC DC = GetDC(nullptr);
+  M.PixelsPerInch = GetDeviceCaps(DC, LOGPIXELSY);
+  ReleaseDC(nullptr, DC);
+  List->push_back(M);
+  return TRUE;
 }
 
 String HintWindowText;
@@ -643,9 +664,7 @@ void TApplication::HintMouseMessage(TControl* Control) {
   if (FIsLibrary || !FShowHint || !Control || !Control->GetShowHint() || GetShortHint(H).empty()) return;
   FHintControl = Control;
   FHintText = GetShortHint(H);
-  FHintTimer = SetTimer(nullptr, 0, static_cast<UINT>(std::max(FHintPause, 1)), [](HWND, UINT, UINT_PTR, DWORD) {
-    Application.ShowHintWindow();
-  });
+  FHintTimer = SetTimer(nullptr, 0, static_cast<UINT>(std::max(FHintPause, 1)), HintTimerProc);
 }
 
 void TApplication::ShowHintWindow() {
@@ -687,26 +706,7 @@ void TScreen::LoadMonitors() {
   if (FMonitorsLoaded) return;
   FMonitorsLoaded = true;
   FMonitors.clear();
-  EnumDisplayMonitors(
-      nullptr, nullptr,
-      [](HMONITOR H, HDC, LPRECT, LPARAM L) -> BOOL {
-        auto* List = reinterpret_cast<std::vector<TMonitor>*>(L);
-        MONITORINFO MI{};
-        MI.cbSize = sizeof(MI);
-        if (!GetMonitorInfoW(H, &MI)) return TRUE;
-        TMonitor M;
-        M.Handle = H;
-        M.MonitorNum = static_cast<int>(List->size());
-        M.BoundsRect = RectOf(MI.rcMonitor);
-        M.WorkareaRect = RectOf(MI.rcWork);
-        M.Primary = (MI.dwFlags & MONITORINFOF_PRIMARY) != 0;
-        HDC DC = GetDC(nullptr);
-        M.PixelsPerInch = GetDeviceCaps(DC, LOGPIXELSY);
-        ReleaseDC(nullptr, DC);
-        List->push_back(M);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&FMonitors));
+  EnumDisplayMonitors(nullptr, nullptr, NoteMonitor, reinterpret_cast<LPARAM>(&FMonitors));
   if (FMonitors.empty()) {
     // A system that lists none: the screen as one display.
     TMonitor M;

@@ -244,6 +244,8 @@ public:
   // and in our programs (not a library) a tooltip shows the short hint.
   void HintMouseMessage(TControl* Control);
   void CancelHint();
+  // Shows the tooltip of the hint control now (the end of the pause).
+  void ShowHintWindow();
   bool GetShowHint() const { return FShowHint; }
   void SetShowHint(bool Value);
   int GetHintPause() const { return FHintPause; }
@@ -265,7 +267,6 @@ private:
   bool ProcessMessage(MSG& Msg);
   void DispatchOne(MSG& Msg);
   void Idle();
-  void ShowHintWindow();
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   HWND FHandle = nullptr, FOwnWindow = nullptr, FHintWindow = nullptr;
