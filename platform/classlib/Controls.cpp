@@ -361,6 +361,10 @@ void TControl::Loaded() {
     if (FParentFont) Perform(CM_PARENTFONTCHANGED);
     if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED);
   }
+  // Nor was the alignment: the children and this control take their places now.
+  UpdateAnchorRules();
+  if (auto* W = dynamic_cast<TWinControl*>(this)) W->Realign();
+  RequestAlign();
 }
 
 void TControl::SetCanvas(TCanvas* Value) {

@@ -297,6 +297,45 @@ TEST_F(Forms, ScreenListsTheFormsAndFollowsActivation) {
   EXPECT_EQ(Screen.GetFormCount(), Count - 1);
 }
 
+TEST_F(Forms, DockedFormsLiveInAControlOrAForeignWindow) {
+  auto Host = std::make_unique<TForm>(nullptr);
+  Host->SetBorderStyle(bsNone);
+  Host->SetPosition(poDesigned);
+  Host->SetBounds(30, 30, 200, 100);
+  Host->Show();
+  auto* Docked = new TForm(nullptr);  // freed with its parent
+  Docked->SetParent(Host.get());
+  Docked->SetAlign(alClient);
+  int Shows = 0, Activations = 0;
+  Docked->OnShow = [&](TObject*) { ++Shows; };
+  Docked->OnActivate = [&](TObject*) { ++Activations; };
+  Docked->Show();
+  EXPECT_TRUE(IsChild(Host->GetHandle(), Docked->GetHandle()));
+  EXPECT_EQ(Shows, 1);
+  EXPECT_EQ(BoundsOf(Docked), Bounds(0, 0, 200, 100));
+  auto* Edit = new TBox(Docked, Docked, L"Edit", clWhite, alNone);
+  Edit->SetTabStop(true);
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == Host->GetHandle(); }));
+  Edit->SetFocus();
+  // The focus entering a docked form is its activation.
+  EXPECT_TRUE(PumpUntil([&] { return Screen.GetActiveForm() == Docked; }));
+  EXPECT_TRUE(Docked->GetActive());
+  EXPECT_EQ(Docked->GetActiveControl(), Edit);
+  EXPECT_EQ(Activations, 1);
+
+  HWND Foreign = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 250, 30, 100, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+  ASSERT_NE(Foreign, nullptr);
+  auto InForeign = std::make_unique<TForm>(nullptr);
+  InForeign->SetParentWindow(Foreign);
+  InForeign->SetBounds(10, 10, 50, 50);
+  InForeign->Show();
+  EXPECT_EQ(GetParent(InForeign->GetHandle()), Foreign);
+  EXPECT_TRUE(IsWindowVisible(InForeign->GetHandle()));
+  InForeign.reset();
+  DestroyWindow(Foreign);
+}
+
 TEST_F(Forms, ReplacedMonitorsAnswerTheNearestOne) {
   TMonitor Left, Right;
   Left.BoundsRect = Rect(0, 0, 1000, 800);
@@ -458,6 +497,16 @@ TEST_F(Forms, MenusRunTheirItemsFromCommandsShortcutsAndTheContextMenu) {
   SendMessageW(Box->GetHandle(), WM_KEYDOWN, VK_DELETE, 0);
   SetKeyboardState(Keys);
   EXPECT_EQ(Log, std::vector<String>{L"keydown 46"});
+  // The form that previews keys sees them first, and may take them.
+  Log.clear();
+  F->SetKeyPreview(true);
+  F->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) {
+    Log.push_back(L"form " + IntToStr(Key));
+    if (Key == VK_ESCAPE) Key = 0;
+  };
+  SendMessageW(Box->GetHandle(), WM_KEYDOWN, VK_DELETE, 0);
+  SendMessageW(Box->GetHandle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(Log, (std::vector<String>{L"form 46", L"keydown 46", L"form 27"}));
 
   // The context menu opens at the point with the control as its popup component.
   const TPoint At = Box->ClientToScreen({10, 10});
