@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-TRendererFactory AggCreateInstance = nullptr;
+TRendererFactory VectorRendererFactory = nullptr;
 int32_t RendererDisplayPPI = 96;
 
 namespace {
@@ -217,8 +217,8 @@ void SurfaceSetDitherOrigin(TDIBSurface& S, int32_t X, int32_t Y) {
 void SurfaceResetDitherOrigin(TDIBSurface& S) { S.DitherX = S.DitherY = 0; }
 
 IVectorRenderer* GetSurfaceRenderer(TDIBSurface& S, void* Bitmap) {
-  if (S.Renderer || !AggCreateInstance) return S.Renderer;
-  S.Renderer = AggCreateInstance(Bitmap);
+  if (S.Renderer || !VectorRendererFactory) return S.Renderer;
+  S.Renderer = VectorRendererFactory(Bitmap);
   if (!S.Renderer) return nullptr;
   if (RendererDisplayPPI * 2 > 96 * 3) S.Renderer->SetScaleHint(192.0 / (2.0 / 3.0 * RendererDisplayPPI));
   if (S.Bits) S.Renderer->Attach(S.Bits, S.Width, S.Height, int32_t(S.Stride));

@@ -100,7 +100,7 @@ void SyncRendererOrigin(TDIBSurface& S);
 void SurfaceSetDitherOrigin(TDIBSurface& S, int32_t X, int32_t Y);
 void SurfaceResetDitherOrigin(TDIBSurface& S);
 
-// The surface's renderer, made on first call through AggCreateInstance (nil when
+// The surface's renderer, made on first call through VectorRendererFactory (nil when
 // there is no factory), attached, given the clip and the origin.
 IVectorRenderer* GetSurfaceRenderer(TDIBSurface& S, void* Bitmap);
 // Releases the renderer, if any.

@@ -774,7 +774,9 @@ void LoadPNGIntoDIB(TDIB* B, const String& FileName) {
 }
 
 void SaveDIBAsPNG(TDIB* B, const String& FileName) {
+  // A 24-bit DIB section: what the PNG gets needs no screen to be made.
   TBitmap Bitmap;
+  Bitmap.SetPixelFormat(pf24bit);
   Bitmap.SetSize(B->GetWidth(), B->GetHeight());
   Bitmap.GetCanvas()->Draw(0, 0, B);
   TPngImage P;
@@ -860,9 +862,9 @@ void DIBmpStart() {
   GetEmptyImage();
   PaletteManager();
   if (!Pool) Pool = new std::vector<TDIB*>();
-  AggCreateInstance = nullptr;
+  VectorRendererFactory = nullptr;
   if (uintptr_t Lib = DspIppHandle())
-    AggCreateInstance = reinterpret_cast<TRendererFactory>(
+    VectorRendererFactory = reinterpret_cast<TRendererFactory>(
         reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(Lib), "AggCreateInstance")));
   TPicture::RegisterFileFormat(L"dib", L"Device Independent Bitmap", &PictureKey,
                                [] { return static_cast<TGraphic*>(new TDIBmp()); });
@@ -877,7 +879,7 @@ void DIBmpStop() {
     delete Pool;
     Pool = nullptr;
   }
-  AggCreateInstance = nullptr;
+  VectorRendererFactory = nullptr;
   // Bitmaps still alive keep their own reference to the empty image.
   if (EmptyImage) {
     EmptyImage->Release();

@@ -74,8 +74,9 @@ protected:
   ~IVectorRenderer() = default;
 };
 
-// The factory: takes the bitmap (opaque to the renderer's maker) and returns a new
-// renderer. Empty until the bitmap unit's start finds it in the DSP library;
-// tests put their own in.
+// The factory, "AggCreateInstance" of the DSP library: takes the bitmap (opaque to
+// the renderer's maker) and returns a new renderer. The variable is empty until the
+// bitmap unit's start finds the export; tests put their own in. (The variable has a
+// name of its own, so that the library's sources can define the export beside it.)
 using TRendererFactory = IVectorRenderer*(VX_RENDERER_CALL*)(void* Bitmap);
-extern TRendererFactory AggCreateInstance;
+extern TRendererFactory VectorRendererFactory;

@@ -31,8 +31,10 @@ void TGraphicsObject::FreeHandle() {
 }
 
 void TGraphicsObject::Changed() {
-  // A canvas that holds the old handle selects the new one before its next call;
-  // it is freed only after the canvas let go (see TCanvas::RequiredState).
+  // The handle is made again on its next use. GDI keeps an object that is still
+  // selected into a DC (the canvas frees it once it has selected the new one, see
+  // DropObject); one that is not is freed here.
+  if (FHandle) DeleteObject(FHandle);
   FHandle = nullptr;
   if (OnChange) OnChange(this);
 }

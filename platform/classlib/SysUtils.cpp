@@ -591,6 +591,13 @@ String ExcludeTrailingPathDelimiter(const String& S) {
 }
 
 #ifdef _WIN32
+HINSTANCE ThisModule() {
+  HMODULE M = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ThisModule), &M);
+  return M;
+}
+
 bool FileExists(const String& FileName) {
   DWORD A = GetFileAttributesW(FileName.c_str());
   return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);

@@ -276,6 +276,9 @@ String IncludeTrailingPathDelimiter(const String& S);
 String ExcludeTrailingPathDelimiter(const String& S);
 
 #ifdef _WIN32
+// The module (program or library) that holds this code: the library, when the
+// class library is linked into one.
+HINSTANCE ThisModule();
 bool FileExists(const String& FileName);
 bool DirectoryExists(const String& Directory);
 String SysErrorMessage(uint32_t ErrorCode);

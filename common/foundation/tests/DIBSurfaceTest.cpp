@@ -138,10 +138,10 @@ TEST(DIBSurface, RendererHooksAttachClipOriginAndRelease) {
   EXPECT_EQ(TRecordingRenderer::Log().back(), "Release");
   TRecordingRenderer::Uninstall();
   // Without a factory there is no renderer.
-  auto Saved = AggCreateInstance;
-  AggCreateInstance = nullptr;
+  auto Saved = VectorRendererFactory;
+  VectorRendererFactory = nullptr;
   EXPECT_EQ(GetSurfaceRenderer(T.S, &T), nullptr);
-  AggCreateInstance = Saved;
+  VectorRendererFactory = Saved;
 }
 
 TEST(DIBSurface, StripGeometry) {
@@ -159,4 +159,35 @@ TEST(DIBSurface, StripGeometry) {
   EXPECT_EQ(StripImageWidth(100, 0), 0);
   EXPECT_EQ(StripImageCount(100, 0), 0);
   EXPECT_EQ(StripImageRect(100, 8, 0, 3).Left, 0);
+}
+
+TEST(DIBSurface, RendererSlotsAsTheContractNumbersThem) {
+  // Called through the raw table, as another maker's renderer is reached.
+  auto* R = static_cast<TRecordingRenderer*>(TRecordingRenderer::Create(nullptr));
+  void** Table = *reinterpret_cast<void***>(static_cast<IVectorRenderer*>(R));
+  auto Slot = [Table](int I, auto* Type) { return reinterpret_cast<decltype(Type)>(Table[I]); };
+  using TAttach = void(VX_RENDERER_CALL*)(void*, void*, int32_t, int32_t, int32_t);
+  using TCubic = void(VX_RENDERER_CALL*)(void*, double, double, double, double, double, double);
+  using TTable = int16_t*(VX_RENDERER_CALL*)(void*, int32_t);
+  using TClip = void(VX_RENDERER_CALL*)(void*, int32_t, int32_t, int32_t, int32_t);
+  using TArc = void(VX_RENDERER_CALL*)(void*, double, double, double, int32_t, int32_t, double, double);
+  using TElliptic = void(VX_RENDERER_CALL*)(void*, double, double, double, double, double, int32_t);
+  using TContains = int32_t(VX_RENDERER_CALL*)(void*, double, double, int32_t);
+  using TNone = void(VX_RENDERER_CALL*)(void*);
+  IVectorRenderer* Self = R;
+  Slot(1, (TAttach) nullptr)(Self, nullptr, 3, 4, 12);
+  Slot(9, (TCubic) nullptr)(Self, 1, 2, 3, 4, 5, 6);
+  EXPECT_EQ(Slot(13, (TTable) nullptr)(Self, 1), R->Tables[1]);
+  Slot(14, (TClip) nullptr)(Self, 1, 2, 3, 4);
+  Slot(26, (TArc) nullptr)(Self, 1, 2, 3, 1, 0, 6, 7);
+  Slot(30, (TElliptic) nullptr)(Self, 1, 2, 3, 4, 5, 1);
+  R->ContainsAnswer = 7;
+  EXPECT_EQ(Slot(32, (TContains) nullptr)(Self, 1.5, 2.5, 0), 7);
+  Slot(18, (TNone) nullptr)(Self);
+  const std::vector<std::string> Want = {"Create", "Attach(nil,3,4,12)", "CubicTo(1,2,3,4,5,6)", "GradientTable(1)",
+                                         "SetClip(1,2,3,4)", "ArcTo(1,2,3,1,0,6,7)",
+                                         "SetEllipticGradient(1,2,3,4,5,1)", "PathContainsPoint(1.5,2.5,0)",
+                                         "SetNoLine"};
+  EXPECT_EQ(R->Calls, Want);
+  Slot(0, (TNone) nullptr)(Self);
 }

@@ -42,6 +42,27 @@ TEST(TCanvas, DrawsWithObjectsMadeOnDemandAndReselectedAfterChange) {
   EXPECT_GT(C->TextHeight(L"Ag"), 0);
 }
 
+TEST(TCanvas, ReplacedHandlesAreFreed) {
+  // Not selected anywhere: freed at the change.
+  TBrush Loose;
+  HBRUSH H = Loose.GetHandle();
+  Loose.SetColor(clRed);
+  EXPECT_EQ(GetObjectType(H), 0u);
+  // Selected into the canvas's DC: freed once the canvas has selected the new one.
+  TBitmap B;
+  B.SetPixelFormat(pf32bit);
+  B.SetSize(2, 2);
+  TCanvas* C = B.GetCanvas();
+  C->GetBrush()->SetColor(clBlue);
+  C->FillRect(Rect(0, 0, 2, 2));
+  HBRUSH Old = C->GetBrush()->GetHandle();
+  C->GetBrush()->SetColor(clLime);
+  C->FillRect(Rect(0, 0, 1, 1));
+  EXPECT_EQ(GetObjectType(Old), 0u);
+  EXPECT_EQ(C->GetPixel(1, 1), clBlue);
+  EXPECT_EQ(C->GetPixel(0, 0), clLime);
+}
+
 TEST(TCanvas, WithoutHandleRefusesToDraw) {
   TCanvas C;
   EXPECT_THROW(C.FillRect(Rect(0, 0, 1, 1)), EInvalidOperation);

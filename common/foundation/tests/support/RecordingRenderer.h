@@ -33,12 +33,12 @@ public:
   }
   // Makes this the factory; the previous one comes back with Uninstall.
   static void Install() {
-    Saved() = AggCreateInstance;
-    AggCreateInstance = &Create;
+    Saved() = VectorRendererFactory;
+    VectorRendererFactory = &Create;
     Made().clear();
     Log().clear();
   }
-  static void Uninstall() { AggCreateInstance = Saved(); }
+  static void Uninstall() { VectorRendererFactory = Saved(); }
   // The calls whose text starts with Prefix.
   std::vector<std::string> Matching(const std::string& Prefix) const {
     std::vector<std::string> R;
