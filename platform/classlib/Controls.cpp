@@ -209,10 +209,6 @@ void TControl::SetParent(TWinControl* AParent) {
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   ApplyConstraints(AWidth, AHeight);
-  if ((AWidth != FWidth || AHeight != FHeight) && !CanResize(AWidth, AHeight)) {
-    AWidth = FWidth;
-    AHeight = FHeight;
-  }
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   const bool Sized = AWidth != FWidth || AHeight != FHeight;
   if (FVisible) Invalidate();
@@ -225,14 +221,18 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   BoundsChanged(Sized);
 }
 
-// After a change of the stored bounds: a place set from outside an alignment is
-// the new anchor rule, the children and the siblings are aligned again.
+// After a change of the stored bounds: the children and the siblings are aligned
+// again.
 void TControl::BoundsChanged(bool Sized) {
-  if (!(FControlState & csAnchorMove) && !(FParent && (FParent->FControlState & csAligning))) UpdateAnchorRules();
   if (Sized)
     if (auto* W = dynamic_cast<TWinControl*>(this)) W->Realign();
-  RequestAlign();
+  Placed();
   if (Sized && !(FComponentState & csLoading)) Resize();
+}
+
+void TControl::Placed() {
+  if (!(FControlState & csAnchorMove) && !(FParent && (FParent->FControlState & csAligning))) UpdateAnchorRules();
+  RequestAlign();
 }
 
 TRect TControl::GetClientRect() { return Rect(0, 0, FWidth, FHeight); }
@@ -875,16 +875,11 @@ void TWinControl::SetParent(TWinControl* AParent) {
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (!FHandle) return TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   ApplyConstraints(AWidth, AHeight);
-  if ((AWidth != FWidth || AHeight != FHeight) && !CanResize(AWidth, AHeight)) {
-    AWidth = FWidth;
-    AHeight = FHeight;
-  }
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   // The window reports its new place (WM_WINDOWPOSCHANGED), which stores it and
   // aligns the children.
   SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  if (!(FControlState & csAnchorMove) && !(FParent && (FParent->FControlState & csAligning))) UpdateAnchorRules();
-  RequestAlign();
+  Placed();
 }
 
 TRect TWinControl::GetClientRect() {

@@ -514,9 +514,12 @@ protected:
   void AdjustSize();
   // A decoded gesture step; the base asks OnGesture.
   virtual void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled);
-  // The bounds after the size limits and CanResize.
+  // The size after the limits and CanResize.
   void ApplyConstraints(int& AWidth, int& AHeight);
   void BoundsChanged(bool Sized);
+  // After a move: a place set from outside an alignment is the new anchor rule,
+  // and the siblings are aligned again.
+  void Placed();
   virtual void Resize();
   virtual void FontChanged();
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -147,6 +147,10 @@ void TControl::ApplyConstraints(int& AWidth, int& AHeight) {
   if (MaxH > 0) AHeight = std::min(AHeight, MaxH);
   AWidth = std::max(AWidth, MinW);
   AHeight = std::max(AHeight, MinH);
+  if ((AWidth != FWidth || AHeight != FHeight) && !CanResize(AWidth, AHeight)) {
+    AWidth = FWidth;
+    AHeight = FHeight;
+  }
 }
 
 void TControl::ScaleBy(int M, int D) { ChangeScale(M, D); }
