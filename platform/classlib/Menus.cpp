@@ -359,9 +359,13 @@ void TPopupMenu::Popup(int X, int Y) {
 // Commands, the control's menus
 
 HWND MenuCommands::Window() {
-  static HWND Wnd = nullptr;
-  if (!Wnd) Wnd = AllocateTopLevelHWnd([](TMessage& M) { PoolMessage(Wnd, M); });
-  return Wnd;
+  // Gone with the module: a window left behind would call into unloaded code.
+  static struct TPoolWindow {
+    HWND Wnd = nullptr;
+    ~TPoolWindow() { DeallocateHWnd(Wnd); }
+  } Window;
+  if (!Window.Wnd) Window.Wnd = AllocateTopLevelHWnd([](TMessage& M) { PoolMessage(Window.Wnd, M); });
+  return Window.Wnd;
 }
 
 bool MenuCommands::Dispatch(UINT Command) {
