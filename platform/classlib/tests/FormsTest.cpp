@@ -612,6 +612,39 @@ TEST_F(Forms, ApplicationHintsSplitAtTheBar) {
   Application.SetHint(L"");
 }
 
+// A control whose handler fails.
+class TFailing : public TBox {
+public:
+  using TBox::TBox;
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == WM_APP + 2) throw EInvalidOperation(L"handler failed");
+    TBox::Dispatch(M);
+  }
+};
+
+TEST_F(Forms, WindowProcedureExceptionsReachTheApplication) {
+  auto F = std::make_unique<TForm>(nullptr);
+  auto* Box = new TFailing(F.get(), F.get(), L"Box", clWhite, alNone);
+  SendMessageW(Box->GetHandle(), WM_APP + 2, 0, 0);
+  EXPECT_EQ(Errors, std::vector<String>{L"handler failed"});
+  Errors.clear();
+}
+
+TEST_F(Forms, MinimizeInALibraryTakesOnlyOurTopLevelForms) {
+  auto F = std::make_unique<TForm>(nullptr);
+  F->SetBounds(20, 20, 100, 60);
+  F->Show();
+  HWND HostWindow = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 20, 100, 60, nullptr,
+                                    nullptr, nullptr, nullptr);
+  Application.SetIsLibrary(true);
+  Application.Minimize();
+  Application.SetIsLibrary(false);
+  EXPECT_TRUE(PumpUntil([&] { return IsIconic(F->GetHandle()) != 0; }));
+  EXPECT_EQ(F->GetWindowState(), wsMinimized);
+  EXPECT_FALSE(IsIconic(HostWindow));
+  DestroyWindow(HostWindow);
+}
+
 TEST_F(Forms, TimerTicksAndStops) {
   TTimer Clock(nullptr), T(nullptr);
   int Ticks = 0, ClockTicks = 0;
