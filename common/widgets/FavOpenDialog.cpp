@@ -10,7 +10,7 @@
 namespace {
 
 // Identifiers of the system dialog's controls that the row lines up with.
-constexpr int IdTypeCaption = 1089, IdTypeList = 1136, IdFileName = 1152;
+constexpr int IdTypeCaption = 1089, IdTypeList = 1136, IdFileName = 1152, IdFileNameCombo = 1148;
 // Our own controls in the template window.
 constexpr int IdFavCombo = 2001, IdSetFav = 2002, IdRemoveFav = 2003, IdFavLabel = 2004;
 // The band below the standard controls that holds the row.
@@ -22,6 +22,13 @@ HINSTANCE ResourceModule() {
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCWSTR>(&ResourceModule), &M);
   return M;
+}
+
+// The file-name box: the edit box 1152 where the dialog has one, else the combo
+// box 1148 that newer dialogs (and Wine's) hold the name in.
+void SetFileNameText(HWND Dialog, const String& Text) {
+  const int Id = GetDlgItem(Dialog, IdFileName) ? IdFileName : IdFileNameCombo;
+  SendMessageW(Dialog, CDM_SETCONTROLTEXT, Id, reinterpret_cast<LPARAM>(Text.c_str()));
 }
 
 RECT ChildRect(HWND Dialog, int Id) {
@@ -53,16 +60,15 @@ void DrawGlyph(HDC DC, HBITMAP Glyphs, const RECT& Into, bool Enabled, bool Pres
 
 TFavOpenDialog::TFavOpenDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
 
-TFavOpenDialog::~TFavOpenDialog() {
-  DestroyRow();
-  SetAssociated(nullptr);
-}
+// The component base tells the associated dialog of our end.
+TFavOpenDialog::~TFavOpenDialog() { DestroyRow(); }
 
 void TFavOpenDialog::SetAssociated(TFavOpenDialog* Value) {
   if (Value == this || Value == FAssociated) return;
-  if (FAssociated) FAssociated->RemoveFreeNotification(this);
+  // One link serves both ways: kept while the old partner still points at us.
+  if (FAssociated && FAssociated->FAssociated != this) RemoveFreeNotification(FAssociated);
   FAssociated = Value;
-  if (FAssociated) FAssociated->FreeNotification(this);
+  if (FAssociated) FreeNotification(FAssociated);
 }
 
 void TFavOpenDialog::Notification(TComponent* AComponent, TOperation Operation) {
@@ -125,14 +131,18 @@ bool TFavOpenDialog::Execute(HWND ParentWnd) {
   return TOpenDialog::Execute(ParentWnd);
 }
 
+bool TFavSaveDialog::Execute(HWND ParentWnd) {
+  SetTemplate(ResourceModule(), L"MYDLGO");
+  return TOpenDialog::Execute(ParentWnd);
+}
+
 void TFavSaveDialog::DoTypeChange() {
   if (FHandle) {
     wchar_t Spec[MAX_PATH] = {};
     SendMessageW(FHandle, CDM_GETSPEC, MAX_PATH, reinterpret_cast<LPARAM>(Spec));
     const String Name = Spec;
     const String Renamed = NameForFilter(Name, GetFilter(), GetFilterIndex());
-    if (Renamed != Name)
-      SendMessageW(FHandle, CDM_SETCONTROLTEXT, IdFileName, reinterpret_cast<LPARAM>(Renamed.c_str()));
+    if (Renamed != Name) SetFileNameText(FHandle, Renamed);
   }
   TFavOpenDialog::DoTypeChange();
 }
@@ -307,9 +317,9 @@ void TFavOpenDialog::SelectChosen() {
   wchar_t Spec[MAX_PATH] = {};
   SendMessageW(FHandle, CDM_GETSPEC, MAX_PATH, reinterpret_cast<LPARAM>(Spec));
   const String Jump = P + L"\\";
-  SendMessageW(FHandle, CDM_SETCONTROLTEXT, IdFileName, reinterpret_cast<LPARAM>(Jump.c_str()));
+  SetFileNameText(FHandle, Jump);
   if (HWND OK = GetDlgItem(FHandle, IDOK)) SendMessageW(OK, BM_CLICK, 0, 0);
-  SendMessageW(FHandle, CDM_SETCONTROLTEXT, IdFileName, reinterpret_cast<LPARAM>(Spec));
+  SetFileNameText(FHandle, Spec);
   AddFavorite(FItems, P, true);
   FillCombo(0);
 }

@@ -79,6 +79,9 @@ private:
 class TFavSaveDialog : public TFavOpenDialog {
 public:
   using TFavOpenDialog::TFavOpenDialog;
+  // As the open dialog, but never started in the first favourite.
+  bool Execute(HWND ParentWnd) override;
+  using TCommonDialog::Execute;
 
 protected:
   BOOL RunDialog(OPENFILENAMEW& OFN) override { return GetSaveFileNameW(&OFN); }
