@@ -14,6 +14,7 @@ namespace {
 struct TDemoFolders {
   String Root;
   std::vector<String> Sub;
+  wchar_t Working[MAX_PATH] = {};
   TDemoFolders() {
     wchar_t Windows[MAX_PATH] = {};
     GetWindowsDirectoryW(Windows, MAX_PATH);
@@ -23,8 +24,11 @@ struct TDemoFolders {
       Sub.push_back(Root + L"\\" + Name);
       CreateDirectoryW(Sub.back().c_str(), nullptr);
     }
+    GetCurrentDirectoryW(MAX_PATH, Working);
   }
+  // The open dialog leaves the working folder where it browsed to.
   ~TDemoFolders() {
+    SetCurrentDirectoryW(Working);
     for (const String& S : Sub) RemoveDirectoryW(S.c_str());
     RemoveDirectoryW(Root.c_str());
   }

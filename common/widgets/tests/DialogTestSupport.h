@@ -54,10 +54,17 @@ public:
     FPath = std::wstring(Windows, 3) + L"vx-" + Tag + L"-" + std::to_wstring(GetCurrentProcessId()) +
             L"-" + std::to_wstring(GetTickCount());
     CreateDirectoryW(FPath.c_str(), nullptr);
+    GetCurrentDirectoryW(MAX_PATH, FWorking);
   }
-  ~TScratchFolder() { RemoveDirectoryW(FPath.c_str()); }
+  // The file dialogs move the process's working folder as they browse; a folder
+  // that is the working one cannot be removed.
+  ~TScratchFolder() {
+    SetCurrentDirectoryW(FWorking);
+    RemoveDirectoryW(FPath.c_str());
+  }
   const std::wstring& Path() const { return FPath; }
 
 private:
   std::wstring FPath;
+  wchar_t FWorking[MAX_PATH] = {};
 };
