@@ -12,12 +12,12 @@ namespace {
 class TScratchKey {
 public:
   explicit TScratchKey(const wchar_t* Tag)
-      : FPath(std::wstring(L"Software\\Brightmoor\\VxTests\\Favorites-") + Tag + L"-" +
+      : FPath(std::wstring(L"Software\\VxTests\\Favorites-") + Tag + L"-" +
               std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount())) {}
   ~TScratchKey() {
     RegDeleteTreeW(HKEY_CURRENT_USER, FPath.c_str());
     // The parent goes once no other run holds a key in it.
-    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Brightmoor\\VxTests");
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\VxTests");
   }
   const std::wstring& Path() const { return FPath; }
   HKEY Create() const {
