@@ -291,8 +291,12 @@ TEST_F(Forms, ScreenListsTheFormsAndFollowsActivation) {
   A->SetFocus();
   EXPECT_TRUE(PumpUntil([&] { return Screen.GetActiveForm() == A.get(); }));
   EXPECT_GE(Activations, 2);
-  // The active control gets the focus back with its form.
+  // The active control gets the focus back with its form, and leaves no trace when freed.
   EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Edit->GetHandle(); }));
+  const TWinControl* Freed = Edit;
+  delete Edit;
+  EXPECT_EQ(A->GetActiveControl(), nullptr);
+  EXPECT_NE(Screen.GetActiveControl(), Freed);
   B.reset();
   EXPECT_EQ(Screen.GetFormCount(), Count - 1);
 }
