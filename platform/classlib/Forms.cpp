@@ -122,6 +122,13 @@ TCustomForm::~TCustomForm() {
   if (FActiveControl) FActiveControl->RemoveFreeNotification(this);
 }
 
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FActiveControl) FActiveControl = nullptr;
+  if (AComponent == Screen.FActiveControl) Screen.FActiveControl = nullptr;
+}
+
 void TCustomForm::DoCreate() {
   if (OnCreate) OnCreate(this);
 }

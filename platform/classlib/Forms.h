@@ -134,6 +134,7 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void Activate();
   virtual void Deactivate();
   virtual void DoShow();

@@ -163,6 +163,21 @@ TEST_F(Forms, AlignedAndAnchoredChildrenFollowTheParentsSize) {
   }
 }
 
+TEST(Alignment, AutoSizeTakesTheChildrensExtentWithinTheLimits) {
+  TForm F(nullptr);
+  auto* Panel = new TBox(&F, &F, L"Panel", clWhite, alNone);
+  Panel->GetPadding()->SetBounds(0, 0, 4, 4);
+  auto* C = new TBox(&F, Panel, L"C", clWhite, alNone);
+  C->SetBounds(10, 10, 50, 20);
+  Panel->SetAutoSize(true);
+  EXPECT_EQ(BoundsOf(Panel), Bounds(0, 0, 64, 34));
+  C->SetWidth(80);
+  EXPECT_EQ(Panel->GetWidth(), 94);
+  Panel->OnConstrainedResize = [](TObject*, int&, int&, int& MaxWidth, int&) { MaxWidth = 70; };
+  C->SetWidth(90);
+  EXPECT_EQ(Panel->GetWidth(), 70);
+}
+
 TEST_F(Forms, ScaleByScalesBoundsFontsAndMarginsAndIgnoresBadFactors) {
   auto F = std::make_unique<TForm>(nullptr);
   F->SetBounds(10, 20, 200, 100);
@@ -291,8 +306,12 @@ TEST_F(Forms, ScreenListsTheFormsAndFollowsActivation) {
   A->SetFocus();
   EXPECT_TRUE(PumpUntil([&] { return Screen.GetActiveForm() == A.get(); }));
   EXPECT_GE(Activations, 2);
-  // The active control gets the focus back with its form.
+  // The active control gets the focus back with its form, and leaves no trace when freed.
   EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Edit->GetHandle(); }));
+  const TWinControl* Freed = Edit;
+  delete Edit;
+  EXPECT_EQ(A->GetActiveControl(), nullptr);
+  EXPECT_NE(Screen.GetActiveControl(), Freed);
   B.reset();
   EXPECT_EQ(Screen.GetFormCount(), Count - 1);
 }
