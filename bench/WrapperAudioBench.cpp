@@ -3,18 +3,30 @@
 //   (a) the test gain plugin's own processReplacing, called on its AEffect;
 //   (b) the VST 2 host class (TVSTPlugin::Process) called directly;
 //   (c) the wrapper's Eff_Render, hosting the plugin, as the workstation calls it;
-//   (d) the same with "UseFixedBuffers" on (2 ms fixed blocks).
+//   (d) the same with "UseFixedBuffers" on (2 ms fixed blocks);
+//   (e) the baseline: the block's audio copied once in and once out with memcpy,
+//       the copies that the wrapper cannot avoid.
 // Prints the median and 99th percentile time per block in microseconds (of samples
 // that average a few blocks when the blocks are short) and the
-// ratios (c)/(a) and (d)/(a) of the medians, all measured in this one run.
+// ratios (c)/(a) and (d)/(a) of the medians, all measured in this one run, then
+// the goals from 256 frames up and whether each was met:
+//   (c) - (a) <= 1.5 x (e), (d) - (a) <= 2.5 x (e), and the render's p99 <= 2 x its median.
+// Then the VST 3 rows, on the VST 3 test gain module:
+//   (f) the module's own process call on its audio processor;
+//   (g) the VST 3 host class (TVST3Plugin::Process) with no queued changes;
+//   (h) the same with 16 parameter changes queued before each block;
+//   (i) the wrapper's Eff_Render hosting the module;
+// with the goal (g) <= 1.5 x (b) from 256 frames up, both measured in this run.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "VST3Plug.h"
 #include "VSTPlug.h"
 #include "WorkstationHost.h"
 
@@ -56,17 +68,19 @@ VstIntPtr VSTCALL BareHost(AEffect*, VstInt32 Opcode, VstInt32, VstIntPtr, void*
   return Opcode == audioMasterVersion ? 2400 : 0;
 }
 
-// A wrapper hosting the gain plugin, with or without fixed-size buffers.
+// A wrapper hosting a gain plugin (the VST 2 one by default), with or without
+// fixed-size buffers.
 class TWrapperRun {
 public:
-  TWrapperRun(bool Fixed) : FHost(false, false) {
+  TWrapperRun(bool Fixed, int32_t Kind = 0, const char* Name = "Vxt Gain", const char* File = VXB_GAIN)
+      : FHost(false, false) {
     DeleteWrapperOptions();
     if (Fixed) SetVstPluginOption(L"Vxt Gain", L"UseFixedBuffers", 1);
     Ok = FHost.LoadPlugin(std::wstring(VXB_WRAPPER, VXB_WRAPPER + strlen(VXB_WRAPPER)));
     if (!Ok) return;
     FHost.Dispatch(4, 0, Rate);
     FHost.Dispatch(3, 0, 256);
-    Ok = FHost.LoadHosted(0, "Vxt Gain", VXB_GAIN) == 1;
+    Ok = FHost.LoadHosted(Kind, Name, File) == 1;
     FHost.Dispatch(11, 0, 1);
     FHost.ProcessParam(0, 0x8000, 1);
   }
@@ -115,23 +129,104 @@ int wmain() {
   }
 
   std::printf("wrapper audio path, 48 kHz, microseconds per block (median / p99)\n");
-  std::printf("%6s %17s %17s %17s %17s %8s %8s\n", "frames", "(a) plugin", "(b) VST 2 host", "(c) wrapper",
-              "(d) fixed bufs", "(c)/(a)", "(d)/(a)");
+  std::printf("%6s %17s %17s %17s %17s %17s %8s %8s\n", "frames", "(a) plugin", "(b) VST 2 host", "(c) wrapper",
+              "(d) fixed bufs", "(e) memcpy in+out", "(c)/(a)", "(d)/(a)");
+  struct TGoalRow {
+    int Frames;
+    TFigures A, B, C, D, E;
+  };
+  std::vector<TGoalRow> Goals;
   for (int Frames = 32; Frames <= 4096; Frames *= 2) {
     const int Samples = 400, Group = std::max(1, 1024 / Frames);
     std::vector<float> L(Frames, 0.25f), R(Frames, -0.25f), OL(Frames), OR(Frames);
     float* In[2] = {L.data(), R.data()};
     float* Out[2] = {OL.data(), OR.data()};
-    std::vector<float> Src(2 * size_t(Frames), 0.25f), Dst(2 * size_t(Frames));
+    std::vector<float> Src(2 * size_t(Frames), 0.25f), Dst(2 * size_t(Frames)), Block(2 * size_t(Frames));
     Direct.SetBlockSize(Frames);
     Fixed.SetBlockSize(Frames);
     const TFigures A = Time(Samples, Group, [&] { E->processReplacing(E, In, Out, Frames); });
     const TFigures B = Time(Samples, Group, [&] { Vst.Process(In, Out, Frames); });
     const TFigures C = Time(Samples, Group, [&] { Direct.Render(Src.data(), Dst.data(), Frames); });
     const TFigures D = Time(Samples, Group, [&] { Fixed.Render(Src.data(), Dst.data(), Frames); });
-    std::printf("%6d %8.2f /%7.2f %8.2f /%7.2f %8.2f /%7.2f %8.2f /%7.2f %8.1f %8.1f\n", Frames, A.Median, A.P99,
-                B.Median, B.P99, C.Median, C.P99, D.Median, D.P99, C.Median / A.Median, D.Median / A.Median);
+    const TFigures Ecopy = Time(Samples, Group, [&] {
+      std::memcpy(Block.data(), Src.data(), Block.size() * sizeof(float));
+      std::memcpy(Dst.data(), Block.data(), Block.size() * sizeof(float));
+    });
+    std::printf("%6d %8.2f /%7.2f %8.2f /%7.2f %8.2f /%7.2f %8.2f /%7.2f %8.2f /%7.2f %8.1f %8.1f\n", Frames, A.Median,
+                A.P99, B.Median, B.P99, C.Median, C.P99, D.Median, D.P99, Ecopy.Median, Ecopy.P99, C.Median / A.Median,
+                D.Median / A.Median);
+    if (Frames >= 256) Goals.push_back({Frames, A, B, C, D, Ecopy});
   }
+
+  std::printf("\ngoals from 256 frames up (medians; e = the memcpy baseline)\n");
+  auto Verdict = [](bool Met) { return Met ? "met" : "not met"; };
+  for (const TGoalRow& G : Goals) {
+    const double E1 = G.E.Median;
+    std::printf("%6d  (c)-(a) %7.2f <= 1.5e %7.2f: %-7s  (d)-(a) %7.2f <= 2.5e %7.2f: %-7s  "
+                "p99/median (c) %4.1f (d) %4.1f <= 2: %s\n",
+                G.Frames, G.C.Median - G.A.Median, 1.5 * E1, Verdict(G.C.Median - G.A.Median <= 1.5 * E1),
+                G.D.Median - G.A.Median, 2.5 * E1, Verdict(G.D.Median - G.A.Median <= 2.5 * E1),
+                G.C.P99 / G.C.Median, G.D.P99 / G.D.Median,
+                Verdict(G.C.P99 <= 2 * G.C.Median && G.D.P99 <= 2 * G.D.Median));
+  }
+
+  // The VST 3 rows.
+  TPluginInfoRecord Info3{};
+  Info3.Kind = pkVst3Effect;
+  std::snprintf(Info3.FileName, sizeof Info3.FileName, "%s", VXB_GAIN3);
+  TVST3Plugin Vst3(nullptr, &Info3, {Rate, 4096, 120.0, {16, 4, 96}});
+  Vst3.SetActive(true);
+  Vst3.SetParamValue(0, 0.5f, false, false);
+  void* Obj = nullptr;
+  if (!Vst3.GetOpened() || !Vst3.GetComponent() ||
+      Vst3.GetComponent()->queryInterface(vst3::IAudioProcessor::iid.Bytes, &Obj) != vst3::kResultOk) {
+    std::fputs("bench: the VST 3 gain module did not load\n", stderr);
+    return 1;
+  }
+  auto* Processor = static_cast<vst3::IAudioProcessor*>(Obj);
+  TWrapperRun Wrapped3(false, pkVst3Effect, "Vxt3 Gain", VXB_GAIN3);
+  if (!Wrapped3.Ok) {
+    std::fputs("bench: the wrapper did not load the VST 3 gain module\n", stderr);
+    return 1;
+  }
+  std::printf("\nVST 3, microseconds per block (median / p99)\n");
+  std::printf("%6s %17s %17s %17s %17s %8s %8s\n", "frames", "(f) module", "(g) VST 3 host", "(h) 16 changes",
+              "(i) wrapper", "(g)/(f)", "(g)/(b)");
+  std::vector<std::pair<int, double>> Goals3;  // frames, (g) / (b)
+  for (int Frames = 32; Frames <= 4096; Frames *= 2) {
+    const int Samples = 400, Group = std::max(1, 1024 / Frames);
+    std::vector<float> L(Frames, 0.25f), R(Frames, -0.25f), OL(Frames), OR(Frames);
+    float* In[2] = {L.data(), R.data()};
+    float* Out[2] = {OL.data(), OR.data()};
+    std::vector<float> Src(2 * size_t(Frames), 0.25f), Dst(2 * size_t(Frames));
+    vst3::AudioBusBuffers InBus{}, OutBus{};
+    InBus.numChannels = OutBus.numChannels = 2;
+    InBus.channelBuffers32 = In;
+    OutBus.channelBuffers32 = Out;
+    vst3::ProcessData Data{};
+    Data.symbolicSampleSize = vst3::kSample32;
+    Data.numSamples = Frames;
+    Data.numInputs = Data.numOutputs = 1;
+    Data.inputs = &InBus;
+    Data.outputs = &OutBus;
+    Wrapped3.SetBlockSize(Frames);
+    const TFigures F = Time(Samples, Group, [&] { Processor->process(&Data); });
+    const TFigures B = Time(Samples, Group, [&] { Vst.Process(In, Out, Frames); });
+    const TFigures G = Time(Samples, Group, [&] { Vst3.Process(In, Out, Frames); });
+    const TFigures H = Time(Samples, Group, [&] {
+      for (int32_t k = 0; k < 16; ++k) Vst3.QueueParamChange(1, -1, k, k / 16.0, true);
+      Vst3.Process(In, Out, Frames);
+    });
+    const TFigures I = Time(Samples, Group, [&] { Wrapped3.Render(Src.data(), Dst.data(), Frames); });
+    std::printf("%6d %8.2f /%7.2f %8.2f /%7.2f %8.2f /%7.2f %8.2f /%7.2f %8.1f %8.2f\n", Frames, F.Median, F.P99,
+                G.Median, G.P99, H.Median, H.P99, I.Median, I.P99, G.Median / F.Median, G.Median / B.Median);
+    if (Frames >= 256) Goals3.push_back({Frames, G.Median / B.Median});
+  }
+  std::printf("\ngoal from 256 frames up: (g) <= 1.5 x (b), the VST 2 host on the VST 2 gain plugin\n");
+  for (const auto& [Frames, Ratio] : Goals3)
+    std::printf("%6d  (g)/(b) %5.2f <= 1.5: %s\n", Frames, Ratio, Verdict(Ratio <= 1.5));
+  Processor->release();
+
   E->dispatcher(E, effMainsChanged, 0, 0, nullptr, 0);
   E->dispatcher(E, effClose, 0, 0, nullptr, 0);
   return 0;

@@ -19,7 +19,11 @@ endfunction()
 
 # vx_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [WIN32_GUI])
 # One test program, run by ctest (through Wine in the Windows builds).
+# The fuzz build has none.
 function(vx_test)
+  if(VX_FUZZ)
+    return()
+  endif()
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)

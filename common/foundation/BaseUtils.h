@@ -5,15 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "Types.h"
+
 // Colours: R in bits 0-7, G 8-15, B 16-23, a fourth byte (alpha or 0) in 24-31.
 typedef uint32_t TColorRef;
 
-struct TRect {
-  int32_t Left, Top, Right, Bottom;  // Right and Bottom are exclusive
-};
-struct TPoint {
-  int32_t X, Y;
-};
 
 struct ColorShade {
   TColorRef Base, Darker, Lighter;

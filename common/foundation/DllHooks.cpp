@@ -29,19 +29,6 @@ std::unique_ptr<TApiHook> Hooks[5];
 
 }  // namespace
 
-void InstallErrorModeGuard(bool WithHandler) {
-  SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-  if (WithHandler) AddVectoredExceptionHandler(1, AccessViolationHandler);
-}
-
-LONG CALLBACK AccessViolationHandler(EXCEPTION_POINTERS* Info) {
-  const EXCEPTION_RECORD* r = Info->ExceptionRecord;
-  if (r->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r->NumberParameters >= 2 && r->ExceptionInformation[1] == 0)
-    // A crash must not look like a clean end to whoever waits for this process.
-    ExitProcess(EXCEPTION_ACCESS_VIOLATION);
-  return EXCEPTION_CONTINUE_SEARCH;
-}
-
 void HookPluginMessageBoxes(HMODULE Module, bool AlsoMessageBoxes) {
   UnhookPluginMessageBoxes();
   for (int i = 0; i < (AlsoMessageBoxes ? 5 : 1); ++i) {

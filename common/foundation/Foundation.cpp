@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CallGuard.h"
+#include "DIBmp.h"
 #include "DllHooks.h"
 #include "DspIpp.h"
 #include "KXLibrary.h"
@@ -12,29 +13,40 @@
 
 namespace {
 
+// In start order; the stop runs from the bottom up.
+const TFoundationStep FoundationSteps[] = {
+    {nullptr, ReleaseCallGuard},          // the guard sets itself up at its first use
+    {nullptr, UnhookPluginMessageBoxes},  // hooks are set per hosted plugin
+    {KXLibraryInit, KXLibraryDone},
+    {VistaUtilInit, VistaUtilDone},
+    {[] { LoadDspIpp(); }, UnloadDspIpp},  // without the library the kernels stay scalar
+    // After the DSP binding: the bitmap unit finds the renderer factory in that library.
+    {DIBmpStart, DIBmpStop},
+};
+
 std::mutex Lock;
 int Count = 0;
-std::vector<void (*)()> StopSteps;
+std::vector<TFoundationStep> Started;  // the steps of the first call, in start order
+std::vector<void (*)()> StopSteps;     // FoundationAtStop's
 
 }  // namespace
 
-void FoundationStart() {
+void FoundationStart(std::span<const TFoundationStep> ComponentSteps) {
   std::lock_guard<std::mutex> guard(Lock);
   if (Count++ > 0) return;
-  KXLibraryInit();
-  VistaUtilInit();
-  LoadDspIpp();
+  Started.assign(std::begin(FoundationSteps), std::end(FoundationSteps));
+  Started.insert(Started.end(), ComponentSteps.begin(), ComponentSteps.end());
+  for (const TFoundationStep& Step : Started)
+    if (Step.Start) Step.Start();
 }
 
 void FoundationStop() {
   std::lock_guard<std::mutex> guard(Lock);
   if (Count == 0 || --Count > 0) return;
   for (auto Step = StopSteps.rbegin(); Step != StopSteps.rend(); ++Step) (*Step)();
-  UnloadDspIpp();
-  VistaUtilDone();
-  KXLibraryDone();
-  UnhookPluginMessageBoxes();
-  ReleaseCallGuard();
+  for (auto Step = Started.rbegin(); Step != Started.rend(); ++Step)
+    if (Step->Stop) Step->Stop();
+  Started.clear();
 }
 
 int FoundationStartCount() {

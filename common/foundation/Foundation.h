@@ -2,11 +2,20 @@
 // of this runs in DllMain or a static constructor: the first entry point of a
 // component calls FoundationStart, its last release FoundationStop.
 #pragma once
+#include <span>
 
-// Runs the units' initialisations in order (library folders, optional system entry
-// points, the DSP binding) on the first call; later calls only count.
-void FoundationStart();
-// Undoes them in reverse order when the count drops to zero.
+// One step of the start: Start runs on the first FoundationStart, Stop when the
+// count drops to zero again. Either may be nil.
+struct TFoundationStep {
+  void (*Start)();
+  void (*Stop)();
+};
+
+// Runs the steps in order on the first call: the foundation's own (library
+// folders, optional system entry points, the DSP binding, the bitmap unit), then the component's
+// (its options, say). Later calls only count; one lock orders them all.
+void FoundationStart(std::span<const TFoundationStep> ComponentSteps = {});
+// Undoes the steps of the first call in reverse order when the count drops to zero.
 void FoundationStop();
 int FoundationStartCount();
 

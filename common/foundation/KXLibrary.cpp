@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <vector>
 
 #include "FpuControl.h"
+#include "Registry.h"
 #include "UIHelpers.h"
 
 std::wstring EngineFolder;
@@ -23,22 +23,18 @@ const wchar_t EngineFileName[] = L"QVEngine.dll";
 constexpr DWORD MaxValueBytes = 32768 * sizeof(wchar_t);
 
 std::wstring ReadPathValue(HKEY Root, const wchar_t* Value, REGSAM ExtraAccess) {
-  HKEY key;
-  if (RegOpenKeyExW(Root, PathsKey, 0, KEY_READ | ExtraAccess, &key) != ERROR_SUCCESS) return {};
-  std::wstring result;
-  DWORD type = 0, size = 0;
-  if (RegQueryValueExW(key, Value, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-      (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0 && size <= MaxValueBytes) {
-    std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1, 0);
-    DWORD got = size;
-    if (RegQueryValueExW(key, Value, nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got) == ERROR_SUCCESS &&
-        got <= size) {
-      // The stored text need not end with a zero; the buffer has one more.
-      result.assign(buf.data(), wcsnlen(buf.data(), got / sizeof(wchar_t)));
-    }
+  TRegistry Reg(KEY_READ | ExtraAccess);
+  Reg.SetRootKey(Root);
+  if (!Reg.OpenKeyReadOnly(PathsKey)) return {};
+  const int32_t Size = Reg.GetDataSize(Value);
+  if (Size <= 0 || DWORD(Size) > MaxValueBytes) return {};
+  try {
+    // The reader ends the text at its first zero, or at the value's end when
+    // none was stored.
+    return Reg.ReadString(Value);
+  } catch (const ERegistryException&) {
+    return {};  // not a text: not a path either
   }
-  RegCloseKey(key);
-  return result;
 }
 
 // HKEY_CURRENT_USER first, then HKEY_LOCAL_MACHINE; the first non-empty value wins.

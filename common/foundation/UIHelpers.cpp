@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include "Classes.h"
+#include "Controls.h"
 #endif
 
 namespace {
@@ -95,11 +96,11 @@ void FindFilesByExtension(const std::wstring& Folder, const std::wstring& Extens
 
 namespace {
 
-int DefaultScreenCursor = 0;
-
 void ApplyScreenCursor(int Cursor) {
-  DefaultScreenCursor = Cursor;
-  SetCursor(LoadCursorW(nullptr, Cursor == crWaitGlyph ? IDC_WAIT : IDC_ARROW));
+  // Until the program registers its own wait glyph, the system's wait cursor stands in.
+  if (Cursor == crWaitGlyph && !Screen.HasCursor(crWaitGlyph))
+    Screen.SetCursors(crWaitGlyph, LoadCursorW(nullptr, IDC_WAIT));
+  Screen.SetCursor(Cursor);
 }
 
 int WaitCount = 0;
@@ -108,7 +109,7 @@ int SavedCursor = 0;
 }  // namespace
 
 TWaitCursorHost WaitCursorHost = {
-    [] { return DefaultScreenCursor; }, ApplyScreenCursor, [] { return 0; }, nullptr, nullptr};
+    [] { return Screen.GetCursor(); }, ApplyScreenCursor, [] { return 0; }, nullptr, nullptr};
 
 void BeginWaitCursor() {
   if (WaitCount == 0) {

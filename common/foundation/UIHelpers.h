@@ -26,8 +26,9 @@ bool FileExistsNoErrorBox(const std::wstring& Name);
 std::wstring NewGuidString();
 
 // What the wait cursor needs of the controls: the screen's cursor, the animation
-// level and the animated wait cursor. The defaults keep the cursor id here and
-// show the system's wait cursor; the control library puts its own in place.
+// level and the animated wait cursor. The defaults are the class library's
+// Screen.Cursor, with the system's wait cursor for crWaitGlyph until the program
+// registers its own; the control library puts its animation in place.
 struct TWaitCursorHost {
   int (*GetScreenCursor)();
   void (*SetScreenCursor)(int Cursor);

@@ -29,10 +29,13 @@ TTestLog& TTestLog::Instance() {
   return log;
 }
 
-TTestLog::TTestLog() : FPath(Environment(L"LOCHSET_TEST_LOG")) {
+TTestLog::TTestLog() {
+#ifdef LOCHSET_TEST_BUILD
+  FPath = Environment(L"LOCHSET_TEST_LOG");
   const Text ms = Environment(L"LOCHSET_TEST_ANSWER_MS");
   FAnswerMs = ms.empty() ? 200 : unsigned(std::wcstoul(ms.c_str(), nullptr, 10));
   if (FAnswerMs > 60000) FAnswerMs = 60000;
+#endif
 }
 
 void TTestLog::Write(const Text& line) {

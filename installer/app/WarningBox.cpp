@@ -32,4 +32,5 @@ void ShowWarningBox(HWND owner, const Text& text) {
   options.colour = 0xFFFFFF;
   options.alpha = 100;
   ShowMessageBox(owner, text, options);
+  if (log.Active()) log.Write(L"answered " + text);
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "Registry64.h"
+
 namespace rt {
 namespace {
 
@@ -28,14 +30,8 @@ Text FontsFolder() {
 // Registered fonts are loaded again at every start; the value's name is what
 // the font list shows beside the file.
 void RegisterFontFile(const Text& fileName) {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
-                    KEY_SET_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
-    return;
   const Text title = fileName.substr(0, fileName.rfind(L'.')) + L" (TrueType)";
-  RegSetValueExW(key, title.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(fileName.c_str()),
-                 DWORD((fileName.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
+  WriteRegistryText(rrLocalMachine, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts\\" + title, fileName);
 }
 
 }  // namespace

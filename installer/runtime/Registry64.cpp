@@ -124,6 +124,19 @@ ByteSet ReadRegistryValue64(int root, const Text& path) {
   return data;
 }
 
+bool WriteRegistryText(int root, const Text& path, const Text& text) {
+  HKEY rootKey = RootKey(root);
+  Text keyPath, valueName;
+  SplitRegistryPath(path, keyPath, valueName);
+  HKEY key = nullptr;
+  const REGSAM view = IsNativeSystem64() ? KEY_WOW64_64KEY : 0;
+  if (RegOpenKeyExW(rootKey, keyPath.c_str(), 0, KEY_SET_VALUE | view, &key) != ERROR_SUCCESS) return false;
+  const bool set = RegSetValueExW(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                  DWORD((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return set;
+}
+
 TRegistrySwitches SetRegistrySwitches(const TRegistrySwitches& switches) {
   const TRegistrySwitches previous = Switches();
   Switches() = switches;

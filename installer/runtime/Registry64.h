@@ -27,6 +27,11 @@ ByteSet ReadRegistryValue64(int root, const Text& path);
 // The value's data read as text, up to the first zero character.
 Text ReadRegistryText(int root, const Text& path);
 
+// Sets an existing key's value to the text, as REG_SZ, in the view that
+// ReadRegistryValue64 reads; false when the key cannot be opened or the value
+// not set.
+bool WriteRegistryText(int root, const Text& path, const Text& text);
+
 // The system's switches around a read of the 64-bit view, looked up by name in
 // kernel32.dll and advapi32.dll (null when the system lacks one). Tests put
 // their own in place to watch when they are called; gives the ones that were

@@ -13,149 +13,22 @@
 #include <unordered_set>
 
 #include "ZipEntryPath.h"
+#include "ZipSurvey.h"
 
 namespace rt {
 namespace {
 
 constexpr const wchar_t* kPartSuffix = L".lochset-part";
-constexpr size_t kMaxNameBytes = 1024;
-constexpr size_t kMaxExtraBytes = 0xFFFF;
-constexpr unsigned kChunk = 256 * 1024;
 // What the unpacked files may take at most: the archives we ship are small, and the
 // volume keeps some room for the workstation after them.
 constexpr uint64_t kMaxTotalSize = uint64_t(4) << 30;
 constexpr uint64_t kSpareSpace = uint64_t(64) << 20;
 
-struct TEntry {
-  unz64_file_pos position{};
-  TZipEntryPath path;
+struct TEntry : TZipSurveyEntry {
   Text target;   // full path
   Text partial;  // where a file is written before it takes the target's place
-  uint64_t size = 0;
   bool replaces = false;  // a file of that name is there
 };
-
-// ---------------------------------------------------------------------------
-// The archive, read from memory through minizip's I/O interface.
-
-struct TMemory {
-  const unsigned char* data;
-  uint64_t size;
-};
-
-struct TMemoryStream {
-  TMemory memory;
-  uint64_t at = 0;
-};
-
-voidpf ZCALLBACK MemoryOpen(voidpf opaque, const void*, int mode) {
-  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
-  return new TMemoryStream{*static_cast<const TMemory*>(opaque)};
-}
-
-uLong ZCALLBACK MemoryRead(voidpf, voidpf stream, void* buffer, uLong size) {
-  auto* s = static_cast<TMemoryStream*>(stream);
-  const uint64_t n = std::min<uint64_t>(size, s->memory.size - s->at);
-  std::memcpy(buffer, s->memory.data + s->at, size_t(n));
-  s->at += n;
-  return uLong(n);
-}
-
-uLong ZCALLBACK MemoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
-
-ZPOS64_T ZCALLBACK MemoryTell(voidpf, voidpf stream) { return static_cast<TMemoryStream*>(stream)->at; }
-
-// minizip also seeks back from the current place, with the offset's two's complement.
-long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* s = static_cast<TMemoryStream*>(stream);
-  uint64_t base = 0;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = s->at;
-  else if (origin == ZLIB_FILEFUNC_SEEK_END) base = s->memory.size;
-  const uint64_t to = base + offset;  // wraps round for a step back
-  if (to > s->memory.size) return -1;
-  s->at = to;
-  return 0;
-}
-
-int ZCALLBACK MemoryClose(voidpf, voidpf stream) {
-  delete static_cast<TMemoryStream*>(stream);
-  return 0;
-}
-
-int ZCALLBACK MemoryError(voidpf, voidpf) { return 0; }
-
-struct TArchiveCloser {
-  void operator()(void* z) const { unzClose(z); }
-};
-using TArchive = std::unique_ptr<void, TArchiveCloser>;
-
-TArchive OpenFromMemory(TMemory* memory) {
-  zlib_filefunc64_def io{MemoryOpen, MemoryRead, MemoryWrite, MemoryTell, MemorySeek, MemoryClose, MemoryError,
-                         memory};
-  return TArchive(unzOpen2_64("", &io));
-}
-
-// Streams the current entry through `sink`; true when the data are complete
-// and their CRC matches. A stream that ends early is caught by the size, since
-// minizip checks the CRC only once the declared size has been read.
-template <typename Sink>
-bool ReadEntry(void* z, uint64_t size, Sink&& sink) {
-  if (unzOpenCurrentFile(z) != UNZ_OK) return false;
-  static thread_local std::unique_ptr<char[]> buffer(new char[kChunk]);
-  uint64_t total = 0;
-  int n;
-  bool ok = true;
-  while ((n = unzReadCurrentFile(z, buffer.get(), kChunk)) > 0) {
-    total += uint64_t(n);
-    if (total > size || !sink(buffer.get(), unsigned(n))) { ok = false; break; }
-  }
-  const int closed = unzCloseCurrentFile(z);
-  return ok && n == 0 && closed == UNZ_OK && total == size;
-}
-
-// The whole archive, checked without a look at the target: every entry's name, kind
-// and method, no two entries for one file, the total size within `maxTotal`, and
-// then every entry's data against its CRC and size. Names in the system code page
-// are read by `decodeCodePage`.
-bool Survey(void* z, uint64_t maxTotal, bool (*decodeCodePage)(const std::string&, Text&),
-            std::vector<TEntry>& entries) {
-  TZipNameSet names;
-  uint64_t total = 0;
-  std::string raw, extra, bytes;
-  int rc = unzGoToFirstFile(z);
-  for (; rc == UNZ_OK; rc = unzGoToNextFile(z)) {
-    unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        info.size_filename > kMaxNameBytes || info.size_file_extra > kMaxExtraBytes)
-      return false;
-    raw.assign(info.size_filename, '\0');
-    extra.assign(info.size_file_extra, '\0');
-    if (unzGetCurrentFileInfo64(z, nullptr, raw.data(), uLong(raw.size()), extra.data(), uLong(extra.size()),
-                                nullptr, 0) != UNZ_OK)
-      return false;
-    TEntry e;
-    Text wide;
-    const bool utf8 = ChooseZipEntryName(raw, uint32_t(info.flag), extra, bytes) == TZipNameCoding::Utf8;
-    if ((info.flag & 1) || (info.compression_method != 0 && info.compression_method != Z_DEFLATED) ||
-        bytes.empty() || !(utf8 ? Utf8ToText(bytes, wide) : decodeCodePage(bytes, wide)) ||
-        !MakeZipEntryPath(wide, e.path) || !names.Add(e.path) ||
-        !IsPlainZipEntryKind(uint32_t(info.version), uint32_t(info.external_fa)) ||
-        unzGetFilePos64(z, &e.position) != UNZ_OK)
-      return false;
-    e.size = e.path.folder ? 0 : info.uncompressed_size;
-    if (e.size > maxTotal - total) return false;
-    total += e.size;
-    entries.push_back(std::move(e));
-  }
-  if (rc != UNZ_END_OF_LIST_OF_FILE) return false;
-  // Only now the data: an archive that declares too much is refused before any of it
-  // is inflated.
-  for (const TEntry& e : entries)
-    if (!e.path.folder && (unzGoToFilePos64(z, &e.position) != UNZ_OK ||
-                           !ReadEntry(z, e.size, [](const char*, unsigned) { return true; })))
-      return false;
-  return true;
-}
 
 // ---------------------------------------------------------------------------
 // The target folder
@@ -196,11 +69,11 @@ class TMappedFile {
   }
   TMappedFile(const TMappedFile&) = delete;
   TMappedFile& operator=(const TMappedFile&) = delete;
-  TMemory* Memory() { return FMemory.data ? &FMemory : nullptr; }
+  TZipMemory* Memory() { return FMemory.data ? &FMemory : nullptr; }
 
  private:
   HANDLE FMapping = nullptr;
-  TMemory FMemory{nullptr, 0};
+  TZipMemory FMemory{nullptr, 0};
 };
 
 DWORD Attributes(const Text& path) { return GetFileAttributesW(path.c_str()); }
@@ -347,7 +220,7 @@ bool WriteEntry(void* z, const TEntry& e) {
   THandle out(CreateFileW(e.partial.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (out.h == INVALID_HANDLE_VALUE) return false;
-  bool ok = ReadEntry(z, e.size, [&](const char* data, unsigned n) {
+  bool ok = ReadZipEntry(z, e.size, [&](const char* data, unsigned n) {
     DWORD written = 0;
     return WriteFile(out.h, data, n, &written, nullptr) && written == n;
   });
@@ -382,9 +255,9 @@ int ZipExtract(const Text& archivePath, const Text& targetFolder, const TZipProg
 
   // From memory; an archive too large for the address space is read as a file.
   TMappedFile file(archivePath);
-  TArchive z;
+  TZipArchive z;
   if (file.Memory()) {
-    z = OpenFromMemory(file.Memory());
+    z = OpenZipFromMemory(file.Memory());
   } else {
     zlib_filefunc64_def io;
     fill_win32_filefunc64W(&io);
@@ -392,10 +265,12 @@ int ZipExtract(const Text& archivePath, const Text& targetFolder, const TZipProg
   }
   if (!z) return 0;
 
-  std::vector<TEntry> entries;
   const uint64_t free = FreeSpace(root);
   const uint64_t room = std::min(kMaxTotalSize, free > kSpareSpace ? free - kSpareSpace : 0);
-  if (!Survey(z.get(), room, DecodeCodePage, entries)) return 0;
+  std::vector<TZipSurveyEntry> surveyed;
+  if (!SurveyZip(z.get(), room, DecodeCodePage, surveyed)) return 0;
+  std::vector<TEntry> entries(surveyed.size());
+  for (size_t i = 0; i < surveyed.size(); ++i) static_cast<TZipSurveyEntry&>(entries[i]) = std::move(surveyed[i]);
   TTargetTree tree;
   tree.Read(root, Text());
   if (!CheckTargets(root, tree, entries)) return 0;

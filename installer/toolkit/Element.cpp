@@ -354,3 +354,19 @@ void DrawImageAlpha(GpGraphics* graphics, GpImage* image, const ElementRect& rec
                         static_cast<REAL>(h), UnitPixel, attributes, nullptr, nullptr);
   GdipDisposeImageAttributes(attributes);
 }
+
+LRESULT Element::DeliverMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = HandleMessage(message, wParam, lParam);
+  for (const auto& [registered, handler] : FEvents) {
+    // A double click reaches elements as a button-down marked 10086; only a
+    // pair for WM_LBUTTONDBLCLK answers it.
+    const bool match = registered == WM_LBUTTONDBLCLK
+                           ? message == WM_LBUTTONDOWN && wParam == kDoubleClickMark
+                           : registered == message;
+    if (!match) continue;
+    const ElementEvent call = handler;  // the handler may add pairs to the table
+    if (call) call(FParent, this, message, wParam, lParam);
+    break;
+  }
+  return result;
+}

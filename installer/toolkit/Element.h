@@ -155,6 +155,10 @@ class Element {
   // followed by its children clipped to it.
   static void PaintElements(Element* first, const ElementRect& area, GpGraphics* target);
 
+  // The class handler's answer, then the first matching pair of the event table
+  // is called (DispatchElementMessage).
+  LRESULT DeliverMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
  protected:
   // The class handler. Classes answer -1 for what they do not handle.
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -162,8 +166,6 @@ class Element {
   virtual void TextChanged() {}
 
  private:
-  friend LRESULT DispatchElementMessage(Element*, UINT, WPARAM, LPARAM);
-  friend class SkinWindow;
 
   Element* CreateIn(SkinWindow* skin, Element* parent, const ElementRect& rect, const ElementOptions& options);
   void MakeCanvas();

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "RuntimeWindow.h"
-#include "SkinWindow.h"
 #include "ToolkitSystem.h"
 
 namespace {
@@ -108,76 +106,4 @@ void ComposeEffectFrame(HDC target, HDC snapshot, int width, int height, const E
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, frame.alpha, AC_SRC_ALPHA};
   GdiAlphaBlend(target, x, y, w, h, snapshot, 0, 0, width, height, blend);
   GdiFlush();
-}
-
-// The skinned window's effects.
-
-void SkinWindow::RunEffect(const std::vector<EffectFrame>& frames) {
-  if (frames.empty() || !FBack1.dc) return;
-  const HWND window = FWindow;
-  const int width = FBack1.width, height = FBack1.height;
-  // The frames are drawn from a snapshot, so the composed picture itself can
-  // take each frame for the layered update.
-  SkinBackBuffer snapshot;
-  MakeBackBuffer(snapshot, FWindowDC, width, height);
-  if (!snapshot.dc) return;
-  GdiFlush();
-  BitBlt(snapshot.dc, 0, 0, width, height, FBack1.dc, 0, 0, SRCCOPY);
-  FInEffect = true;
-  for (const EffectFrame& frame : frames) {
-    ComposeEffectFrame(FBack1.dc, snapshot.dc, width, height, frame);
-    SIZE size{width, height};
-    POINT source{0, 0};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    UpdateLayeredWindow(window, nullptr, nullptr, &size, FBack1.dc, &source, 0, &blend, ULW_ALPHA);
-    Sleep(10);
-    rt::ProcessPendingMessages();
-    // A handler may have destroyed the window, or resized its buffers.
-    if (FWindow != window || FBack1.width != width || FBack1.height != height) break;
-  }
-  FInEffect = false;
-  FreeBackBuffer(snapshot);
-}
-
-void SkinWindow::RecomposeAfterEffect(bool wasLayered) {
-  if (!wasLayered) ChangeStyle(GWL_EXSTYLE, 0, WS_EX_LAYERED);
-  // Composed anew rather than restored: elements may have changed meanwhile.
-  RedrawArea({0, 0, static_cast<float>(FBack1.width), static_cast<float>(FBack1.height)}, false);
-  if (wasLayered) UpdateLayered();
-  ApplyBlur();
-}
-
-void SkinWindow::PlayCloseEffect() {
-  if (!FWindow || FInEffect || FCloseEffectParameter == 1 || !IsWindowVisible(FWindow)) return;
-  const HWND window = FWindow;
-  const bool wasLayered = IsLayered();
-  if (!wasLayered) ChangeStyle(GWL_EXSTYLE, WS_EX_LAYERED, 0);
-  // The blurred background must not stay behind the fading picture.
-  if (FBlur) EnableBlurBehind(window, 0, 0, 0, 0, kWindowCornerSize, FCloseEffectParameter, FAlpha);
-  RunEffect(CloseEffectFrames(FCloseEffectKind, FSize.cx, FSize.cy));
-  if (FWindow != window) return;
-  FCloseDeferred = false;  // this close is the one that was asked for
-  // Hidden before it turns opaque again, so that a window shown later looks
-  // as it did.
-  ShowWindow(window, SW_HIDE);
-  RecomposeAfterEffect(wasLayered);
-}
-
-void SkinWindow::ShowWithEffect(int kind, int durationMs) {
-  if (!FWindow || FInEffect) return;
-  const HWND window = FWindow;
-  const auto frames = ShowEffectFrames(kind, FSize.cx, FSize.cy, std::max(1, durationMs / 10));
-  const bool wasLayered = IsLayered();
-  if (FBlur) EnableBlurBehind(window, 0, 0, 0, 0, 0, 0, FAlpha);
-  if (!frames.empty() && !wasLayered) ChangeStyle(GWL_EXSTYLE, WS_EX_LAYERED, 0);
-  ShowWindow(window, SW_SHOW);
-  RunEffect(frames);
-  if (FWindow != window) return;
-  if (frames.empty()) ApplyBlur();
-  else RecomposeAfterEffect(wasLayered);
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  if (FCloseDeferred && FWindow == window) {
-    FCloseDeferred = false;
-    PostMessageW(window, WM_CLOSE, 0, 0);
-  }
 }

@@ -8,6 +8,7 @@
 
 #include "CaptionButton.h"
 #include "PictureElement.h"
+#include "RuntimeWindow.h"
 #include "SkinPresentation.h"
 #include "TextElement.h"
 #include "ToolkitSetup.h"
@@ -580,4 +581,228 @@ void SkinWindow::HandleNavigationKey(WPARAM wParam, LPARAM lParam) {
   size_t i = at == ring.end() ? (back ? ring.size() - 1 : 0) : static_cast<size_t>(at - ring.begin());
   if (at != ring.end()) i = back ? (i + ring.size() - 1) % ring.size() : (i + 1) % ring.size();
   SetFocusElement(ring[i]);
+}
+
+// The window procedure.
+
+LRESULT SkinWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Kept now: a handler below may detach the skin while the message runs.
+  const HWND window = FWindow;
+  const WNDPROC previous = FPrevious;
+  // The redraw queue is only ever drained on this thread, so it cannot be busy
+  // when a message comes from outside; one that comes from inside a drain must
+  // not wait for it, or it would wait for ever.
+  auto passOn = [&] {
+    return previous ? CallWindowProcW(previous, window, message, wParam, lParam)
+                    : DefWindowProcW(window, message, wParam, lParam);
+  };
+  if (OnMessage) {
+    const SkinMessageHook hook = OnMessage;
+    const LRESULT handled = hook(window, message, wParam, lParam);
+    if (handled != -1) return handled;
+  }
+
+  switch (message) {
+    case WM_DESTROY:
+      DetachSkin();
+      return passOn();
+    case WM_SIZE:
+      ResizeSkinBuffers(wParam, lParam);
+      return passOn();
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        Element* hover = FHover;
+        FHover = nullptr;
+        DispatchElementMessage(hover, emMouseLeave, 0, 0);
+        if (FButtonHeld) {
+          DispatchElementMessage(FPressed, emFocusLost, 0, 0);
+          ReleaseCapture();
+          FButtonHeld = false;
+        }
+      } else if (FPressed) {
+        DispatchElementMessage(FPressed, emFocusGained, 0, 0);
+      }
+      return passOn();
+    case WM_SETTEXT: {
+      const LRESULT result = passOn();
+      if (result == TRUE && (FCaptionFlags & cfTitle) && FTitle && lParam) {
+        const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+        FTitle->SetText(Text(text, wcsnlen(text, 511)), true);
+      }
+      return result;
+    }
+    case WM_PAINT:
+      PaintFromBackBuffer(window, FWindowDC, FBack1.dc);
+      return passOn();
+    case WM_CLOSE:
+      // The effects serve the message queue between their frames: a close
+      // meanwhile is the running close's, or waits for the show to end.
+      if (FInEffect) return FCloseDeferred = true, 0;
+      PlayCloseEffect();
+      ShowWindow(window, SW_HIDE);
+      return passOn();
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) != window) return passOn();
+      ::SetCursor(FHover && FHover->Cursor() ? FHover->Cursor() : FDefaultCursor);
+      return 1;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      if (!info) return 0;
+      RECT work{};
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+      info->ptMaxSize = {work.right + 14, work.bottom + 14};
+      info->ptMaxPosition = {work.left - 7, work.top - 7};
+      const TrackSize least = MinTrackSize(FCaptionFlags, static_cast<int>(FCaptionButtons.size()));
+      info->ptMinTrackSize = {least.width, least.height};
+      return 0;
+    }
+    case WM_STYLECHANGED:
+      ChangeStyle(GWL_STYLE, 0, WS_DLGFRAME);
+      ChangeStyle(GWL_STYLE, 0, WS_BORDER);
+      return passOn();
+    case WM_NCCALCSIZE:
+      if (wParam == TRUE) return 1;  // no non-client area: the client is the whole window
+      return passOn();
+    case WM_NCACTIVATE:
+      return 1;
+    case WM_TIMER:
+      // Element timers carry the element as their id; any other id is not ours.
+      DispatchElementMessage(LiveElement(wParam), WM_TIMER, wParam, lParam);
+      return passOn();
+    case WM_SYSCHAR:
+      if (HandleMnemonicKey(wParam, lParam)) return 0;
+      return passOn();
+    case WM_KEYDOWN:
+      HandleNavigationKey(wParam, lParam);
+      return passOn();
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_IME_COMPOSITION:
+    case WM_COMMAND:
+    case WM_MOUSEWHEEL:
+      DispatchElementMessage(FFocus, message, wParam, lParam);
+      return passOn();
+    case WM_MOUSEMOVE:
+      if (!FMouseTracking) FMouseTracking = TrackMouseLeave(window, TME_LEAVE);
+      RouteMouseMessage(message, wParam, lParam);
+      return passOn();
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      RouteMouseMessage(message, wParam, lParam);
+      return passOn();
+    case WM_LBUTTONDBLCLK:
+      SendMessageW(window, WM_LBUTTONDOWN, kDoubleClickMark, lParam);
+      return 0;
+    case WM_MOUSELEAVE:
+      FMouseTracking = false;
+      ReleaseCapture();
+      if (FHover) LeaveHover();
+      return passOn();
+    case emFocusGained:
+      if (Element* element = LiveElement(static_cast<uintptr_t>(lParam))) SetFocusElement(element);
+      return passOn();
+    case emRegisterMnemonic:
+      return RegisterMnemonic(wParam, lParam);
+    case emUpdateLayered:
+      UpdateLayered();
+      return passOn();
+    case emRedraw:
+      RedrawElement(LiveElement(static_cast<uintptr_t>(lParam)), static_cast<int>(wParam));
+      return wParam == rmNow ? 0 : passOn();
+    case emMoved: {
+      Element* element = LiveElement(wParam);
+      if (!element) return 0;
+      DispatchElementMessage(element, emMoved, 0, 0);
+      if (lParam != 1) return 1;
+      if (FAttaching || !LiveElement(wParam)) return 0;
+      const ElementRect before = element->PreviousRect(), now = element->Rect();
+      RedrawArea(before, false);
+      RedrawArea(now, false);
+      Present(UnionRect(before, now));
+      return 1;
+    }
+    case emPacked: {
+      PackedElementMessage packed;
+      if (!UnpackElementMessage(window, lParam, packed)) return 0;
+      return DispatchElementMessage(LiveElement(wParam), packed.message, packed.wParam, packed.lParam);
+    }
+    default:
+      return passOn();
+  }
+}
+
+// The skinned window's effects.
+
+void SkinWindow::RunEffect(const std::vector<EffectFrame>& frames) {
+  if (frames.empty() || !FBack1.dc) return;
+  const HWND window = FWindow;
+  const int width = FBack1.width, height = FBack1.height;
+  // The frames are drawn from a snapshot, so the composed picture itself can
+  // take each frame for the layered update.
+  SkinBackBuffer snapshot;
+  MakeBackBuffer(snapshot, FWindowDC, width, height);
+  if (!snapshot.dc) return;
+  GdiFlush();
+  BitBlt(snapshot.dc, 0, 0, width, height, FBack1.dc, 0, 0, SRCCOPY);
+  FInEffect = true;
+  for (const EffectFrame& frame : frames) {
+    ComposeEffectFrame(FBack1.dc, snapshot.dc, width, height, frame);
+    SIZE size{width, height};
+    POINT source{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    UpdateLayeredWindow(window, nullptr, nullptr, &size, FBack1.dc, &source, 0, &blend, ULW_ALPHA);
+    Sleep(10);
+    rt::ProcessPendingMessages();
+    // A handler may have destroyed the window, or resized its buffers.
+    if (FWindow != window || FBack1.width != width || FBack1.height != height) break;
+  }
+  FInEffect = false;
+  FreeBackBuffer(snapshot);
+}
+
+void SkinWindow::RecomposeAfterEffect(bool wasLayered) {
+  if (!wasLayered) ChangeStyle(GWL_EXSTYLE, 0, WS_EX_LAYERED);
+  // Composed anew rather than restored: elements may have changed meanwhile.
+  RedrawArea({0, 0, static_cast<float>(FBack1.width), static_cast<float>(FBack1.height)}, false);
+  if (wasLayered) UpdateLayered();
+  ApplyBlur();
+}
+
+void SkinWindow::PlayCloseEffect() {
+  if (!FWindow || FInEffect || FCloseEffectParameter == 1 || !IsWindowVisible(FWindow)) return;
+  const HWND window = FWindow;
+  const bool wasLayered = IsLayered();
+  if (!wasLayered) ChangeStyle(GWL_EXSTYLE, WS_EX_LAYERED, 0);
+  // The blurred background must not stay behind the fading picture.
+  if (FBlur) EnableBlurBehind(window, 0, 0, 0, 0, kWindowCornerSize, FCloseEffectParameter, FAlpha);
+  RunEffect(CloseEffectFrames(FCloseEffectKind, FSize.cx, FSize.cy));
+  if (FWindow != window) return;
+  FCloseDeferred = false;  // this close is the one that was asked for
+  // Hidden before it turns opaque again, so that a window shown later looks
+  // as it did.
+  ShowWindow(window, SW_HIDE);
+  RecomposeAfterEffect(wasLayered);
+}
+
+void SkinWindow::ShowWithEffect(int kind, int durationMs) {
+  if (!FWindow || FInEffect) return;
+  const HWND window = FWindow;
+  const auto frames = ShowEffectFrames(kind, FSize.cx, FSize.cy, std::max(1, durationMs / 10));
+  const bool wasLayered = IsLayered();
+  if (FBlur) EnableBlurBehind(window, 0, 0, 0, 0, 0, 0, FAlpha);
+  if (!frames.empty() && !wasLayered) ChangeStyle(GWL_EXSTYLE, WS_EX_LAYERED, 0);
+  ShowWindow(window, SW_SHOW);
+  RunEffect(frames);
+  if (FWindow != window) return;
+  if (frames.empty()) ApplyBlur();
+  else RecomposeAfterEffect(wasLayered);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  if (FCloseDeferred && FWindow == window) {
+    FCloseDeferred = false;
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  }
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "ToolkitSetup.h"
 #include "ToolkitSystem.h"
+
+GpFont* DefaultFont = nullptr;
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

@@ -13,6 +13,10 @@ using Gdiplus::GpPath;
 using Gdiplus::GpPen;
 using Gdiplus::GpSolidFill;
 
+// The texts' default font: 12 pixels, regular, of the system message font's face.
+// Made by InitSkinnedUi (ToolkitSetup.h); the font fallback below tries its face.
+extern GpFont* DefaultFont;
+
 // Four arcs of the diameter at the corners of (x, y, width - 1, height - 1),
 // closed. The caller deletes it (GdipDeletePath).
 GpPath* CreateRoundRectPath(const ElementRect& rect, float diameter);

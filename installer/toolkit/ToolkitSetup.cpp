@@ -2,14 +2,12 @@
 
 #include <commctrl.h>
 
-#include "ToolkitDrawing.h"
 #include "ToolkitSystem.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
 ULONG_PTR GdiplusToken = 0;
-GpFont* DefaultFont = nullptr;
 HCURSOR DefaultCursor = nullptr;
 GpBitmap* SharedSkinImage = nullptr;
 HICON ToolkitIcon = nullptr;

@@ -3,15 +3,15 @@
 // and the globals it leaves behind for the rest of the process.
 #include <cstddef>
 
+#include "ToolkitDrawing.h"  // DefaultFont
 #include "ToolkitGdiplus.h"
 
 extern ULONG_PTR GdiplusToken;
-extern GpFont* DefaultFont;          // 12 pixels, regular, of the system message font's face
 extern HCURSOR DefaultCursor;        // the system arrow
 extern GpBitmap* SharedSkinImage;    // the caption-button sprite
 extern HICON ToolkitIcon;            // the module's icon 129, when it has one
 
-// Starts GDI+, creates the default font, cursor and skin image, registers the
+// Starts GDI+, creates the default font (DefaultFont), cursor and skin image, registers the
 // toolkit's window class. A second call does nothing.
 void InitSkinnedUi();
 

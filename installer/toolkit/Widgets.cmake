@@ -21,7 +21,7 @@ if(VX_WINDOWS)
   # foreground.
   vx_test(NAME toolkit_widgets
     SOURCES tests/WidgetWindow.cpp tests/ToolkitFixture.cpp tests/ImportHook.cpp tests/EditBoxTest.cpp tests/ScrollBarTest.cpp tests/PopupMenuTest.cpp
-    LIBS lochset_toolkit LABELS "toolkit;gui")
+    LIBS lochset_toolkit lochset_testkit LABELS "toolkit;gui")
   set_tests_properties(toolkit_widgets PROPERTIES RESOURCE_LOCK "clipboard;foreground"
     ENVIRONMENT "VX_ARTIFACTS=${VX_ARTIFACTS};LOCPATH=${CMAKE_BINARY_DIR}/locale;LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8")
 endif()
@@ -34,7 +34,7 @@ if(VX_WINDOWS)
 
   vx_test(NAME toolkit_message_box
     SOURCES tests/WidgetWindow.cpp tests/ToolkitFixture.cpp tests/ImportHook.cpp tests/SkinMessageBoxTest.cpp
-    LIBS lochset_toolkit LABELS "toolkit;gui")
+    LIBS lochset_toolkit lochset_testkit LABELS "toolkit;gui")
   set_tests_properties(toolkit_message_box PROPERTIES RESOURCE_LOCK foreground
     ENVIRONMENT "VX_ARTIFACTS=${VX_ARTIFACTS};LOCPATH=${CMAKE_BINARY_DIR}/locale;LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8")
 

@@ -34,7 +34,10 @@ void TPersistent::AssignTo(TPersistent* Dest) const {
 // TComponent
 
 TComponent::TComponent(TComponent* AOwner) {
-  if (AOwner) AOwner->InsertComponent(this);
+  if (!AOwner) return;
+  // Made while its owner is being built: part of the same load.
+  if (AOwner->FComponentState & csReading) FComponentState |= csLoading | csReading;
+  AOwner->InsertComponent(this);
 }
 
 TComponent::~TComponent() {
@@ -110,6 +113,31 @@ void TComponent::Destroying() {
   FComponentState |= csDestroying;
   for (TComponent* C : FComponents) C->Destroying();
 }
+
+void TComponent::BeginLoading() {
+  FComponentState |= csLoading | csReading;
+  for (TComponent* C : FComponents) C->BeginLoading();
+}
+
+void TComponent::EndLoading() {
+  // Every component has stopped reading before the first Loaded runs, so a Loaded
+  // that looks at another part of the tree sees it complete.
+  EndReading();
+  RunLoaded();
+}
+
+void TComponent::EndReading() {
+  FComponentState &= ~csReading;
+  for (TComponent* C : FComponents) C->EndReading();
+}
+
+void TComponent::RunLoaded() {
+  if (FComponentState & csLoading) Loaded();
+  // A Loaded may add components; an index walk sees them and is not invalidated.
+  for (size_t I = 0; I < FComponents.size(); ++I) FComponents[I]->RunLoaded();
+}
+
+void TComponent::Loaded() { FComponentState &= ~csLoading; }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;

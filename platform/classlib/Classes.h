@@ -72,6 +72,14 @@ public:
   // Marks this component and the ones it owns as being destroyed.
   void Destroying();
 
+  // Building a tree in code in place of reading it from a stream: BeginLoading marks
+  // this component and those it owns csLoading and csReading; after the properties
+  // are set, EndLoading clears csReading and runs Loaded on each of them, this one
+  // first, then the owned ones depth first in their order.
+  // Components made with an owner that is being read join the load.
+  void BeginLoading();
+  void EndLoading();
+
   // AComponent will call this one's Notification(AComponent, opRemove) when it goes.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
@@ -80,6 +88,8 @@ protected:
   // Told of components inserted into or removed from this one's ownership, and of
   // the end of components it asked to hear of.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
+  // Runs once the component's properties are all set; the base clears csLoading.
+  virtual void Loaded();
   void SetDesigning(bool Value);
 
   TComponent* FOwner = nullptr;
@@ -90,6 +100,8 @@ protected:
 private:
   void Insert(TComponent* AComponent);
   void Remove(TComponent* AComponent);
+  void EndReading();
+  void RunLoaded();
 
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;

@@ -1,6 +1,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -370,6 +371,24 @@ int64_t Round(double X) {
   return R;
 }
 
+uint32_t RandSeed = 0;
+
+namespace {
+uint32_t NextRandom() { return RandSeed = RandSeed * 134775813u + 1u; }
+}  // namespace
+
+void Randomize() {
+  RandSeed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+int32_t Random(int32_t Range) {
+  if (Range <= 0) return 0;
+  // The high bits of the product: the low bits of this sequence have short periods.
+  return static_cast<int32_t>((uint64_t(NextRandom()) * uint32_t(Range)) >> 32);
+}
+
+double Random() { return NextRandom() / 4294967296.0; }
+
 String IntToStr(int64_t Value) {
   const TVarRec A[] = {FormatDetail::Arg(Value)};
   return FormatV(String(L"%d"), A, 1);
@@ -572,6 +591,13 @@ String ExcludeTrailingPathDelimiter(const String& S) {
 }
 
 #ifdef _WIN32
+HINSTANCE ThisModule() {
+  HMODULE M = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ThisModule), &M);
+  return M;
+}
+
 bool FileExists(const String& FileName) {
   DWORD A = GetFileAttributesW(FileName.c_str());
   return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);

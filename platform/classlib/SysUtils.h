@@ -208,6 +208,14 @@ String Format(const wchar_t* Fmt, const A&... Args) {
 // outside the 64-bit range raises EInvalidOp.
 int64_t Round(double X);
 
+// The library's pseudo-random numbers: one linear congruential sequence per
+// process, from RandSeed (0 until Randomize seeds it from the clock).
+// Random(Range) is uniform in 0..Range-1 (0 for Range <= 0); Random() in [0, 1).
+extern uint32_t RandSeed;
+void Randomize();
+int32_t Random(int32_t Range);
+double Random();
+
 String IntToStr(int64_t Value);
 // Upper-case hexadecimal, at least Digits digits; a negative 32-bit value shows
 // its 32-bit pattern.
@@ -268,6 +276,9 @@ String IncludeTrailingPathDelimiter(const String& S);
 String ExcludeTrailingPathDelimiter(const String& S);
 
 #ifdef _WIN32
+// The module (program or library) that holds this code: the library, when the
+// class library is linked into one.
+HINSTANCE ThisModule();
 bool FileExists(const String& FileName);
 bool DirectoryExists(const String& Directory);
 String SysErrorMessage(uint32_t ErrorCode);

@@ -31,13 +31,6 @@ HANDLE SyncEvent() {
   return Event;
 }
 
-HINSTANCE ThisModule() {
-  HMODULE M = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ThisModule), &M);
-  return M;
-}
-
 // Runs the waiting calls where no one could take a failure of a queued call: in the
 // host's message loop, in WaitFor (perhaps inside a destructor) and at the stop.
 // The failure is reported to the debugger and the calls after it still run.
@@ -68,11 +61,10 @@ void Post(TSyncEntry* Entry) {
   if (Wnd) PostMessageW(Wnd, WM_SYNC, 0, 0);
 }
 
-bool OnMainThread() { return GetCurrentThreadId() == MainThread; }
-
 }  // namespace
 
 uint32_t MainThreadID() { return MainThread; }
+bool OnMainThread() { return GetCurrentThreadId() == MainThread; }
 
 void StartThreadSync() {
   MainThread = GetCurrentThreadId();

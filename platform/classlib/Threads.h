@@ -16,6 +16,7 @@
 // The thread that runs the waiting calls. It is the thread that first set up this
 // library's static data, until StartThreadSync names another one.
 uint32_t MainThreadID();
+bool OnMainThread();
 // Makes the calling thread the main thread and gives it the hidden window. TThread
 // does this itself when a thread is started from the main thread.
 void StartThreadSync();

@@ -170,6 +170,7 @@ struct TShellPluginInfo {
   int32_t Kind;
   int32_t UniqueId;
   TGUID ClassId;
+  uint32_t Flags = 0;  // a VST 3 class's scan flags (srFromVst3Factory, ...)
 };
 class TShellPluginInfoList : public TObject {
 public:

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "SoundKernels.h"
-
 namespace {
 // The cascades stretch or shrink each stage's time so that the whole cascade, not
 // each stage, leaves about 1 % of a step after the given time: n equal one-pole
@@ -57,10 +55,6 @@ void SetFractional(TSmootherSettings& S, double Time, double Stages) {
   S.Mode = smTwoStages;
 }
 }  // namespace
-
-double SmoothingCoefficient(double TimeInSamples) {
-  return std::exp(AnimationDecayConstant / TimeInSamples);
-}
 
 void SmootherSetTime(TSmootherSettings& Settings, int32_t Mode, double TimeInSamples, double Stages) {
   Settings = {};

@@ -5,11 +5,7 @@
 // change across a block without clicks. Platform-free.
 #include <cstdint>
 
-// ln(0.01): the coefficient exp(K / T) leaves 1 % of the distance after T steps.
-inline constexpr double AnimationDecayConstant = -4.60517018598809136804;
-
-// The one-pole coefficient for a time of T samples (T > 0).
-double SmoothingCoefficient(double TimeInSamples);
+#include "SoundKernels.h"  // SmoothingCoefficient
 
 // Smoother modes.
 enum : int32_t {

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <limits>
 
-#include "DSP_Smoothing.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define VX_HAVE_SSE2 1
 #endif
+
+double SmoothingCoefficient(double TimeInSamples) {
+  return std::exp(AnimationDecayConstant / TimeInSamples);
+}
 
 // ---------------------------------------------------------------------------
 // TAudioRenderer

@@ -34,6 +34,12 @@ inline constexpr double InvEqualPowerGain = 1.0 / EqualPowerGain;
 inline constexpr float DenormalThreshold = 5.9604644775390625e-8f;
 }  // namespace SoundConst
 
+// ln(0.01): the coefficient exp(K / T) leaves 1 % of the distance after T steps.
+inline constexpr double AnimationDecayConstant = -4.60517018598809136804;
+
+// The one-pole coefficient for a time of T samples (T > 0).
+double SmoothingCoefficient(double TimeInSamples);
+
 // ---------------------------------------------------------------------------
 // TAudioRenderer: the sample-rate dependent constants of one plugin instance.
 

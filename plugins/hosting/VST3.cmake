@@ -9,13 +9,19 @@ vx_test(NAME hosting_vst3_core
   LIBS vx_vst3_core LABELS "vst3")
 
 if(VX_WINDOWS)
-  # Module loading; the VST 3 plugin host grows here.
+  # Module loading and the VST 3 plugin host.
   add_library(vx_vst3host STATIC ${CMAKE_CURRENT_LIST_DIR}/VST3Plug.cpp)
-  target_link_libraries(vx_vst3host PUBLIC hosting vx_vst3_core)
+  target_link_libraries(vx_vst3host PUBLIC hosting vx_vst3_core winmm)
 
   # The test modules are built with the stand-ins, in the same bitness.
   vx_test(NAME hosting_vst3 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/VST3PlugTest.cpp
     LIBS vx_vst3host LABELS "vst3")
   target_compile_definitions(hosting_vst3 PRIVATE VXT_VST3_DIR="$<TARGET_FILE_DIR:vxt3_gain>")
   add_dependencies(hosting_vst3 vxt_vst3_plugins)
+
+  vx_test(NAME hosting_vst3_plugin SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/VST3HostTest.cpp
+    LIBS vx_vst3host LABELS "vst3")
+  target_compile_definitions(hosting_vst3_plugin PRIVATE VXT_VST3_DIR="$<TARGET_FILE_DIR:vxt3_gain>")
+  target_include_directories(hosting_vst3_plugin PRIVATE ${PROJECT_SOURCE_DIR}/standins/plugins/vst3)
+  add_dependencies(hosting_vst3_plugin vxt_vst3_plugins)
 endif()

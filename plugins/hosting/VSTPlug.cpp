@@ -11,6 +11,7 @@
 #include "EasyChunks.h"
 #include "FpuControl.h"
 #include "Fxb.h"
+#include "HostTiming.h"
 #include "Streams.h"
 
 namespace {
@@ -597,26 +598,17 @@ void TVSTPlugin::FillTimeInfo(VstIntPtr Request) {
     t.tempo = GetTempo();
     t.flags |= kVstTempoValid;
   }
-  if ((Request & kVstBarsValid) && a > 0) {
-    t.barStartPos = std::trunc(answer.PpqPosition / a) * a;
+  if ((Request & kVstBarsValid) && BarStartPosition(answer.PpqPosition, a, t.barStartPos))
     t.flags |= kVstBarsValid;
-  }
   if (cycle) {
     t.cycleStartPos = answer.LoopStartPpq;
     t.cycleEndPos = answer.LoopEndPpq;
     t.flags |= kVstCyclePosValid;
   }
-  if ((Request & kVstTimeSigValid) && b > 0) {
-    t.timeSigNumerator = (a + b - 1) / b;
-    t.timeSigDenominator = b;
+  if ((Request & kVstTimeSigValid) && TimeSignatureOf(a, b, t.timeSigNumerator, t.timeSigDenominator))
     t.flags |= kVstTimeSigValid;
-  }
   if (Request & kVstClockValid) {
-    // MIDI clock: 24 a quarter at the host's tempo. Without a tempo there is no clock
-    // length to divide by, and no clock is due.
-    const int32_t c = answer.Bpm > 0 ? static_cast<int32_t>(std::lround(GetSampleRate() * 60.0 / (answer.Bpm * 24.0))) : 0;
-    const int32_t pos = GetSongPosition();
-    t.samplesToNextClock = pos == 0 || c <= 0 ? 0 : c - pos % c;
+    t.samplesToNextClock = SamplesToNextClock(GetSampleRate(), answer.Bpm, GetSongPosition());
     t.flags |= kVstClockValid;
   }
 }

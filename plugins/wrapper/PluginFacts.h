@@ -14,6 +14,11 @@ public:
   static bool Opened(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FOpened); }
   static bool IsSynth(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FIsSynth); }
   static bool HasEditor(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FHasEditor); }
+  // A pin's routing target, as a saved state gives it back; an index beyond the pins is ignored.
+  static void SetPinTarget(TBaseAudioPlugin& P, bool Input, size_t Index, int32_t Target) {
+    std::vector<TPinState>& States = P.*(Input ? &TPluginFacts::FInputStates : &TPluginFacts::FOutputStates);
+    if (Index < States.size()) States[Index].Value = Target;
+  }
 };
 
 // Capability flags of a hosted plugin, as the wrapper uses them.

@@ -1,18 +1,12 @@
 #include "SynthEditorForm.h"
 
-#include "VexoWrapper.h"
+#include "VX_NativePlug.h"
+#include "WrapperHost.h"
 
 namespace {
 
 const wchar_t* const FormClass = L"VexoWrapperEditorForm";
 constexpr int FormWidth = 480, FormHeight = 320;
-
-HINSTANCE ThisModule() {
-  HMODULE M = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ThisModule), &M);
-  return M;
-}
 
 void RegisterFormClass() {
   WNDCLASSW C{};
@@ -27,7 +21,7 @@ void RegisterFormClass() {
 
 }  // namespace
 
-TSynthEditorForm::TSynthEditorForm(TVexoWrapper* AWrapper) : FWrapper(AWrapper) {
+TSynthEditorForm::TSynthEditorForm(TWrapperHostInterface* AWrapper) : FWrapper(AWrapper) {
   RegisterFormClass();
   FHandle = CreateWindowExW(WS_EX_TOOLWINDOW, FormClass, L"Vexo Wrapper", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
                             FormWidth, FormHeight, nullptr, nullptr, ThisModule(), nullptr);
@@ -59,11 +53,10 @@ LRESULT TSynthEditorForm::Handle(UINT Msg, WPARAM W, LPARAM L) {
       Refresh();
       return 0;
     case wmBridgedLoaded:
-      FWrapper->LoadFlags |= lfRebuildForm;
-      FWrapper->LoadPlugin_Finish();
+      FWrapper->FinishLoad();
       return 0;
     case wmIOChanged:
-      if (FWrapper->BuffersNeedPreparing) FWrapper->PrepareBuffers(0);
+      FWrapper->PrepareBuffersIfNeeded();
       Refresh();
       return 0;
     case wmPendingParams:

@@ -10,7 +10,7 @@
 
 #include "SysUtils.h"
 
-class TVexoWrapper;
+class TWrapperHostInterface;
 
 // Window messages of the form.
 enum : UINT {
@@ -27,7 +27,7 @@ enum : int32_t { fpPlugin = 0, fpSettings = 1, fpPluginSettings = 2, fpMessages 
 
 class TSynthEditorForm {
 public:
-  explicit TSynthEditorForm(TVexoWrapper* AWrapper);
+  explicit TSynthEditorForm(TWrapperHostInterface* AWrapper);
   ~TSynthEditorForm();
 
   HWND GetHandle() const { return FHandle; }
@@ -60,7 +60,7 @@ private:
   LRESULT Handle(UINT Msg, WPARAM W, LPARAM L);
   void Paint();
 
-  TVexoWrapper* FWrapper;
+  TWrapperHostInterface* FWrapper;
   HWND FHandle = nullptr;
   HWND FPluginArea = nullptr;
   std::vector<String> FLines;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "KXBridgeIntf.h"
+
 namespace {
 
 TSynthResModule* Module = nullptr;
@@ -46,6 +48,15 @@ void TSynthResModule::Release(TVexoWrapper* Wrapper) {
 }
 
 TSynthResModule* TSynthResModule::Instance() { return Module; }
+
+TSynthResModule::~TSynthResModule() {
+  if (FBridgeJob) CloseHandle(FBridgeJob);
+}
+
+void* TSynthResModule::BridgeJob() {
+  if (!FBridgeJob) FBridgeJob = CreateBridgeJob();
+  return FBridgeJob;
+}
 
 String TSynthResModule::ControllerName(int32_t Controller) {
   for (const TNamedController& C : ControllerNames)

@@ -18,6 +18,12 @@ public:
   // The name of MIDI controller 0 .. 127.
   static String ControllerName(int32_t Controller);
 
+  // The job that every bridge program started in this process joins, so the
+  // programs end with the process; made at the first call (nil where the system
+  // has no jobs). Closed, and its programs ended, when the module goes.
+  void* BridgeJob();
+  ~TSynthResModule();
+
   void AddWithPlugin(TVexoWrapper* Wrapper);
   void RemoveWithPlugin(TVexoWrapper* Wrapper);
   // The sub-plugins of a shell library by its file name (letter case ignored).
@@ -32,4 +38,7 @@ public:
   std::vector<TShellLibrary> ShellLibraries;
   std::vector<TVexoWrapper*> Wrappers;
   std::vector<TVexoWrapper*> WrappersWithPlugin;
+
+private:
+  void* FBridgeJob = nullptr;
 };

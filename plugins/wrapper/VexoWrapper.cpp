@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <optional>
 
 #include "BaseUtils.h"
 #include "FpuControl.h"
-#include "Foundation.h"
 #include "PluginFacts.h"
 #include "SynthEditorForm.h"
 #include "SynthResModule.h"
+#include "Threads.h"
 #include "UIHelpers.h"
+#include "VST3Plug.h"
 #include "VSTPlug.h"
 #include "VX_Def.h"
 #include "WrapperHost.h"
@@ -23,14 +23,10 @@ const TVexoPlugInfo WrapperInfoTemplate = {1, "Vexo Wrapper", "Wrapper", 0x01404
 
 namespace {
 
-std::mutex StartLock;
-int StartCount = 0;
-DWORD MainThread = 0;
-
 // Host opcodes of the wrapper (the ones of the plugin interface are in VX_PlugClass.h).
 enum : int32_t {
   hoRefresh = 3, hoLocate = 7, hoParamsChanged = 8, hoProgramCount = 9, hoParamCount = 27,
-  hoLatencies = 30, hoCaption = 35,
+  hoLatency = 17, hoLatencies = 30, hoCaption = 35,
 };
 
 // Copies Text into the workstation's name buffer of 256 bytes, at most Max characters.
@@ -67,23 +63,7 @@ private:
 
 }  // namespace
 
-DWORD WrapperMainThread() { return MainThread; }
-bool OnWrapperMainThread() { return GetCurrentThreadId() == MainThread; }
-
-void WrapperStart() {
-  std::lock_guard<std::mutex> G(StartLock);
-  if (StartCount++ > 0) return;
-  if (!MainThread) MainThread = GetCurrentThreadId();
-  FoundationStart();
-  LoadAutoSaveOptions();
-}
-
-void WrapperStop() {
-  std::lock_guard<std::mutex> G(StartLock);
-  if (StartCount == 0 || --StartCount > 0) return;
-  SaveAutoSaveOptions();
-  FoundationStop();
-}
+const TFoundationStep WrapperStartSteps[1] = {{LoadAutoSaveOptions, SaveAutoSaveOptions}};
 
 int32_t GetPluginBitness(int32_t Kind, const String& FileName) {
   switch (Kind) {
@@ -113,39 +93,39 @@ String PluginLibraryName(const String& PluginName, int32_t Kind) {
 TWrapperOptions::TWrapperOptions(TVexoWrapper* AOwner)
     : TWrapperOptionsInterface(0), OwnBitness(WrapperBits == 64 ? bc64 : bc32), FOwner(AOwner) {}
 
-bool TWrapperOptions::HasPlugin() { return FOwner->Plugin != nullptr; }
+bool TWrapperOptions::HasPlugin() { return FOwner->FPlugin != nullptr; }
 // While a plugin is taken out its options are still its own: they are saved then.
-TBaseAudioPlugin* TWrapperOptions::GetPlugin() { return FOwner->Plugin ? FOwner->Plugin : FOwner->UnloadingPlugin; }
+TBaseAudioPlugin* TWrapperOptions::GetPlugin() { return FOwner->FPlugin ? FOwner->FPlugin : FOwner->FUnloadingPlugin; }
 void TWrapperOptions::LockProcessing() { FOwner->LockProcessing(); }
 void TWrapperOptions::UnlockProcessing() { FOwner->UnlockProcessing(); }
 void TWrapperOptions::PostToEditor(int32_t Code) {
-  if (FOwner->Form) FOwner->Form->Post(UINT(Code));
+  if (FOwner->FForm) FOwner->FForm->Post(UINT(Code));
 }
 
 void TWrapperOptions::ResetOptions(bool Full) {
   TWrapperOptionsInterface::ResetOptions(Full);
-  FOwner->MIDIPort = FOwner->MIDIOutPort = -1;
-  FOwner->BuffersNeedPreparing = true;
+  FOwner->FMIDIPort = FOwner->FMIDIOutPort = -1;
+  FOwner->FBuffersNeedPreparing = true;
 }
 
 void TWrapperOptions::SetUseFixedBuffers(bool Value) {
   TWrapperOptionsInterface::SetUseFixedBuffers(Value);
-  FOwner->BuffersNeedPreparing = true;
+  FOwner->FBuffersNeedPreparing = true;
 }
 
 void TWrapperOptions::SetFixedOptions(int32_t Value) {
   TWrapperOptionsInterface::SetFixedOptions(Value);
-  FOwner->BuffersNeedPreparing = true;
+  FOwner->FBuffersNeedPreparing = true;
 }
 
-int32_t TWrapperOptions::GetMIDIInPort() { return FOwner->MIDIPort; }
-int32_t TWrapperOptions::GetMIDIOutPort() { return FOwner->MIDIOutPort; }
-void TWrapperOptions::SetMIDIInPort(int32_t Port, bool) { FOwner->MIDIPort = FValues->MIDIInPort = Port; }
-void TWrapperOptions::SetMIDIOutPort(int32_t Port, bool) { FOwner->MIDIOutPort = FValues->MIDIOutPort = Port; }
+int32_t TWrapperOptions::GetMIDIInPort() { return FOwner->FMIDIPort; }
+int32_t TWrapperOptions::GetMIDIOutPort() { return FOwner->FMIDIOutPort; }
+void TWrapperOptions::SetMIDIInPort(int32_t Port, bool) { FOwner->FMIDIPort = FValues->MIDIInPort = Port; }
+void TWrapperOptions::SetMIDIOutPort(int32_t Port, bool) { FOwner->FMIDIOutPort = FValues->MIDIOutPort = Port; }
 
 void TWrapperOptions::StoreShellPluginList() {
   TSynthResModule* M = TSynthResModule::Instance();
-  if (FOwner->Plugin && M) M->StoreShellPlugins(FOwner->Plugin->GetFileName(), FOwner->Plugin->GetShellPlugins());
+  if (FOwner->FPlugin && M) M->StoreShellPlugins(FOwner->FPlugin->GetFileName(), FOwner->FPlugin->GetShellPlugins());
 }
 
 // ---------------------------------------------------------------------------
@@ -178,7 +158,7 @@ void TWrapperProcessor::SetPlugin(TBaseAudioPlugin* APlugin) {
   }
   SetPins(WrapperPins(*APlugin, true), WrapperPins(*APlugin, false),
           TPluginFacts::Capabilities(*APlugin) & (pcPerChannel | pcDouble));
-  SetProcessInactiveOutputs(FOwner->Options->Values().Bool[woProcessInactiveOutputs]);
+  SetProcessInactiveOutputs(FOwner->FOptions->Values().Bool[woProcessInactiveOutputs]);
 }
 
 float* TWrapperProcessor::GetInputBuffer(int32_t Index, float* Default, bool) {
@@ -203,22 +183,22 @@ TVexoWrapper::TVexoWrapper(intptr_t AHostTag, TVexoPlugHost* AHost, const TVexoP
   Info = &FInfo;
   TSynthResModule::Acquire(this);
   WrapperLog(Format(L"Create (%dbit)", WrapperBits));
-  IsGenerator = IsGeneratorModule(PlugModulePath());
-  IsEffect = !IsGenerator;
-  PluginHost = new TAudioPluginHost(this);
-  HostValue0 = ToInt32(HostDispatch(hoNameCount, 0, 0));
-  HostValue1 = ToInt32(HostDispatch(hoNameCount, 1, 0));
+  FIsGenerator = IsGeneratorModule(PlugModulePath());
+  FIsEffect = !FIsGenerator;
+  FPluginHost = new TAudioPluginHost(this);
+  FHostValue0 = ToInt32(HostDispatch(hoNameCount, 0, 0));
+  FHostValue1 = ToInt32(HostDispatch(hoNameCount, 1, 0));
   for (std::atomic<float>& P : FPendingParams) P.store(-1.0f);
   try {
-    Form = new TSynthEditorForm(this);
+    FForm = new TSynthEditorForm(this);
   } catch (const Exception& E) {
     // Without its form the wrapper still hosts and processes; it shows nothing.
     WrapperLog(E.Message());
   }
-  Options = new TWrapperOptions(this);
-  Processor = new TWrapperProcessor(this);
+  FOptions = new TWrapperOptions(this);
+  FProcessor = new TWrapperProcessor(this);
   ResetProcessing(true);
-  BridgeFolder = WorkstationFolder() + L"System\\Tools\\Bridge\\";
+  FBridgeFolder = WorkstationFolder() + L"System\\Tools\\Bridge\\";
   WrapperLog(L"Finished");
 }
 
@@ -230,17 +210,17 @@ void VXCALL TVexoWrapper::DestroyObject() {
     TSynthResModule::Release(this);
     UnloadPlugin(false, false);
     WrapperLog(L"Deleting editor form");
-    FreeAndNil(Form);
+    FreeAndNil(FForm);
     EditorHandle = nullptr;
     WrapperLog(L"Freeing buffers");
     ReleaseBuffers();
-    FreeAndNil(PluginHost);
-    FreeAndNil(Processor);
-    FreeAndNil(Options);
+    FreeAndNil(FPluginHost);
+    FreeAndNil(FProcessor);
+    FreeAndNil(FOptions);
     WrapperLog(L"Finished");
   });
   TNativeVexoPlug::DestroyObject();
-  WrapperStop();
+  FoundationStop();
 }
 
 // ---------------------------------------------------------------------------
@@ -252,33 +232,33 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
   const intptr_t R = VxSlot<intptr_t>(0, [&]() -> intptr_t {
     switch (ID) {
       case 0:
-        EditorShown = Value != 0;
-        if (!Form) return 0;
-        if (EditorShown) {
-          Form->Embed(reinterpret_cast<HWND>(Value));
-          EditorHandle = Form->GetHandle();
+        FEditorShown = Value != 0;
+        if (!FForm) return 0;
+        if (FEditorShown) {
+          FForm->Embed(reinterpret_cast<HWND>(Value));
+          EditorHandle = FForm->GetHandle();
         } else {
-          Form->Detach();
+          FForm->Detach();
           EditorHandle = nullptr;
         }
         return 0;
       case 1:
         WrapperLog(Format(L"ProcessingMode=%.8x", ToInt32(Value)));
-        ProcessingMode = ToInt32(Value);
-        if (Plugin && Options->Values().Bool[woRenderingModeNotify]) Plugin->SetProcessMode(ProcessingMode);
+        FProcessingMode = ToInt32(Value);
+        if (FPlugin && FOptions->Values().Bool[woRenderingModeNotify]) FPlugin->SetProcessMode(FProcessingMode);
         return 0;
       case 2:
         ResetProcessing(true);
         return 0;
       case 3:
-        BlockSize = std::clamp<intptr_t>(Value, 0, MaxFixedBlockSize);
+        FBlockSize = std::clamp<intptr_t>(Value, 0, MaxFixedBlockSize);
         PrepareBuffers(0);
         return 0;
       case 4: {
         AudioRenderer->SetSampleRate(ToInt32(Value));
-        if (Plugin) {
+        if (FPlugin) {
           TProcessingHold Hold(*this);
-          Plugin->SetSampleRate(AudioRenderer->SampleRate());
+          FPlugin->SetSampleRate(AudioRenderer->SampleRate());
         }
         PrepareBuffers(0);
         RecomputeSamplesPerTick();
@@ -297,23 +277,27 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
         std::memcpy(I.FileName, File.data(), File.size());
         if (Rec->ClassId) I.ClassId = *Rec->ClassId;
         LoadPlugin(I, EditorHandle ? 0x0E : 0x0C);
-        return Plugin ? 1 : 0;
+        return FPlugin ? 1 : 0;
       }
       case 9:
-        if (Plugin) Plugin->SetProgram(ToInt32(Index));
+        if (FPlugin) FPlugin->SetProgram(ToInt32(Index));
         return 0;
       case 11:
-        Enabled = Value != 0;
-        if (Plugin) {
-          TProcessingHold Hold(*this);
-          Plugin->SetActive(Enabled);
+        FEnabled = Value != 0;
+        if (FPlugin) {
+          {
+            TProcessingHold Hold(*this);
+            FPlugin->SetActive(FEnabled);
+          }
+          // A plugin may set its delay when it resumes.
+          if (FEnabled) ReportLatency();
         }
         HostDispatch(hoEnabled, 0, Value);
         return 0;
       case 12:
-        Playing = Value != 0;
-        TrackSongPosition = Playing;
-        if (Plugin) Plugin->SetPlaying(Playing);
+        FPlaying = Value != 0;
+        FTrackSongPosition = FPlaying;
+        if (FPlugin) FPlugin->SetPlaying(FPlaying);
         return 0;
       case 13:
         UpdateSongPosition();
@@ -321,11 +305,11 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
       case 14: {
         const auto* T = reinterpret_cast<const int32_t*>(Value);
         if (!T) return 0;
-        std::memcpy(Timing, T, sizeof Timing);
-        if (Plugin) Plugin->SetTiming({Timing[0], Timing[1], Timing[2]});
+        std::memcpy(FTiming, T, sizeof FTiming);
+        if (FPlugin) FPlugin->SetTiming({FTiming[0], FTiming[1], FTiming[2]});
         // A timing without steps per beat leaves the ticks per beat as they were.
-        if (Timing[1] != 0) TicksPerBeat = Timing[2] / Timing[1];
-        TicksFactor = TicksPerBeat > 0 ? 1.0f / float(TicksPerBeat) : 0.0f;
+        if (FTiming[1] != 0) FTicksPerBeat = FTiming[2] / FTiming[1];
+        FTicksFactor = FTicksPerBeat > 0 ? 1.0f / float(FTicksPerBeat) : 0.0f;
         RecomputeSamplesPerTick();
         return 0;
       }
@@ -338,8 +322,8 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
         // wrapper knows: it is neither read nor freed here.
         return 0;
       case 25:
-        HostValue0 = ToInt32(HostDispatch(hoNameCount, 0, 0));
-        HostValue1 = ToInt32(HostDispatch(hoNameCount, 1, 0));
+        FHostValue0 = ToInt32(HostDispatch(hoNameCount, 0, 0));
+        FHostValue1 = ToInt32(HostDispatch(hoNameCount, 1, 0));
         RefreshEditor();
         return 0;
       case 26:
@@ -352,12 +336,12 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
         HostDispatch(hoProjectLoaded, 0, 0xFFF);
         return 0;
       case 29:
-        if (Form && !Form->GetFixedMode()) Form->ShowPage(!Plugin ? fpMessages : Value == 0 ? fpSettings : fpPluginSettings);
+        if (FForm && !FForm->GetFixedMode()) FForm->ShowPage(!FPlugin ? fpMessages : Value == 0 ? fpSettings : fpPluginSettings);
         return 0;
       case 30:
-        InputLatency = ToInt32(Index);
-        OutputLatency = ToInt32(Value);
-        if (Plugin) Plugin->SetLatencies(InputLatency, OutputLatency);
+        FInputLatency = ToInt32(Index);
+        FOutputLatency = ToInt32(Value);
+        if (FPlugin) FPlugin->SetLatencies(FInputLatency, FOutputLatency);
         return 0;
       default:
         return 0;
@@ -368,8 +352,6 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
   return R;
 }
 
-void VXCALL TVexoWrapper::SaveRestoreState(IStream*, int32_t) {}
-
 void VXCALL TVexoWrapper::GetName(int32_t Section, int32_t Index, int32_t, char* Name) {
   if (!Name) return;
   Name[0] = 0;
@@ -377,22 +359,22 @@ void VXCALL TVexoWrapper::GetName(int32_t Section, int32_t Index, int32_t, char*
     switch (Section) {
       case 0:
         if (Index >= 0 && Index < ParamCount())
-          PutName(Name, Plugin->GetParamName(Index), 254);
+          PutName(Name, FPlugin->GetParamName(Index), 254);
         else if (Index >= FirstControllerParam && Index < AftertouchParam)
           PutName(Name, TSynthResModule::ControllerName(Index - FirstControllerParam), 254);
         else if (Index == AftertouchParam)
           PutName(Name, L"MIDI Channel Aftertouch", 254);
         break;
       case 2:
-        if (Plugin) PutName(Name, Plugin->GetNoteName(Index), 255);
+        if (FPlugin) PutName(Name, FPlugin->GetNoteName(Index), 255);
         break;
       case 4:
       case 5:
         if (Index == 0) PutName(Name, L"Aftertouch", 255);
         break;
       case 6:
-        if (Plugin) {
-          String Text = Plugin->GetProgramName(Index, false);
+        if (FPlugin) {
+          String Text = FPlugin->GetProgramName(Index, false);
           // A leading "-" would make the workstation's menu a separator.
           if (!Text.empty() && Text[0] == L'-') Text = L" " + Text;
           PutName(Name, Text, 255);
@@ -409,8 +391,8 @@ int32_t VXCALL TVexoWrapper::ProcessEvent(int32_t EventID, int32_t EventValue, i
   TNativeVexoPlug::ProcessEvent(EventID, EventValue, Flags);
   VxSlot([&] {
     if (EventID != 0) return;
-    Tempo = double(EventValue);
-    if (Plugin) Plugin->SetTempo(Tempo);
+    FTempo = double(EventValue);
+    if (FPlugin) FPlugin->SetTempo(FTempo);
     RecomputeSamplesPerTick();
   });
   ResetFpuState();
@@ -418,7 +400,7 @@ int32_t VXCALL TVexoWrapper::ProcessEvent(int32_t EventID, int32_t EventValue, i
 }
 
 int32_t TVexoWrapper::ParamCount() const {
-  return Plugin ? std::min(TPluginFacts::ParamCount(*Plugin), PluginParamLimit) : 0;
+  return FPlugin ? std::min(TPluginFacts::ParamCount(*FPlugin), PluginParamLimit) : 0;
 }
 
 int32_t VXCALL TVexoWrapper::ProcessParam(int32_t Index, int32_t Value, int32_t RecFlags) {
@@ -428,19 +410,19 @@ int32_t VXCALL TVexoWrapper::ProcessParam(int32_t Index, int32_t Value, int32_t 
     TProcessingHold Hold(*this);
     if (Index >= 0 && Index < ParamCount()) {
       if (RecFlags & ppfSet) {
-        SettingParam = true;
+        FSettingParam = true;
         try {
-          Plugin->SetParamValue(Index, float(Value / 65536.0), (RecFlags & ppfToPlugin) != 0, false);
+          FPlugin->SetParamValue(Index, float(Value / 65536.0), (RecFlags & ppfToPlugin) != 0, false);
         } catch (...) {
-          SettingParam = false;
+          FSettingParam = false;
           throw;
         }
-        SettingParam = false;
+        FSettingParam = false;
       }
-      if (RecFlags & ppfGet) R = ParamToHost(Plugin->GetParamValue(Index));
+      if (RecFlags & ppfGet) R = ParamToHost(FPlugin->GetParamValue(Index));
     } else if (Index >= FirstControllerParam && Index <= AftertouchParam) {
-      uint8_t& Slot = Index == AftertouchParam ? AftertouchValue : ControllerValues[Index - FirstControllerParam];
-      if ((RecFlags & ppfSet) && Plugin) {
+      uint8_t& Slot = Index == AftertouchParam ? FAftertouchValue : FControllerValues[Index - FirstControllerParam];
+      if ((RecFlags & ppfSet) && FPlugin) {
         const int32_t V = (RecFlags & ppfFixedPoint) ? VX_Def::MulDiv(Value, 127, 65536) : Value;
         Slot = uint8_t(std::clamp(V, 0, 127));
         if (Index == AftertouchParam)
@@ -456,14 +438,14 @@ int32_t VXCALL TVexoWrapper::ProcessParam(int32_t Index, int32_t Value, int32_t 
 }
 
 void TVexoWrapper::QueueMidi(uint32_t Msg) {
-  if (Plugin) Plugin->AddMidiEvent(Options->Values().MidiEventBusIndex, Msg & 0xFFFFFF, 0);
+  if (FPlugin) FPlugin->AddMidiEvent(FOptions->Values().MidiEventBusIndex, Msg & 0xFFFFFF, 0);
 }
 
 void VXCALL TVexoWrapper::MIDIIn(uint32_t& Msg) {
   VxSlot([&] {
-    if (MIDIPort < 0 || int32_t(Msg >> 24) != MIDIPort) return;
+    if (FMIDIPort < 0 || int32_t(Msg >> 24) != FMIDIPort) return;
     uint32_t M = Msg & 0xFFFFFF;
-    if ((M & 0xF0) == 0x80 && !Options->Values().Bool[woSendNoteOffVelocity]) M = (M & 0xFFFF) | (0x50u << 16);
+    if ((M & 0xF0) == 0x80 && !FOptions->Values().Bool[woSendNoteOffVelocity]) M = (M & 0xFFFF) | (0x50u << 16);
     {
       TProcessingHold Hold(*this);
       QueueMidi(M);
@@ -474,18 +456,18 @@ void VXCALL TVexoWrapper::MIDIIn(uint32_t& Msg) {
 
 void TVexoWrapper::IdleTick() {
   VxSlot([&] {
-    ++IdleCount;
-    if (Plugin && IdleCount >= IdleInterval) {
-      Plugin->Idle();
-      IdleCount = 0;
+    ++FIdleCount;
+    if (FPlugin && FIdleCount >= FIdleInterval) {
+      FPlugin->Idle();
+      FIdleCount = 0;
     }
     RefreshEditor();
   });
 }
 
 void TVexoWrapper::RecomputeSamplesPerTick() {
-  if (TicksPerBeat != 0 && Tempo != 0)
-    SamplesPerTick = float(AudioRenderer->SampleRate() * 15.0 / (Tempo * TicksPerBeat));
+  if (FTicksPerBeat != 0 && FTempo != 0)
+    FSamplesPerTick = float(AudioRenderer->SampleRate() * 15.0 / (FTempo * FTicksPerBeat));
 }
 
 // ---------------------------------------------------------------------------
@@ -498,13 +480,46 @@ void TVexoWrapper::MessageBoxText(const String& Text) {
 
 void TVexoWrapper::ShowHint(const String& Text) { OnHint(Text); }
 
+void TVexoWrapper::HostMidiOut(uint32_t Msg, bool Immediate) {
+  if (Immediate)
+    PlugHost->MidiOutNow(HostTag, Msg);
+  else
+    PlugHost->MidiOut(HostTag, Msg);
+}
+
+void TVexoWrapper::HostLock(bool DoLock) {
+  if (DoLock)
+    PlugHost->Lock();
+  else
+    PlugHost->Unlock();
+}
+
+TWrapperTime TVexoWrapper::Time() const {
+  TWrapperTime T;
+  T.SampleRate = AudioRenderer->SampleRate();
+  T.Tempo = FTempo;
+  std::memcpy(T.Timing, FTiming, sizeof T.Timing);
+  T.SongPositionFrames = double(FSongPositionFrames.load());
+  T.TicksFactor = FTicksFactor;
+  return T;
+}
+
+void TVexoWrapper::FinishLoad() {
+  FLoadFlags |= lfRebuildForm;
+  LoadPlugin_Finish();
+}
+
+void TVexoWrapper::PrepareBuffersIfNeeded() {
+  if (FBuffersNeedPreparing) PrepareBuffers(0);
+}
+
 void TVexoWrapper::RefreshEditor() {
-  if (Form) Form->Refresh();
+  if (FForm) FForm->Refresh();
 }
 
 void TVexoWrapper::SetCaption(const String& Text) {
   FCaption = Text;
-  if (Form) Form->SetCaption(Text);
+  if (FForm) FForm->SetCaption(Text);
 }
 
 void TVexoWrapper::PluginParamChanged(int32_t Index, float Value) {
@@ -512,29 +527,45 @@ void TVexoWrapper::PluginParamChanged(int32_t Index, float Value) {
   // and an index beyond them must not reach the controller slots or past the
   // pending slots.
   if (Index < 0 || Index >= PluginParamLimit) return;
-  if (OnWrapperMainThread()) {
+  if (OnMainThread()) {
     PlugHost->OnParamChanged(HostTag, Index, ParamToHost(Value));
-    if (!ControlUpdatesSuppressed && Form) Form->UpdateControl(Index);
+    if (!FControlUpdatesSuppressed && FForm) FForm->UpdateControl(Index);
     return;
   }
   const float V = Value >= 0.0f ? std::min(Value, 1.0f) : 0.0f;
-  if (FPendingParams[Index].exchange(V) < 0.0f && Form) Form->Post(wmPendingParams);
+  if (FPendingParams[Index].exchange(V) < 0.0f && FForm) FForm->Post(wmPendingParams);
+}
+
+int32_t TVexoWrapper::CurrentLatency() const {
+  if (!FPlugin) return 0;
+  // A VST 2 plugin may change its delay without telling: its effect record is read.
+  const AEffect* E = FVstPlugin ? FVstPlugin->GetEffect() : nullptr;
+  const int32_t Own = std::max(E ? int32_t(E->initialDelay) : TPluginFacts::Latency(*FPlugin), 0);
+  return Own + (FOptions->Values().Bool[woUseFixedBuffers] && FFixed.Active() ? FFixed.Latency() : 0);
+}
+
+void TVexoWrapper::ReportLatency() {
+  if (!FPlugin) return;
+  const int32_t L = CurrentLatency();
+  FReportedLatency = L;
+  HostDispatch(hoLatency, 0, L);
 }
 
 void TVexoWrapper::ForwardPendingParams() {
+  if (FPendingLatency.exchange(-1) >= 0 && FPlugin && CurrentLatency() != FReportedLatency) ReportLatency();
   for (int32_t i = 0; i < WrapperParamCount; ++i) {
     const float V = FPendingParams[i].exchange(-1.0f);
     if (V >= 0.0f) {
       PlugHost->OnParamChanged(HostTag, i, ParamToHost(V));
-      if (!ControlUpdatesSuppressed && Form) Form->UpdateControl(i);
+      if (!FControlUpdatesSuppressed && FForm) FForm->UpdateControl(i);
     }
   }
 }
 
 void TVexoWrapper::ResetProcessing(bool Full) {
-  if (Plugin) {
+  if (FPlugin) {
     TProcessingHold Hold(*this);
-    Plugin->Reset();
+    FPlugin->Reset();
   }
   if (Full)
     for (int32_t i = 0; i < Info->NumParams; ++i) ProcessParam(i, ProcessParam(i, 0, ppfGet), ppfSet | ppfToPlugin);
@@ -546,9 +577,9 @@ void TVexoWrapper::UpdateSongPosition() {
   double Position = 0;
   HostDispatch(hoSongPosition, 1, reinterpret_cast<intptr_t>(&Position));
   const double Frames = Position * AudioRenderer->SampleRate() * AudioRenderer->RateReciprocal();
-  SongPosition = std::isfinite(Frames) ? int32_t(Round(std::clamp(Frames, -2e9, 2e9))) : 0;
-  FSongPositionFrames = SongPosition;
-  if (Plugin) Plugin->SetSongPosition(SongPosition, true);
+  FSongPosition = std::isfinite(Frames) ? int32_t(Round(std::clamp(Frames, -2e9, 2e9))) : 0;
+  FSongPositionFrames = FSongPosition;
+  if (FPlugin) FPlugin->SetSongPosition(FSongPosition, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -558,8 +589,13 @@ namespace {
 
 String TextOf(const char* Field, size_t Size) { return AnsiToString(AnsiString(Field, strnlen(Field, Size))); }
 
-bool CanBridge(int32_t Kind) {
-  return Kind == pkVstEffect || Kind == pkVstGenerator || Kind == pkVst3Effect || Kind == pkVst3Generator;
+bool CanBridge(int32_t Kind) { return IsVst2Kind(Kind) || IsVst3Kind(Kind); }
+
+// A library of several plugins that loaded none of them yet.
+bool IsShellLibrary(const TBaseAudioPlugin* P) {
+  if (const auto* Vst = dynamic_cast<const TVSTPlugin*>(P)) return Vst->GetIsShell();
+  if (const auto* Vst3 = dynamic_cast<const TVST3Plugin*>(P)) return Vst3->GetIsShell();
+  return false;
 }
 
 bool IsRelativeFileName(const String& Name) {
@@ -592,7 +628,7 @@ String TVexoWrapper::FindPlugin(String& FileName, const TPluginReference& Ref, T
     if (Stored == 32 || Stored == 64)
       SixtyFourFirst = Stored == 64;
     else
-      SixtyFourFirst = Options->OwnBitness == bc64;
+      SixtyFourFirst = FOptions->OwnBitness == bc64;
   }
   auto Locate = [&](int32_t Flag, const String& Name) {
     const AnsiString Id = StringToAnsi(FormatPluginIdString(Name, Ref.PluginName, Ref.UniqueId, Ref.ClassId));
@@ -634,18 +670,18 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
   // The texts of a record of any making end inside their fields.
   Info.Name[sizeof Info.Name - 1] = 0;
   Info.FileName[sizeof Info.FileName - 1] = 0;
-  CurrentInfo = Info;
+  FCurrentInfo = Info;
   HostDispatch(hoCtorOption, 0, 0);
-  RequestedInfo = Info;
-  if (Form) Form->SetShellPanel(false);
+  FRequestedInfo = Info;
+  if (FForm) FForm->SetShellPanel(false);
 
   const String Name = TextOf(Info.Name, sizeof Info.Name);
   const String FileName = TextOf(Info.FileName, sizeof Info.FileName);
   const int32_t Bitness = GetPluginBitness(Info.Kind, FileName);
-  const bool Bridged = CanBridge(Info.Kind) && ((Flags & lfBridge) || (Bitness != bcUnknown && Bitness != Options->OwnBitness));
-  LoadFlags = Flags;
-  const bool Reuse = !(Flags & lfNoReuse) && Plugin && Plugin->MatchesPlugin(Info) && !Bridged;
-  if (Reuse) LoadFlags |= lfKept;
+  const bool Bridged = CanBridge(Info.Kind) && ((Flags & lfBridge) || (Bitness != bcUnknown && Bitness != FOptions->OwnBitness));
+  FLoadFlags = Flags;
+  const bool Reuse = !(Flags & lfNoReuse) && FPlugin && FPlugin->MatchesPlugin(Info) && !Bridged;
+  if (Reuse) FLoadFlags |= lfKept;
   if (!Reuse) {
     std::vector<String> Lines;
     if (!Bridged || Is64BitBuild() || Bitness == bc32)
@@ -653,7 +689,7 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
     else
       Lines = {L"You need Windows 64bit to load this plugin:", Name, L"Try the 32bit version of the plugin instead."};
     if (Bridged && Lines.size() == 2) Lines.push_back(L"(bridged)");
-    if (Form) Form->ShowMessagePage(Lines);
+    if (FForm) FForm->ShowMessagePage(Lines);
     String Hint;
     for (const String& L : Lines) Hint += (Hint.empty() ? L"" : L" ") + L;
     ShowHintText(Hint);
@@ -673,24 +709,27 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
     ~TWaitCursor() { EndWaitCursor(); }
   };
   std::optional<TWaitCursor> Wait(std::in_place);
-  const TAudioPluginSettings Settings{AudioRenderer->SampleRate(), FPluginBlockSize ? FPluginBlockSize : BlockSize, Tempo,
-                                      {Timing[0], Timing[1], Timing[2]}};
+  const TAudioPluginSettings Settings{AudioRenderer->SampleRate(), FPluginBlockSize ? FPluginBlockSize : FBlockSize, FTempo,
+                                      {FTiming[0], FTiming[1], FTiming[2]}};
   if (Reuse) {
-    LoadingPlugin = Plugin;
+    FLoadingPlugin = FPlugin;
   } else if (Bridged) {
     // The bridge program is not part of this build: a plugin of the other bitness
     // cannot be opened, and the finish step says so.
-    WrapperLog(Format(L"Bridged %s: %s", IsEffect ? L"effect" : L"generator", Name));
-    LoadingPlugin = nullptr;
-  } else if (IsVst2Kind(Info.Kind)) {
+    WrapperLog(Format(L"Bridged %s: %s", FIsEffect ? L"effect" : L"generator", Name));
+    FLoadingPlugin = nullptr;
+  } else if (IsVst2Kind(Info.Kind) || IsVst3Kind(Info.Kind)) {
     try {
-      LoadingPlugin = new TVSTPlugin(PluginHost, &Info, Settings, Info.VstValue);
+      if (IsVst2Kind(Info.Kind))
+        FLoadingPlugin = new TVSTPlugin(FPluginHost, &Info, Settings, Info.VstValue);
+      else
+        FLoadingPlugin = new TVST3Plugin(FPluginHost, &Info, Settings);
     } catch (const Exception& E) {
       WrapperLog(L"LoadPlugin: " + E.Message());
-      LoadingPlugin = nullptr;
+      FLoadingPlugin = nullptr;
     }
   } else {
-    LoadingPlugin = nullptr;
+    FLoadingPlugin = nullptr;
   }
   LoadPlugin_Finish();
   Wait.reset();
@@ -701,22 +740,24 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
 void TVexoWrapper::InstallPlugin() {
   {
     TProcessingHold Hold(*this);
-    Plugin = LoadingPlugin;
-    LoadingPlugin = nullptr;
-    Processor->SetPlugin(Plugin);
-    Disabled = false;
-    DisabledReason = 0;
+    FPlugin = FLoadingPlugin;
+    FLoadingPlugin = nullptr;
+    FVstPlugin = dynamic_cast<TVSTPlugin*>(FPlugin);
+    FProcessor->SetPlugin(FPlugin);
+    FDisabled = false;
+    FDisabledReason = 0;
     FPluginReady = false;
     FPluginBlockSize = 0;
   }
   PrepareBuffers(0);
-  if (!Plugin->PrepareProcessing()) {
+  if (!FPlugin->PrepareProcessing()) {
     TBaseAudioPlugin* P;
     {
       TProcessingHold Hold(*this);
-      P = Plugin;
-      Plugin = nullptr;
-      Processor->SetPlugin(nullptr);
+      P = FPlugin;
+      FPlugin = nullptr;
+      FVstPlugin = nullptr;
+      FProcessor->SetPlugin(nullptr);
       ReleaseBuffers();
     }
     const String File = P->GetFileName();
@@ -728,102 +769,105 @@ void TVexoWrapper::InstallPlugin() {
     TProcessingHold Hold(*this);
     FPluginReady = true;
   }
-  HostDispatch(hoProgramCount, 0, TPluginFacts::ProgramCount(*Plugin));
-  SetCaption(Plugin->GetDisplayName());
+  HostDispatch(hoProgramCount, 0, TPluginFacts::ProgramCount(*FPlugin));
+  SetCaption(FPlugin->GetDisplayName());
   const AnsiString Title =
-      StringToAnsi(String(CheckForbiddenFileName(Format(L"%s - %s", L"Vexo Wrapper", Plugin->GetDisplayName()))));
+      StringToAnsi(String(CheckForbiddenFileName(Format(L"%s - %s", L"Vexo Wrapper", FPlugin->GetDisplayName()))));
   HostDispatch(hoCaption, 0, reinterpret_cast<intptr_t>(Title.c_str()));
-  Plugin->SetPlaying(Playing);
-  Plugin->SetSongPosition(SongPosition, false);
-  Plugin->SetProcessMode(ProcessingMode);
-  Plugin->SetTempo(Tempo);
-  Options->StoreShellPluginList();
-  Plugin->SetLatencies(InputLatency, OutputLatency);
+  FPlugin->SetPlaying(FPlaying);
+  FPlugin->SetSongPosition(FSongPosition, false);
+  FPlugin->SetProcessMode(FProcessingMode);
+  FPlugin->SetTempo(FTempo);
+  FOptions->StoreShellPluginList();
+  FPlugin->SetLatencies(FInputLatency, FOutputLatency);
 }
 
 void TVexoWrapper::LoadPlugin_Finish() {
   WrapperLog(L"LoadPlugin_Finish");
-  const uint8_t Page = SavedPage;
-  const String Requested = TextOf(RequestedInfo.Name, sizeof RequestedInfo.Name);
+  const uint8_t Page = FSavedPage;
+  const String Requested = TextOf(FRequestedInfo.Name, sizeof FRequestedInfo.Name);
   bool LoadOptions = true;
-  if (!LoadingPlugin) {
+  if (!FLoadingPlugin) {
     SetCaption(String());
     MessageBoxText(Format(L"Error|The plugin |%s| couldn't be opened for an unknown reason.", Requested));
     LoadOptions = false;
-  } else if (!TPluginFacts::Opened(*LoadingPlugin)) {
+  } else if (!TPluginFacts::Opened(*FLoadingPlugin)) {
     WrapperLog(L"not valid - destroy loading plugin");
-    FreeAndNil(LoadingPlugin);
+    FreeAndNil(FLoadingPlugin);
     SetCaption(String());
-    if (!(LoadFlags & lfQuiet))
+    if (!(FLoadFlags & lfQuiet))
       MessageBoxText(Format(
           L"Error|There was a problem opening |%s| for an unknown reason. Please make sure it has been installed correctly.",
           Requested));
-  } else if (IsGenerator && !TPluginFacts::IsSynth(*LoadingPlugin)) {
-    const String File = LoadingPlugin->GetFileName();
-    FreeAndNil(LoadingPlugin);
+  } else if (FIsGenerator && !TPluginFacts::IsSynth(*FLoadingPlugin)) {
+    const String File = FLoadingPlugin->GetFileName();
+    FreeAndNil(FLoadingPlugin);
     SetCaption(String());
     MessageBoxText(Format(
         L"Error|You tried to load an effect plugin into a channel. Load the plugin |%s| into the mixer instead.", File));
   } else {
     InstallPlugin();
   }
-  if (LoadOptions) Options->LoadOptions();
-  if (!Plugin && Form)
-    Form->ShowMessagePage({L"This plugin failed to load:", Requested,
-                           Format(L"(%s)", PluginKindName(RequestedInfo.Kind, false))});
-  if ((LoadFlags & lfRebuildForm) && Form) Form->Rebuild();
+  if (LoadOptions) FOptions->LoadOptions();
+  if (FLoadFlags & lfRestoreState) ApplyPendingState();
+  if (!FPlugin && FForm)
+    FForm->ShowMessagePage({L"This plugin failed to load:", Requested,
+                           Format(L"(%s)", PluginKindName(FRequestedInfo.Kind, false))});
+  if ((FLoadFlags & lfRebuildForm) && FForm) FForm->Rebuild();
   {
     TProcessingHold Hold(*this);
-    PluginLoaded = Plugin != nullptr;
-    NoPlugin = !PluginLoaded;
+    FPluginLoaded = FPlugin != nullptr;
+    FNoPlugin = !FPluginLoaded;
   }
   HostDispatch(hoRefresh, 0, 2);
   HostDispatch(hoRefresh, 0, 0);
-  HostDispatch(hoParamCount, 0, Plugin ? WrapperParamCount : 0);
-  std::memset(ControllerValues, 0, sizeof ControllerValues);
-  AftertouchValue = 127;
-  if (Plugin && Enabled) {
+  HostDispatch(hoParamCount, 0, FPlugin ? WrapperParamCount : 0);
+  std::memset(FControllerValues, 0, sizeof FControllerValues);
+  FAftertouchValue = 127;
+  if (FPlugin && FEnabled) {
     TProcessingHold Hold(*this);
-    Plugin->SetActive(true);
+    FPlugin->SetActive(true);
   }
+  // Installed (and resumed): a delay that the plugin set when it opened is told now.
+  if (FPlugin) ReportLatency();
   RefreshEditor();
-  const auto* Vst = dynamic_cast<TVSTPlugin*>(Plugin);
-  if (Form) {
-    if (Vst && Vst->GetIsShell() && !Plugin->GetShellPlugins().Items.empty())
-      Form->Post(wmChooseShellPlugin);
+  if (FForm) {
+    if (IsShellLibrary(FPlugin) && !FPlugin->GetShellPlugins().Items.empty())
+      FForm->Post(wmChooseShellPlugin);
     else
-      Form->SetShellPanel(false);
+      FForm->SetShellPanel(false);
   }
-  if (Plugin) {
+  if (FPlugin) {
     if (TSynthResModule* M = TSynthResModule::Instance()) M->AddWithPlugin(this);
-    Options->SetIsThreadSafe(Options->Values().Bool[woIsThreadSafe], true);
-    if (Form) Form->ShowPage(Page);
+    FOptions->SetIsThreadSafe(FOptions->Values().Bool[woIsThreadSafe], true);
+    if (FForm) FForm->ShowPage(Page);
   }
   WrapperLog(L"Finished (LoadPlugin_Finish)");
 }
 
 void TVexoWrapper::UnloadPlugin(bool UpdateForm, bool NotifyHost) {
-  if (!Plugin) {
-    FreeAndNil(LoadingPlugin);
+  if (!FPlugin) {
+    FreeAndNil(FLoadingPlugin);
     return;
   }
   if (TSynthResModule* M = TSynthResModule::Instance()) M->RemoveWithPlugin(this);
-  NoPlugin = true;
+  FNoPlugin = true;
   {
     TProcessingHold Hold(*this);
-    UnloadingPlugin = Plugin;
-    Plugin = nullptr;
+    FUnloadingPlugin = FPlugin;
+    FPlugin = nullptr;
+    FVstPlugin = nullptr;
     FPluginReady = false;
-    Processor->SetPlugin(nullptr);
-    UnloadingPlugin->SetProperties(3, true);
+    FProcessor->SetPlugin(nullptr);
+    FUnloadingPlugin->SetProperties(3, true);
   }
-  Unloading = true;
-  WrapperLog(Format(L"Unloading plugin \"%s\"", UnloadingPlugin->GetDisplayName()));
-  if (AutoSaveOptions) Options->SaveOptions(*UnloadingPlugin);
-  if (Enabled) UnloadingPlugin->SetActive(false);
-  UnloadingPlugin->StopProcessing();
-  if (!(LoadFlags & lfKept))
-    HostDispatch(hoParamsChanged, 0, std::min(TPluginFacts::ParamCount(*UnloadingPlugin) - 1, PluginParamLimit - 1));
+  FUnloading = true;
+  WrapperLog(Format(L"Unloading plugin \"%s\"", FUnloadingPlugin->GetDisplayName()));
+  if (AutoSaveOptions) FOptions->SaveOptions(*FUnloadingPlugin);
+  if (FEnabled) FUnloadingPlugin->SetActive(false);
+  FUnloadingPlugin->StopProcessing();
+  if (!(FLoadFlags & lfKept))
+    HostDispatch(hoParamsChanged, 0, std::min(TPluginFacts::ParamCount(*FUnloadingPlugin) - 1, PluginParamLimit - 1));
   HostDispatch(hoProgramCount, 0, 0);
   if (NotifyHost) {
     HostDispatch(hoRefresh, 0, 2);
@@ -836,10 +880,10 @@ void TVexoWrapper::UnloadPlugin(bool UpdateForm, bool NotifyHost) {
     TProcessingHold Hold(*this);
     ReleaseBuffers();
   }
-  FreeAndNil(UnloadingPlugin);
-  Unloading = false;
+  FreeAndNil(FUnloadingPlugin);
+  FUnloading = false;
   SetCaption(String());
-  if (UpdateForm && Form) Form->Rebuild();
+  if (UpdateForm && FForm) FForm->Rebuild();
   WrapperLog(L"Finished");
   RefreshEditor();
 }
@@ -849,22 +893,22 @@ void TVexoWrapper::ShowPluginNotFound(const String& Name, int32_t Kind, int32_t 
   const uint8_t Flags = Bitness == 0 ? pbKnown64 : Bitness == 1 ? pbKnown32 : pbKnown32 | pbKnown64;
   String Formats, Role, Bits;
   PluginKindDescription(Kinds, Flags, Formats, Role, Bits, false);
-  if (Form) Form->ShowMessagePage({L"This plugin wasn't found:", Name, Format(L"(%s, %s bit)", Formats, Bits)});
+  if (FForm) FForm->ShowMessagePage({L"This plugin wasn't found:", Name, Format(L"(%s, %s bit)", Formats, Bits)});
 }
 
 bool TVexoWrapper::LoadPresetFile(const String& FileName, bool CheckOnly) {
-  if (!Plugin || !FileExistsNoErrorBox(FileName)) return false;
+  if (!FPlugin || !FileExistsNoErrorBox(FileName)) return false;
   const String Ext = LowerCase(ExtractFileExt(FileName));
-  const int32_t Caps = TPluginFacts::Capabilities(*Plugin);
+  const int32_t Caps = TPluginFacts::Capabilities(*FPlugin);
   const bool Fx = (Ext == L".fxb" || Ext == L".fxp") && (Caps & pcFxbPresets);
   const bool Vst3 = Ext == L".vstpreset" && (Caps & pcVst3Presets);
   if (!Fx && !Vst3) return false;
   if (CheckOnly) return true;
   TFileStream S(FileName, fmOpenRead | fmShareDenyNone);
   if (Fx)
-    Plugin->LoadCubasePreset(&S, Ext == L".fxb");
+    FPlugin->LoadCubasePreset(&S, Ext == L".fxb");
   else
-    Plugin->LoadVst3Preset(&S);
+    FPlugin->LoadVst3Preset(&S);
   return true;
 }
 
@@ -908,12 +952,12 @@ void TVexoWrapper::PrepareBuffers(int32_t) {
   // The audio thread holds the lock for a whole block: nothing it uses changes
   // under it.
   TProcessingHold Hold(*this);
-  BuffersNeedPreparing = false;
+  FBuffersNeedPreparing = false;
   ReleaseBuffers();
-  if (!Plugin) return;
-  const int32_t Caps = TPluginFacts::Capabilities(*Plugin);
-  const int32_t Ins = TWrapperProcessInterface::ChannelTotal(Processor->GetInputPins());
-  const int32_t Outs = TWrapperProcessInterface::ChannelTotal(Processor->GetOutputPins());
+  if (!FPlugin) return;
+  const int32_t Caps = TPluginFacts::Capabilities(*FPlugin);
+  const int32_t Ins = TWrapperProcessInterface::ChannelTotal(FProcessor->GetInputPins());
+  const int32_t Outs = TWrapperProcessInterface::ChannelTotal(FProcessor->GetOutputPins());
   if (Caps & (pcDouble | pcPerChannel)) {
     SizeChannels(FFloatIn, Ins);
     SizeChannels(FFloatOut, Outs);
@@ -922,25 +966,25 @@ void TVexoWrapper::PrepareBuffers(int32_t) {
     SizeChannels(FDoubleIn, Ins);
     SizeChannels(FDoubleOut, Outs);
   }
-  const TPluginOptionValues& V = Options->Values();
+  const TPluginOptionValues& V = FOptions->Values();
   // The options may have been loaded since the plugin was installed.
-  Processor->SetProcessInactiveOutputs(V.Bool[woProcessInactiveOutputs]);
+  FProcessor->SetProcessInactiveOutputs(V.Bool[woProcessInactiveOutputs]);
   int32_t Fixed = 0;
   if (V.Bool[woUseFixedBuffers]) {
     if (V.FixedOptions & foHostBlockSize)
-      Fixed = BlockSize;
+      Fixed = FBlockSize;
     else
       Fixed = int32_t(std::nearbyint(AudioRenderer->SampleRate() * 2.0 / 1000.0));
     if (!(V.FixedOptions & foNoRoundUp)) Fixed = (Fixed + 3) / 4 * 4;
-    FFixed.Setup(Fixed, int32_t(Processor->GetInputPins().size()), int32_t(Processor->GetOutputPins().size()));
+    FFixed.Setup(Fixed, int32_t(FProcessor->GetInputPins().size()), int32_t(FProcessor->GetOutputPins().size()));
     if (!FFixed.Active()) Fixed = 0;
   }
-  Processor->SetBlockSize(std::max(BlockSize, Fixed));
-  const int32_t ForPlugin = Fixed > 0 && !(V.FixedOptions & foPluginHostBlock) ? Fixed : BlockSize;
+  FProcessor->SetBlockSize(std::max(FBlockSize, Fixed));
+  const int32_t ForPlugin = Fixed > 0 && !(V.FixedOptions & foPluginHostBlock) ? Fixed : FBlockSize;
   if (ForPlugin > 0 && ForPlugin != FPluginBlockSize) {
     FPluginBlockSize = ForPlugin;
-    Plugin->SetBlockSize(ForPlugin);
-    Plugin->Reset();
+    FPlugin->SetBlockSize(ForPlugin);
+    FPlugin->Reset();
   }
 }
 
@@ -952,7 +996,7 @@ void TVexoWrapper::EnsureFloatBuffers(int32_t Frames, bool Zero) {
     FFloatIn.Capacity = FFloatOut.Capacity = Capacity;
   }
   if (!Zero) return;
-  if (IsGenerator) ZeroChannels(FFloatIn, Frames);
+  if (FIsGenerator) ZeroChannels(FFloatIn, Frames);
   ZeroChannels(FFloatOut, Frames);
 }
 
@@ -960,7 +1004,7 @@ void TVexoWrapper::EnsureDoubleBuffers(int32_t Frames) {
   if (Frames > FDoubleOut.Capacity) {
     const int32_t Capacity = (Frames + 128 + 3) / 4 * 4;
     // A generator keeps nil inputs.
-    if (IsEffect) GrowChannels(FDoubleIn, Capacity);
+    if (FIsEffect) GrowChannels(FDoubleIn, Capacity);
     GrowChannels(FDoubleOut, Capacity);
     FDoubleIn.Capacity = FDoubleOut.Capacity = Capacity;
   }
@@ -969,7 +1013,7 @@ void TVexoWrapper::EnsureDoubleBuffers(int32_t Frames) {
 
 void TVexoWrapper::DirectProcessing(float* Source, float* Dest, int32_t Length) {
   try {
-    const int32_t Caps = TPluginFacts::Capabilities(*Plugin);
+    const int32_t Caps = TPluginFacts::Capabilities(*FPlugin);
     const int32_t Ins = int32_t(FFloatIn.Channels.size()), Outs = int32_t(FFloatOut.Channels.size());
     if (Caps & pcDouble) {
       // The double buffers are filled from the float ones, which the copy
@@ -977,23 +1021,23 @@ void TVexoWrapper::DirectProcessing(float* Source, float* Dest, int32_t Length) 
       // generator's float inputs go nowhere, so they are not zeroed.
       EnsureFloatBuffers(Length, false);
       EnsureDoubleBuffers(Length);
-      Processor->CopyInputsSplit(Source, FFloatIn.Channels.data(), Ins, Length);
+      FProcessor->CopyInputsSplit(Source, FFloatIn.Channels.data(), Ins, Length);
       for (int32_t c = 0; c < Ins; ++c)
         if (double* D = FDoubleIn.Channels[c])
           for (int32_t f = 0; f < Length; ++f) D[f] = FFloatIn.Channels[c][f];
-      Plugin->ProcessNative(FDoubleIn.Channels.data(), FDoubleOut.Channels.data(), Length);
+      FPlugin->ProcessNative(FDoubleIn.Channels.data(), FDoubleOut.Channels.data(), Length);
       for (int32_t c = 0; c < Outs; ++c)
         for (int32_t f = 0; f < Length; ++f) FFloatOut.Channels[c][f] = float(FDoubleOut.Channels[c][f]);
-      Processor->CopyOutputsSplit(FFloatOut.Channels.data(), Dest, Outs, Length);
+      FProcessor->CopyOutputsSplit(FFloatOut.Channels.data(), Dest, Outs, Length);
     } else if (Caps & pcPerChannel) {
       EnsureFloatBuffers(Length, true);
-      Processor->CopyInputsSplit(Source, FFloatIn.Channels.data(), Ins, Length);
-      Plugin->Process(FFloatIn.Channels.data(), FFloatOut.Channels.data(), Length);
-      Processor->CopyOutputsSplit(FFloatOut.Channels.data(), Dest, Outs, Length);
+      FProcessor->CopyInputsSplit(Source, FFloatIn.Channels.data(), Ins, Length);
+      FPlugin->Process(FFloatIn.Channels.data(), FFloatOut.Channels.data(), Length);
+      FProcessor->CopyOutputsSplit(FFloatOut.Channels.data(), Dest, Outs, Length);
     }
-    if (TrackSongPosition) {
+    if (FTrackSongPosition) {
       const int64_t Position = FSongPositionFrames += Length;
-      if (!Disabled) Plugin->SetSongPosition(int32_t(Position & 0x7FFFFFFF), false);
+      if (!FDisabled) FPlugin->SetSongPosition(int32_t(Position & 0x7FFFFFFF), false);
     }
   } catch (const Exception& E) {
     WrapperLog(L"EXCEPTION (Eff_Render) " + E.Message());
@@ -1013,34 +1057,39 @@ void VXCALL TVexoWrapper::Eff_Render(const float* Source, float* Dest, int32_t L
     if (Length <= 0 || !Source || !Dest) return;
     TProcessingHold Hold(*this);
     FProcessing = true;
-    CurrentBlockLength = Length;
-    if (BuffersNeedPreparing) PrepareBuffers(0);
-    if (!Disabled && Plugin && FPluginReady) {
-      if (Options->Values().Bool[woUseFixedBuffers] && FFixed.Active())
-        FFixed.Render(Source, Dest, Length, !Processor->GetInputPins().empty(), *this);
+    FCurrentBlockLength = Length;
+    if (FBuffersNeedPreparing) PrepareBuffers(0);
+    if (!FDisabled && FPlugin && FPluginReady) {
+      if (FOptions->Values().Bool[woUseFixedBuffers] && FFixed.Active())
+        FFixed.Render(Source, Dest, Length, !FProcessor->GetInputPins().empty(), *this);
       else
         DirectProcessing(const_cast<float*>(Source), Dest, Length);
     } else if (Source != Dest) {
       std::memmove(Dest, Source, size_t(Length) * 2 * sizeof(float));
     }
-    if (BuffersNeedPreparing) PrepareBuffers(0);
-    LastBlockLength = Length;
+    if (FBuffersNeedPreparing) PrepareBuffers(0);
+    // Once a block: a changed delay waits for the main thread, as parameter changes do.
+    if (FPlugin && FPluginReady) {
+      const int32_t L = CurrentLatency();
+      if (L != FReportedLatency && FPendingLatency.exchange(L) != L && FForm) FForm->Post(wmPendingParams);
+    }
+    FLastBlockLength = Length;
     FProcessing = false;
   });
 }
 
 void TVexoWrapper::DisablePlugin(int32_t Reason) {
-  const String Name = Plugin ? TWrapperOptionsInterface::PluginName(*Plugin) : FCaption;
-  Disabled = true;
-  DisabledReason = 0;
+  const String Name = FPlugin ? TWrapperOptionsInterface::PluginName(*FPlugin) : FCaption;
+  FDisabled = true;
+  FDisabledReason = 0;
   const String Msg = Reason == 0 ? Format(L"\"%s\" crashed while processing. Disabled.", Name)
                                  : Format(L"Processing for \"%s\" is disabled for an unknown reason", Name);
   WrapperLog(Msg);
   // This may run on the audio thread: the form hears of it through its queue.
-  if (Form) Form->QueueMessageLine(L"^e^h" + Msg);
+  if (FForm) FForm->QueueMessageLine(L"^e^h" + Msg);
   ShowHostMessage(Msg);
-  Options->MarkPending(1);
-  if (Form) Form->Post(wmIOChanged);
+  FOptions->MarkPending(1);
+  if (FForm) FForm->Post(wmIOChanged);
 }
 
 // ---------------------------------------------------------------------------
@@ -1049,11 +1098,11 @@ void TVexoWrapper::DisablePlugin(int32_t Reason) {
 extern "C" __declspec(dllexport) TVexoPlug* VXCALL CreatePlugInstance(TVexoPlugHost* Host, intptr_t Tag) {
   return VxSlot<TVexoPlug*>(nullptr, [&]() -> TVexoPlug* {
     if (!Host) return nullptr;
-    WrapperStart();
+    FoundationStart(WrapperStartSteps);
     try {
       return new TEffectWrapper(Tag, Host, WrapperInfoTemplate);
     } catch (...) {
-      WrapperStop();
+      FoundationStop();
       throw;
     }
   });

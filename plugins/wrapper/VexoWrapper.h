@@ -10,15 +10,18 @@
 // processing lock orders them: the audio path holds it for a whole block, and the
 // GUI thread takes it to swap the plugin and to prepare or release the buffers.
 #include <atomic>
+#include <memory>
 #include <vector>
 
+#include "Foundation.h"
 #include "SyncObjs.h"
 #include "VX_NativePlug.h"
 #include "WrapperCopyOperations.h"
 #include "WrapperFixedBuffers.h"
+#include "WrapperHost.h"
 #include "WrapperOptions.h"
+#include "WrapperState.h"
 
-class TAudioPluginHost;
 class TSynthEditorForm;
 class TVSTPlugin;
 class TVexoWrapper;
@@ -127,7 +130,7 @@ struct TChannelBuffers {
   }
 };
 
-class TVexoWrapper : public TNativeVexoPlug, private TFixedBlockProcessor {
+class TVexoWrapper : public TNativeVexoPlug, public TWrapperHostInterface, private TFixedBlockProcessor {
 public:
   TVexoWrapper(intptr_t AHostTag, TVexoPlugHost* AHost, const TVexoPlugInfo& AInfo);
 
@@ -155,64 +158,46 @@ public:
   void ResetProcessing(bool Full);
   void PrepareBuffers(int32_t Arg);
   void ReleaseBuffers();
-  void DisablePlugin(int32_t Reason);
   void LockProcessing() { FProcessingLock.Acquire(); }
   void UnlockProcessing() { FProcessingLock.Release(); }
 
-  // Services for the host interface and the editor form (GUI thread unless said).
   void MessageBoxText(const String& Text);  // host opcode 19, warning icon
-  void ShowHint(const String& Text);
-  void ForwardPendingParams();
-  // From any thread: the plugin changed parameter Index to Value.
-  void PluginParamChanged(int32_t Index, float Value);
-  void RefreshEditor();
-  double SongPositionFrames() const { return double(FSongPositionFrames.load()); }
-  const String& Caption() const { return FCaption; }
 
-  // Fields of the workstation's state (see the dispatcher).
-  int32_t BlockSize = 0;
-  float TicksFactor = 0;
-  double Tempo = 140.0;
-  int32_t Timing[3] = {0, 0, 0};
-  bool Enabled = false;
-  bool Playing = false;
-  int32_t SongPosition = 0;
-  int32_t TicksPerBeat = 0;
-  float SamplesPerTick = 0;
-  int32_t ProcessingMode = 0;
-  int32_t IdleCount = 0, IdleInterval = 0;
-  bool SettingParam = false;
-  int32_t InputLatency = 0, OutputLatency = 0;
-  int32_t MIDIPort = -1, MIDIOutPort = -1;
-  TBaseAudioPlugin* Plugin = nullptr;
-  TBaseAudioPlugin* LoadingPlugin = nullptr;
-  TBaseAudioPlugin* UnloadingPlugin = nullptr;
-  TWrapperOptions* Options = nullptr;
-  TWrapperProcessor* Processor = nullptr;
-  TAudioPluginHost* PluginHost = nullptr;
-  TSynthEditorForm* Form = nullptr;
-  bool EditorShown = false;
-  uint8_t ControllerValues[128] = {};
-  uint8_t AftertouchValue = 0;
-  int32_t HostValue0 = 0, HostValue1 = 0;
+  // TWrapperHostInterface: what the plugin's host and the editor form use.
+  intptr_t HostDispatch(int32_t ID, intptr_t Index, intptr_t Value) override {
+    return TNativeVexoPlug::HostDispatch(ID, Index, Value);
+  }
+  void HostMidiOut(uint32_t Msg, bool Immediate) override;
+  void HostLock(bool DoLock) override;
+  void HostMessage(const String& Text) override { ShowHostMessage(Text); }
+  int32_t MidiOutPort() const override { return FMIDIOutPort; }
+  TBaseAudioPlugin* HostedPlugin() const override { return FPlugin; }
+  bool LoadingState() const override { return FLoadingState; }
+  const String& Caption() const override { return FCaption; }
+  TWrapperTime Time() const override;
+  void PluginParamChanged(int32_t Index, float Value) override;
+  void ForwardPendingParams() override;
+  void ShowHint(const String& Text) override;
+  void RefreshEditor() override;
+  TSynthEditorForm* EditorForm() const override { return FForm; }
+  bool LoadPending() const override { return FLoadingPlugin != nullptr; }
+  void FinishLoad() override;
+  void BuffersChanged() override { FBuffersNeedPreparing = true; }
+  void PrepareBuffersIfNeeded() override;
+  void DisablePlugin(int32_t Reason) override;
+  void ReportLatency() override;
 
-  // Loading state.
-  TPluginInfoRecord CurrentInfo{}, RequestedInfo{};
-  uint32_t LoadFlags = 0;
-  uint8_t SavedPage = 0;
-  bool Unloading = false;
-  bool PluginLoaded = false, NoPlugin = true;
-  bool LoadingState = false;  // a state is being read into the plugin
-  bool IsGenerator = false, IsEffect = true;
-  String BridgeFolder;
-
-  // Processing state.
-  std::atomic<bool> BuffersNeedPreparing{false};
-  bool Disabled = false;
-  uint8_t DisabledReason = 0;
-  std::atomic<bool> TrackSongPosition{false};
-  bool ControlUpdatesSuppressed = false;
-  int32_t LastBlockLength = 0, CurrentBlockLength = 0;
+  // What the workstation's calls left (for the tests and the options page).
+  TWrapperOptions* GetOptions() const { return FOptions; }
+  TAudioPluginHost* GetPluginHost() const { return FPluginHost; }
+  bool GetBuffersNeedPreparing() const { return FBuffersNeedPreparing; }
+  bool GetDisabled() const { return FDisabled; }
+  bool GetNoPlugin() const { return FNoPlugin; }
+  int32_t GetTicksPerBeat() const { return FTicksPerBeat; }
+  int32_t GetProcessingMode() const { return FProcessingMode; }
+  // While a saved state is read into the plugin, its parameter changes are not
+  // the workstation's news.
+  void SetLoadingState(bool Value) { FLoadingState = Value; }
 
 protected:
   ~TVexoWrapper() override;
@@ -228,6 +213,58 @@ private:
   void QueueMidi(uint32_t Msg);
   void InstallPlugin();
   int32_t ParamCount() const;
+  int32_t CurrentLatency() const;
+  // The state stream (see WrapperState.h).
+  void SaveWrapperState(TStream& Stream);
+  void LoadWrapperState(TStream& Stream);
+  bool LoadStateChunks(TStream& Stream, int32_t Version);
+  // What a state asked of the plugin it loaded: its own state, pins, options.
+  void ApplyPendingState();
+
+  // The workstation's state (see the dispatcher).
+  int32_t FBlockSize = 0;
+  float FTicksFactor = 0;
+  double FTempo = 140.0;
+  int32_t FTiming[3] = {0, 0, 0};
+  bool FEnabled = false;
+  bool FPlaying = false;
+  int32_t FSongPosition = 0;
+  int32_t FTicksPerBeat = 0;
+  float FSamplesPerTick = 0;
+  int32_t FProcessingMode = 0;
+  int32_t FIdleCount = 0, FIdleInterval = 0;
+  bool FSettingParam = false;
+  int32_t FInputLatency = 0, FOutputLatency = 0;
+  int32_t FMIDIPort = -1, FMIDIOutPort = -1;
+  TBaseAudioPlugin* FPlugin = nullptr;
+  TBaseAudioPlugin* FLoadingPlugin = nullptr;
+  TBaseAudioPlugin* FUnloadingPlugin = nullptr;
+  TWrapperOptions* FOptions = nullptr;
+  TWrapperProcessor* FProcessor = nullptr;
+  TAudioPluginHost* FPluginHost = nullptr;
+  TSynthEditorForm* FForm = nullptr;
+  bool FEditorShown = false;
+  uint8_t FControllerValues[128] = {};
+  uint8_t FAftertouchValue = 0;
+  int32_t FHostValue0 = 0, FHostValue1 = 0;
+
+  // Loading state.
+  TPluginInfoRecord FCurrentInfo{}, FRequestedInfo{};
+  uint32_t FLoadFlags = 0;
+  uint8_t FSavedPage = 0;
+  bool FUnloading = false;
+  bool FPluginLoaded = false, FNoPlugin = true;
+  bool FLoadingState = false;  // a state is being read into the plugin
+  bool FIsGenerator = false, FIsEffect = true;
+  String FBridgeFolder;
+
+  // Processing state.
+  std::atomic<bool> FBuffersNeedPreparing{false};
+  bool FDisabled = false;
+  uint8_t FDisabledReason = 0;
+  std::atomic<bool> FTrackSongPosition{false};
+  bool FControlUpdatesSuppressed = false;
+  int32_t FLastBlockLength = 0, FCurrentBlockLength = 0;
 
   TVexoPlugInfo FInfo;
   TCriticalSection FProcessingLock;
@@ -242,7 +279,17 @@ private:
   TChannelBuffers<double> FDoubleIn, FDoubleOut;
   TWrapperFixedBuffers FFixed;
   std::vector<std::atomic<float>> FPendingParams;
+  // Latency: what the workstation was told last, and a change seen on the audio
+  // thread that waits for the main thread (-1: none).
+  std::atomic<int32_t> FReportedLatency{-1}, FPendingLatency{-1};
+  // State stream.
+  std::unique_ptr<TMemoryStream> FRawState;
+  std::unique_ptr<TWrapperStateRecord> FPendingState;
+  String FThirdName;        // handed back to the plugin locator; saved as it came
+  bool FOlderState = false; // the last state was of an older layout
+  bool FKeepBridged = false;
 
+  friend class TWrapperOptions;
   friend class TWrapperProcessor;
 };
 
@@ -258,11 +305,8 @@ private:
 
 // The information record that every wrapper copies.
 extern const TVexoPlugInfo WrapperInfoTemplate;
-// The thread that created the first wrapper: the workstation's main thread.
-DWORD WrapperMainThread();
-bool OnWrapperMainThread();
-// Counted start and stop of the library's services around the wrappers' lives.
-void WrapperStart();
-void WrapperStop();
+// The wrapper's own step of the foundation's counted start (FoundationStart) around
+// the wrappers' lives: the process-wide options.
+extern const TFoundationStep WrapperStartSteps[1];
 // The wrapper's bitness in the build ("Create (%dbit)").
 inline constexpr int WrapperBits = sizeof(void*) * 8;

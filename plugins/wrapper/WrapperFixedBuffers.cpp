@@ -33,19 +33,27 @@ void TWrapperFixedBuffers::Render(const float* Source, float* Dest, int32_t Leng
                                   TFixedBlockProcessor& Processor) {
   if (!Active() || Length <= 0) return;
   const TSoundKernels& K = SoundKernels();
-  if (FScratch.size() < size_t(Length) * 2) {
-    const size_t Frames = (size_t(Length) + 128 + 31) / 32 * 32;
-    FScratch.resize(Frames * 2);
-  }
   const size_t Bytes = size_t(Length) * 2 * sizeof(float);
-  std::memmove(FScratch.data(), Source, Bytes);
-  if (HasInputs && Dest != Source) std::memcpy(Dest, Source, Bytes);
+  // The input is read as Dest is written: in place, it is kept aside first.
+  const float* Input = Source;
+  if (Dest == Source) {
+    if (FScratch.size() < size_t(Length) * 2) {
+      const size_t Frames = (size_t(Length) + 128 + 31) / 32 * 32;
+      FScratch.resize(Frames * 2);
+    }
+    std::memcpy(FScratch.data(), Source, Bytes);
+    Input = FScratch.data();
+  }
+  // Until the output reaches it, an effect's input stands in Dest; once it has,
+  // the first output ring writes every frame of Dest.
+  const bool Reading = FProcessed >= 2 && !FOut.empty();
+  if (HasInputs && Dest != Source && !Reading) std::memcpy(Dest, Source, Bytes);
   const int32_t Ring = RingLength();
   for (int32_t Done = 0; Done < Length;) {
     // A piece never crosses a fixed block's end, so each block is processed as soon
     // as its last frame is in.
     const int32_t Piece = std::min(Length - Done, FBlock - FWrite % FBlock);
-    const float* In = FScratch.data() + size_t(Done) * 2;
+    const float* In = Input + size_t(Done) * 2;
     for (std::vector<float>& R : FIn) std::memcpy(R.data() + size_t(FWrite) * 2, In, size_t(Piece) * 2 * sizeof(float));
     // Read before processing: the block about to be written is the one that this
     // piece has just finished reading, which keeps the lag at the ring's length.

@@ -5,7 +5,8 @@
 
 #include "PluginFacts.h"
 #include "SynthEditorForm.h"
-#include "VexoWrapper.h"
+#include "Threads.h"
+#include "VX_NativePlug.h"
 #include "WrapperLog.h"
 
 namespace {
@@ -23,10 +24,10 @@ constexpr int32_t hoIdle = 11, hoLatency = 17;
 
 int32_t ParamToHost(float Value) { return RoundToInt(double(Value) * 65536.0); }
 
-bool TAudioPluginHost::Hosting() const { return FWrapper->Plugin != nullptr; }
+bool TAudioPluginHost::Hosting() const { return FWrapper->HostedPlugin() != nullptr; }
 
 void TAudioPluginHost::OnParamChanged(int32_t Index, float Value) {
-  if (!Hosting() || FWrapper->LoadingState) return;
+  if (!Hosting() || FWrapper->LoadingState()) return;
   FWrapper->PluginParamChanged(Index, Value);
 }
 
@@ -37,13 +38,14 @@ void TAudioPluginHost::OnHint(const String& Text, bool) { FWrapper->ShowHint(Tex
 void TAudioPluginHost::GetTimeInfo(int32_t What, TAudioTimeInfo& Answer) {
   Answer = {};
   if (!Hosting()) return;
-  const double Rate = FWrapper->AudioRenderer->SampleRate();
-  const double Tempo = FWrapper->Tempo > 0 ? FWrapper->Tempo : 140.0;
+  const TWrapperTime Time = FWrapper->Time();
+  const double Rate = Time.SampleRate;
+  const double Tempo = Time.Tempo > 0 ? Time.Tempo : 140.0;
   const double FramesPerBeat = Rate * 60.0 / Tempo;
-  Answer.SongPosition = FWrapper->SongPositionFrames();
+  Answer.SongPosition = Time.SongPositionFrames;
   if (What & (tiPpq | tiClock)) Answer.PpqPosition = Answer.SongPosition / FramesPerBeat;
   if (What & tiClock) {
-    const double Divisor = double(FWrapper->Timing[0]) * FWrapper->Timing[1] / 4.0;
+    const double Divisor = double(Time.Timing[0]) * Time.Timing[1] / 4.0;
     Answer.Bpm = RoundToInt(Divisor != 0 ? Tempo * 60.0 / Divisor : Tempo);
   }
   if (What & (tiLoopSamples | tiLoopPpq)) {
@@ -63,28 +65,23 @@ void TAudioPluginHost::GetTimeInfo(int32_t What, TAudioTimeInfo& Answer) {
 }
 
 void TAudioPluginHost::OnMidiOut(uint32_t Message, bool Immediate) {
-  const int32_t Port = FWrapper->MIDIOutPort;
+  const int32_t Port = FWrapper->MidiOutPort();
   if (Port < 0) return;
-  const uint32_t Msg = (Message & 0xFFFFFF) | (uint32_t(Port & 0xFF) << 24);
-  if (Immediate)
-    FWrapper->PlugHost->MidiOutNow(FWrapper->HostTag, Msg);
-  else
-    FWrapper->PlugHost->MidiOut(FWrapper->HostTag, Msg);
+  FWrapper->HostMidiOut((Message & 0xFFFFFF) | (uint32_t(Port & 0xFF) << 24), Immediate);
 }
 
 void TAudioPluginHost::OnRequestRefresh() {
   // Only a load that is still pending has a finishing step to run; a loaded plugin
   // that asks again gets its form refreshed.
-  if (FWrapper->LoadingPlugin) {
-    FWrapper->LoadFlags |= lfRebuildForm;
-    FWrapper->LoadPlugin_Finish();
+  if (FWrapper->LoadPending()) {
+    FWrapper->FinishLoad();
   } else {
     FWrapper->RefreshEditor();
   }
 }
 
 int32_t TAudioPluginHost::ConvertTime(bool ToTicks, int32_t Value) {
-  const double F = FWrapper->TicksFactor;
+  const double F = FWrapper->Time().TicksFactor;
   if (F == 0) return Value;
   return RoundToInt(ToTicks ? Value / 960.0 / F : Value * F * 960.0);
 }
@@ -93,34 +90,32 @@ void TAudioPluginHost::Log(const String& Text, int32_t Level) {
   WrapperLog(Text);
   if (Level <= 0) return;
   const String& Name = FWrapper->Caption();
-  FWrapper->ShowHostMessage(Name.empty() ? Text : L"[" + Name + L"] " + Text);
+  FWrapper->HostMessage(Name.empty() ? Text : L"[" + Name + L"] " + Text);
 }
 
 void TAudioPluginHost::Lock(bool DoLock) {
-  if (DoLock)
-    FWrapper->PlugHost->Lock();
-  else
-    FWrapper->PlugHost->Unlock();
+  FWrapper->HostLock(DoLock);
 }
 
 void TAudioPluginHost::OnUpdate(int32_t What, bool Immediate) {
   const int32_t Mask = What & (uhProgramCount | uhProgramNames | uhRedraw);
-  if (Mask == 0 || !FWrapper->Form) return;
-  if (OnWrapperMainThread() && Immediate)
-    FWrapper->Form->Refresh();
+  TSynthEditorForm* Form = FWrapper->EditorForm();
+  if (Mask == 0 || !Form) return;
+  if (OnMainThread() && Immediate)
+    Form->Refresh();
   else
-    FWrapper->Form->Post(wmUpdatePrograms, WPARAM(Mask));
+    Form->Post(wmUpdatePrograms, WPARAM(Mask));
 }
 
 void TAudioPluginHost::OnLatencyChanged(bool Restart) {
-  TBaseAudioPlugin* P = FWrapper->Plugin;
+  TBaseAudioPlugin* P = FWrapper->HostedPlugin();
   if (!P) return;
   if (Restart && P->GetActive()) {
     P->SetActive(false);
     P->SetActive(true);
   }
-  OnLatencyReport(TPluginFacts::Latency(*P));
-  if (FWrapper->Form) FWrapper->Form->Post(wmIOChanged);
+  FWrapper->ReportLatency();
+  if (TSynthEditorForm* Form = FWrapper->EditorForm()) Form->Post(wmIOChanged);
 }
 
 void TAudioPluginHost::OnIdle() {
@@ -129,18 +124,18 @@ void TAudioPluginHost::OnIdle() {
 
 void TAudioPluginHost::OnIOChanged() {
   if (!Hosting()) return;
-  FWrapper->BuffersNeedPreparing = true;
-  if (FWrapper->Form) FWrapper->Form->Post(wmIOChanged);
+  FWrapper->BuffersChanged();
+  if (TSynthEditorForm* Form = FWrapper->EditorForm()) Form->Post(wmIOChanged);
 }
 
 int32_t TAudioPluginHost::MessageBox(const String& Text, int32_t Flags) {
   if (Text.empty()) return 0;
-  if (OnWrapperMainThread()) {
+  if (OnMainThread()) {
     const AnsiString A = StringToAnsi(Text);
     return static_cast<int32_t>(
         FWrapper->HostDispatch(hoMessageBox, reinterpret_cast<intptr_t>(A.c_str()), Flags));
   }
-  if (FWrapper->Form) FWrapper->Form->QueueMessageLine(Text);
+  if (TSynthEditorForm* Form = FWrapper->EditorForm()) Form->QueueMessageLine(Text);
   return 0;
 }
 
@@ -172,9 +167,10 @@ HMENU BuildPopupMenu(const TMenuItemList& Items) {
 
 void TAudioPluginHost::ShowPopupMenu(const TMenuItemList& Items, int32_t X, int32_t Y) {
   // A menu needs the main thread's message loop.
-  if (Items.empty() || !FWrapper->Form || !OnWrapperMainThread()) return;
+  TSynthEditorForm* Form = FWrapper->EditorForm();
+  if (Items.empty() || !Form || !OnMainThread()) return;
   HMENU Menu = BuildPopupMenu(Items);
-  FWrapper->Form->ShowPopupMenu(Menu, X, Y);
+  Form->ShowPopupMenu(Menu, X, Y);
   DestroyMenu(Menu);
 }
 

@@ -6,11 +6,65 @@
 // user interface from there.
 #include "AudioPlug.h"
 
-class TVexoWrapper;
+class TSynthEditorForm;
+
+// The workstation's time as a hosted plugin asks for it.
+struct TWrapperTime {
+  double SampleRate = 44100;
+  double Tempo = 140;
+  int32_t Timing[3] = {0, 0, 0};  // as the workstation gave it (dispatcher id 14)
+  double SongPositionFrames = 0;
+  float TicksFactor = 0;          // 1 / ticks per beat, 0 when unknown
+};
+
+// What the plugin's host and the editor form need of the wrapper; the wrapper
+// (TVexoWrapper) implements it. From any thread unless said.
+class TWrapperHostInterface {
+public:
+  // The workstation's host object: its dispatcher, MIDI out, its lock, its
+  // message line.
+  virtual intptr_t HostDispatch(int32_t ID, intptr_t Index, intptr_t Value) = 0;
+  virtual void HostMidiOut(uint32_t Msg, bool Immediate) = 0;
+  virtual void HostLock(bool DoLock) = 0;
+  virtual void HostMessage(const String& Text) = 0;
+  virtual int32_t MidiOutPort() const = 0;  // -1: none
+
+  // The plugin that is hosted, nil while none is; loading a saved state into it.
+  virtual TBaseAudioPlugin* HostedPlugin() const = 0;
+  virtual bool LoadingState() const = 0;
+  virtual const String& Caption() const = 0;
+  virtual TWrapperTime Time() const = 0;
+
+  // The plugin changed parameter Index to Value.
+  virtual void PluginParamChanged(int32_t Index, float Value) = 0;
+  // GUI thread: forwards the values that other threads changed meanwhile.
+  virtual void ForwardPendingParams() = 0;
+  virtual void ShowHint(const String& Text) = 0;
+  virtual void RefreshEditor() = 0;
+  // The editor form, nil when it could not be made.
+  virtual TSynthEditorForm* EditorForm() const = 0;
+
+  // GUI thread: a load still waits for its finishing step; FinishLoad runs it
+  // and rebuilds the form.
+  virtual bool LoadPending() const = 0;
+  virtual void FinishLoad() = 0;
+
+  // The plugin's pins changed: the buffers are prepared again before the next
+  // block, or on the GUI thread by PrepareBuffersIfNeeded.
+  virtual void BuffersChanged() = 0;
+  virtual void PrepareBuffersIfNeeded() = 0;
+  virtual void DisablePlugin(int32_t Reason) = 0;
+  // Host opcode 17 with the latency that the workstation must align the wrapper's
+  // output by: the plugin's own plus the fixed-buffer lag while that path is on.
+  virtual void ReportLatency() = 0;
+
+protected:
+  ~TWrapperHostInterface() = default;
+};
 
 class TAudioPluginHost : public TAudioPluginHostIf {
 public:
-  explicit TAudioPluginHost(TVexoWrapper* AWrapper) : FWrapper(AWrapper) {}
+  explicit TAudioPluginHost(TWrapperHostInterface* AWrapper) : FWrapper(AWrapper) {}
 
   void OnParamChanged(int32_t Index, float Value) override;
   void OnEditorChanged(bool Resized) override;
@@ -43,7 +97,7 @@ public:
 
 private:
   bool Hosting() const;
-  TVexoWrapper* FWrapper;
+  TWrapperHostInterface* FWrapper;
 };
 
 // A popup menu of the entries: the entry's index as command (plus one), flag 4

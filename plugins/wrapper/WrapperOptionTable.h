@@ -101,6 +101,7 @@ TPluginOptionKeys PluginOptionKeys(int32_t Kind, const String& Name, const Strin
 String RegistrySafeKeyName(const String& Name);
 
 inline bool IsVst2Kind(int32_t Kind) { return Kind == pkVstEffect || Kind == pkVstGenerator; }
+inline bool IsVst3Kind(int32_t Kind) { return Kind == pkVst3Effect || Kind == pkVst3Generator; }
 
 inline const wchar_t* const WrapperOptionsBaseKey = L"Software\\Brightmoor\\Shared\\Plugins\\Vexo wrapper\\Plugins\\";
 inline const wchar_t* const WrapperSettingsKey = L"Software\\Brightmoor\\Shared\\Plugins\\Vexo wrapper";

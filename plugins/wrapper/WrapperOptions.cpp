@@ -4,6 +4,7 @@
 
 #include "BaseUtils.h"
 #include "PluginFacts.h"
+#include "VST3Plug.h"
 #include "VSTPlug.h"
 
 bool AutoSaveOptions = true;
@@ -168,8 +169,11 @@ String TWrapperOptionsInterface::PluginName(const TBaseAudioPlugin& Plugin) {
 }
 
 TPluginOptionKeys TWrapperOptionsInterface::KeysOf(TBaseAudioPlugin& Plugin) {
-  const auto* Vst = dynamic_cast<const TVSTPlugin*>(&Plugin);
-  const String Vendor = Vst ? AnsiToString(Vst->GetVendorName()) : String();
+  String Vendor;
+  if (const auto* Vst = dynamic_cast<const TVSTPlugin*>(&Plugin))
+    Vendor = AnsiToString(Vst->GetVendorName());
+  else if (const auto* Vst3 = dynamic_cast<const TVST3Plugin*>(&Plugin))
+    Vendor = Vst3->GetVendor();
   return PluginOptionKeys(Plugin.GetInfo().Kind, PluginName(Plugin), Vendor, Plugin.GetInfo().ClassId);
 }
 

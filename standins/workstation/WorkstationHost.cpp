@@ -120,8 +120,8 @@ std::vector<std::string> TWorkstationHost::Trace() const {
   return FTrace;
 }
 
-bool SetVstPluginOption(const std::wstring& PluginName, const std::wstring& Option, DWORD Value) {
-  const std::wstring Key = std::wstring(WrapperOptionsRoot) + L"\\Plugins\\VST\\" + PluginName;
+bool SetPluginOption(const std::wstring& Folder, const std::wstring& Plugin, const std::wstring& Option, DWORD Value) {
+  const std::wstring Key = std::wstring(WrapperOptionsRoot) + L"\\Plugins\\" + Folder + L"\\" + Plugin;
   HKEY K;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, Key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &K, nullptr) != ERROR_SUCCESS)
     return false;
@@ -250,8 +250,9 @@ void TWorkstationHost::MidiIn(uint32_t Msg) {
   Note(Fmt("plug MIDIIn msg=0x%08X", Msg));
 }
 
-intptr_t TWorkstationHost::LoadHosted(int32_t Kind, const std::string& Name, const std::string& FileName) {
-  const TLoadRecord R{Kind, Name.c_str(), FileName.c_str(), nullptr};
+intptr_t TWorkstationHost::LoadHosted(int32_t Kind, const std::string& Name, const std::string& FileName,
+                                      const GUID* ClassId) {
+  const TLoadRecord R{Kind, Name.c_str(), FileName.c_str(), ClassId};
   return Dispatch(8, 0, reinterpret_cast<intptr_t>(&R));
 }
 
@@ -356,4 +357,21 @@ void VXCALL TWorkstationHost::MidiOut(intptr_t HostTag, uint32_t Msg) {
 }
 void VXCALL TWorkstationHost::MidiOutNow(intptr_t HostTag, uint32_t Msg) {
   Note(Fmt("host MidiOutNow tag=%lld msg=0x%08X", LL(HostTag), Msg));
+}
+
+// ---------------------------------------------------------------------------
+// Helpers of the stand-in's programs
+
+std::string NarrowArg(const wchar_t* Arg) {
+  char Buf[MAX_PATH * 2] = {};
+  WideCharToMultiByte(CP_ACP, 0, Arg, -1, Buf, sizeof Buf - 1, nullptr, nullptr);
+  return Buf;
+}
+
+void ShowEditorForScreenshot(TWorkstationHost& Host, const std::wstring& Signal) {
+  Host.Dispatch(0, 0, reinterpret_cast<intptr_t>(Host.MainWindow()));
+  Host.Pump(300);
+  CloseHandle(CreateFileW((Signal + L".ready").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  for (int i = 0; i < 100 && GetFileAttributesW((Signal + L".shot").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+    Sleep(100);
 }

@@ -32,9 +32,22 @@ struct TLoadRecord {
 // The wrapper keeps per-plugin options in the user's registry; the stand-in sets
 // them as a user would on the wrapper's settings page, and clears them all.
 inline const wchar_t* const WrapperOptionsRoot = L"Software\\Brightmoor\\Shared\\Plugins\\Vexo wrapper";
+// A DWORD option of a plugin: Folder "VST" with the plugin's name, or "VST3" with
+// its class id in braces.
+bool SetPluginOption(const std::wstring& Folder, const std::wstring& Plugin, const std::wstring& Option, DWORD Value);
 // A DWORD option of a VST 2 plugin, by the plugin's name.
-bool SetVstPluginOption(const std::wstring& PluginName, const std::wstring& Option, DWORD Value);
+inline bool SetVstPluginOption(const std::wstring& PluginName, const std::wstring& Option, DWORD Value) {
+  return SetPluginOption(L"VST", PluginName, Option, Value);
+}
 void DeleteWrapperOptions();
+
+class TWorkstationHost;
+// A program argument as 8-bit text in the system code page, as the plugin interface takes paths.
+std::string NarrowArg(const wchar_t* Arg);
+// For a demo's screenshot: shows the plugin's editor in the main window, writes
+// SIGNAL.ready once it is up and waits for SIGNAL.shot (at most ten seconds). The
+// editor stays shown.
+void ShowEditorForScreenshot(TWorkstationHost& Host, const std::wstring& Signal);
 
 class TWorkstationHost : public TVexoPlugHost {
 public:
@@ -64,8 +77,10 @@ public:
   // A short MIDI message into the plugin (port in the high byte), on the GUI thread.
   void MidiIn(uint32_t Msg);
   // Dispatcher id 8 of a plugin that hosts others (the wrapper): loads the plugin
-  // of that kind, name and file; nil class id.
-  intptr_t LoadHosted(int32_t Kind, const std::string& Name, const std::string& FileName);
+  // of that kind, name and file. ClassId picks one class of a library of several
+  // (VST 3); nil: the all-zero id.
+  intptr_t LoadHosted(int32_t Kind, const std::string& Name, const std::string& FileName,
+                      const GUID* ClassId = nullptr);
   std::vector<uint8_t> SaveState();
   bool RestoreState(const std::vector<uint8_t>& State);
   // Lets the GUI thread pump messages for a while (timers of the plugin run).

@@ -1,10 +1,11 @@
 // The workstation stand-in plays a short phrase through a plugin library that
-// hosts an instrument (the wrapper's generator copy, hosting a VST 2 synth): it
+// hosts an instrument (the wrapper's generator copy, hosting our VST 2 synth, or
+// our VST 3 instrument when INSTRUMENT is a ".vst3" module): it
 // loads the library, loads the instrument through dispatcher id 8, sends notes
 // through MIDIIn between rendered blocks, writes what came out to a WAV file
 // (16-bit stereo, 48 kHz) and prints a summary of the call trace.
 //
-//   workstation_phrase.exe WRAPPER.dll INSTRUMENT.dll OUT.wav [SIGNAL]
+//   workstation_phrase.exe WRAPPER.dll INSTRUMENT OUT.wav [SIGNAL]
 //
 // With SIGNAL the main window is shown with the wrapper's editor in it while the
 // phrase plays: SIGNAL.ready is written once the editor is up, and the phrase goes
@@ -49,12 +50,6 @@ bool WriteWav(const std::wstring& Path, const std::vector<float>& Samples) {
   return std::fclose(F) == 0 && Ok;
 }
 
-std::string Narrow(const wchar_t* W) {
-  char Buf[MAX_PATH * 2] = {};
-  WideCharToMultiByte(CP_ACP, 0, W, -1, Buf, sizeof Buf - 1, nullptr, nullptr);
-  return Buf;
-}
-
 // "host HostDispatcher tag=1 id=19 ..." -> "host HostDispatcher id=19"; "plug X ..." -> "plug X".
 std::string Kind(const std::string& Line) {
   const size_t A = Line.find(' ');
@@ -71,12 +66,18 @@ std::string Kind(const std::string& Line) {
 
 int wmain(int Argc, wchar_t** Argv) {
   if (Argc != 4 && Argc != 5) {
-    std::fputs("usage: workstation_phrase WRAPPER.dll INSTRUMENT.dll OUT.wav [SIGNAL]\n", stderr);
+    std::fputs("usage: workstation_phrase WRAPPER.dll INSTRUMENT OUT.wav [SIGNAL]\n", stderr);
     return 2;
   }
-  // The instrument takes MIDI from port 0 (its options are stored under its name);
-  // the options go again at the end: the prefix is the build tree's.
-  SetVstPluginOption(L"Vxt Synth", L"MIDIInPort", 0);
+  // The instrument takes MIDI from port 0 (its options are stored under its name,
+  // a VST 3 one's under its class id); the options go again at the end: the prefix
+  // is the build tree's.
+  const std::wstring Instrument = Argv[2];
+  const bool Vst3 = Instrument.size() > 5 && _wcsicmp(Instrument.c_str() + Instrument.size() - 5, L".vst3") == 0;
+  if (Vst3)
+    SetPluginOption(L"VST3", L"{56787453-796E-7400-0000-C0DE00000003}", L"MIDIInPort", 0);
+  else
+    SetVstPluginOption(L"Vxt Synth", L"MIDIInPort", 0);
   int Rc = 0;
   std::vector<float> Song;
   {
@@ -85,21 +86,15 @@ int wmain(int Argc, wchar_t** Argv) {
     if (!Host.LoadPlugin(Argv[1])) return 1;
     Host.Dispatch(4, 0, Rate);
     Host.Dispatch(3, 0, Block);
-    const std::string File = Narrow(Argv[2]);
-    if (Host.LoadHosted(4, "Vxt Synth", File) != 1) {
+    const std::string File = NarrowArg(Argv[2]);
+    if (Host.LoadHosted(Vst3 ? 8 : 4, Vst3 ? "Vxt3 Synth" : "Vxt Synth", File) != 1) {
       std::puts("phrase: the instrument did not load");
       Rc = 1;
     } else {
       Host.Dispatch(11, 0, 1);
       Host.Dispatch(12, 0, 1);
-      Host.Dispatch(9, 1, 0);  // program "Loud"
-      if (!Signal.empty()) {
-        Host.Dispatch(0, 0, reinterpret_cast<intptr_t>(Host.MainWindow()));
-        Host.Pump(300);
-        CloseHandle(CreateFileW((Signal + L".ready").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        for (int i = 0; i < 100 && GetFileAttributesW((Signal + L".shot").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
-          Sleep(100);
-      }
+      Host.Dispatch(9, 1, 0);  // program "Loud" (the VST 3 one's "Half")
+      if (!Signal.empty()) ShowEditorForScreenshot(Host, Signal);
       // A rising phrase: C E G C', each a quarter at 120 bpm with a short gap.
       const int Notes[] = {60, 64, 67, 72, 67, 64, 60};
       const int Quarter = Rate / 2 / Block, Gap = 4;

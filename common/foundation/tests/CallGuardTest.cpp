@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "CallGuard.h"
-#include "DllHooks.h"
 #include "FpuControl.h"
 #include "TestPaths.h"
 
@@ -131,15 +130,4 @@ TEST_F(CallGuardTest, ExceptionsTheForeignCodeHandlesStayItsOwn) {
   }));
   EXPECT_TRUE(innerCaught);
   EXPECT_EQ(result, 2);
-}
-
-TEST_F(CallGuardTest, ErrorModeGuardEndsTheProcessOnANullAccessOnly) {
-  EXPECT_EXIT(
-      {
-        InstallErrorModeGuard(true);
-        // Any other address passes on to the next handler, here the call guard.
-        if (!Guarded([&] { WriteTo(reinterpret_cast<int*>(16)); })) WriteTo(nullptr);
-        ExitProcess(1);
-      },
-      ::testing::ExitedWithCode(int(EXCEPTION_ACCESS_VIOLATION)), "");
 }

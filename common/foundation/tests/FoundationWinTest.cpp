@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "Controls.h"
 #include "Foundation.h"
+#include "Graphics.h"
 #include "KXLibrary.h"
 #include "TestPaths.h"
 #include "UIHelpers.h"
@@ -161,6 +163,14 @@ TEST(FileHelpers, ExistenceGuidsAndTheNestingWaitCursor) {
   EndWaitCursor();
   EXPECT_EQ(starts, shown ? 1 : 0);
   WaitCursorHost = saved;
+  // The default host is the class library's screen cursor.
+  BeginWaitCursor();
+  if (shown) {
+    EXPECT_EQ(Screen.GetCursor(), crWaitGlyph);
+    EXPECT_EQ(Screen.GetCursors(crWaitGlyph), LoadCursorW(nullptr, IDC_WAIT));
+  }
+  EndWaitCursor();
+  EXPECT_EQ(Screen.GetCursor(), crDefault);
 }
 
 TEST(VistaUtil, WrappersReportMissingEntryPoints) {
@@ -188,4 +198,13 @@ TEST(Foundation, StartAndStopAreCounted) {
   FoundationStop();
   FoundationStop();  // one too many: ignored
   EXPECT_EQ(FoundationStartCount(), 0);
+}
+
+TEST(Foundation, StartRegistersTheBitmapUnit) {
+  EXPECT_TRUE(TPicture::FileFormatFactory(L"a.dib") == nullptr);
+  FoundationStart();
+  EXPECT_TRUE(TPicture::FileFormatFactory(L"a.dib") != nullptr);
+  EXPECT_TRUE(TPicture::SupportsClipboardFormat(CF_DIB));
+  FoundationStop();
+  EXPECT_TRUE(TPicture::FileFormatFactory(L"a.dib") == nullptr);
 }

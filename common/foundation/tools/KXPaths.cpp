@@ -1,3 +1,4 @@
+// A tool of the tests (check-kxpaths.sh), shipped nowhere.
 // Prints where the foundation finds the engine, the shared libraries and the DSP
 // library on this machine, as the components would at start.
 #include <windows.h>

@@ -2,7 +2,7 @@
 # Wine prefix of its own, as a user would, on the current X display.
 # Needs: src (the source tree), work (a folder of the run's own), exe.
 
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine runs only through the harness and tools/wine-run, in the prefix $work/wineprefix.
 winpath() { echo "Z:$1" | sed 's|/|\\|g'; }
 
 server=""
@@ -10,7 +10,7 @@ lochset=""
 stop_all() {
   [ -n "$lochset" ] && kill "$lochset" 2>/dev/null
   [ -n "$server" ] && kill "$server" 2>/dev/null
-  wineserver -k 2>/dev/null
+  "$src/tools/harness" stop "$work" >/dev/null 2>&1
   wait 2>/dev/null
 }
 
@@ -19,18 +19,16 @@ stop_all() {
 make_prefix() {
   rm -rf "$work"
   mkdir -p "$work"
-  export WINEPREFIX=$work/wineprefix
   "$src/tools/harness" prefix "$work" >/dev/null || return 1
-  wineserver -p
-  # The skinned window draws its own frame; nothing else may place or frame it.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-  drive=$WINEPREFIX/drive_c
+  "$src/tools/harness" server "$work"
+  drive=$work/wineprefix/drive_c
   folder="$drive/Loomwave 12"
   mkdir -p "$folder"
   printf 'MZ' > "$folder/QV.EXE"
 }
 register() {  # the workstation's registry value
-  wine reg add 'HKCU\SOFTWARE\Brightmoor\Shared\Paths' /v Loomwave /t REG_SZ /d "$1" /f /reg:64 >/dev/null 2>&1
+  "$src/tools/wine-run" "$work" reg add 'HKCU\SOFTWARE\Brightmoor\Shared\Paths' /v Loomwave /t REG_SZ /d "$1" /f /reg:64 \
+    >/dev/null 2>&1
 }
 
 # The advertising server on 127.0.0.1: a picture of 120 pixels' height and a
@@ -54,7 +52,7 @@ start_server() {  # delay period
 start_lochset() {  # config-url log
   : > "$2"
   LOCHSET_AD_CONFIG_URL=$1 LOCHSET_TEST_LOG=$(winpath "$2") LOCHSET_TEST_ANSWER_MS=${ANSWER_MS:-500} \
-    wine "$exe" </dev/null >"$2.out" 2>&1 &
+    "$src/tools/wine-run" "$work" "$exe" >"$2.out" 2>&1 &
   lochset=$!
   started=$(date +%s%N)
 }
@@ -85,7 +83,11 @@ wait_height() {  # height seconds: the window takes its new size once its thread
 click() {  # x y, inside the main window
   geometry
   xdotool mousemove $((X + $1)) $((Y + $2)) click 1
-  sleep 0.3
+}
+wait_box() {  # seconds: a message box (titled "警告") is on the screen
+  local n=$(( $1 * 10 ))
+  for _ in $(seq $n); do xdotool search --onlyvisible --name '^警告$' >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
 }
 shot() {  # file [box]: the main window with a margin of the desktop, and
           # with box the message box too (centred on the screen)

@@ -17,14 +17,17 @@
 set -uo pipefail
 src=$1 build=$2 exe=$3 manifest=$4 home_url=$5 app_url=$6 artifacts=$7 bits=$8
 work=$build/lochset-e2e
-if [ -z "${DISPLAY:-}" ]; then DISPLAY=$(cat "$src/build/.xvfb-display" 2>/dev/null); fi
-[ -n "$DISPLAY" ] || { echo "no X display: start the harness (tools/harness start)"; exit 1; }
+# A display of its own as well: the run clicks at and photographs its window,
+# and no window of another test may come between.
+screen=$build/lochset-e2e.display
+"$src/tools/harness" display "$screen" >/dev/null || { echo "no X display"; exit 1; }
+DISPLAY=$(cat "$screen/.xvfb-display")
 export DISPLAY
 . "$src/installer/app/tests/LochsetDrive.sh"
 
 fail=0
 failed() { echo "FAILED: $*"; fail=1; }
-trap stop_all EXIT
+trap 'stop_all; "$src/tools/harness" stop "$screen" >/dev/null' EXIT
 make_prefix || { echo "no prefix"; exit 1; }
 # The picture hides 4 s after start-up, then takes turns of 2 s.
 start_server 4000 2000
@@ -48,11 +51,11 @@ wait_height 530 10 || failed "run 1: the picture did not come back after its per
 click 300 350
 wait_log "$log" "$kSuccess" 120 ||
   failed "run 1: no success box"
-sleep 0.5
+wait_box 10 || failed "run 1: the success box is not on the screen"
 shot "$artifacts/lochset-installed-$bits.png" box
 wait_exit 60 || failed "run 1: the process did not end"
 [ "$rc" = 0 ] || failed "run 1: exit code $rc"
-grep -A2 -xF "$kSuccess" "$log" | tail -n 2 > "$work/pages"
+grep -v '^answered ' "$log" | grep -A2 -xF "$kSuccess" | tail -n 2 > "$work/pages"
 printf 'open %s\nopen %s\n' "$home_url" "$app_url" | diff -u - "$work/pages" ||
   failed "run 1: the two pages were not opened after the success box"
 installed_files > "$work/installed"
@@ -74,7 +77,7 @@ took=$(( ($(date +%s%N) - started) / 1000000 ))
 grep -qxF "box 没有找到LOOMWAVE 12安装路径，请手动选择。" "$log" || failed "run 2: another release was offered"
 echo "run 2: ready after $took ms"
 [ "$took" -lt 20000 ] || failed "run 2: start-up took $took ms with a hung server"
-sleep 0.5
+wait_log "$log" "answered 没有找到LOOMWAVE 12安装路径，请手动选择。" 10 || failed "run 2: the box did not answer"
 wait_height 400 5 || failed "run 2: window height $H without an advertisement"
 shot "$artifacts/lochset-main-window-$bits.png"
 # The close button sits at the caption's right end.
@@ -90,14 +93,13 @@ log=$work/run3.log
 start_lochset "http://127.0.0.1:1/autoad/config.txt" "$log"
 wait_log "$log" "ready" 60 || failed "run 3: the window never became ready"
 click 300 350
-wait_log "$log" "box Loomwave安装路径选择错误，请重新选择。" 20 || failed "run 3: no wrong-folder box"
-sleep 1.5
+wait_log "$log" "answered Loomwave安装路径选择错误，请重新选择。" 20 || failed "run 3: no wrong-folder box"
+# The window takes the clicks and keys in their order, each after the last.
 click 530 313
 wait_log "$log" "browse 请选择Loomwave 12安装目录" 10 || failed "run 3: browse did not work again"
-sleep 0.5
 click 290 310
 xdotool type --delay 30 'C:\Loomwave 12'
-sleep 0.5
+sleep 0.5  # for the picture only: the typed text drawn
 shot "$artifacts/lochset-typed-folder-$bits.png"
 click 300 350
 wait_log "$log" "$kSuccess" 120 ||

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "RuntimeWindow.h"
+#include "TestSupport.h"
 #include "ToolkitSetup.h"
 #include "ToolkitSystem.h"
 
 namespace {
+
+using vxtest::PumpMessages;
 
 // Where an action's call was asked for, and where it ran.
 struct CallThreads {
@@ -73,14 +76,6 @@ class RecordingMainWindow : public TMainWindow {
   }
 };
 
-// Runs what is queued for at least ms milliseconds; a WM_QUIT stays queued.
-void Pump(int ms) {
-  const DWORD until = GetTickCount() + ms;
-  do {
-    rt::ProcessPendingMessages();
-    Sleep(1);
-  } while (int(until - GetTickCount()) > 0);
-}
 
 // Pumps until the thread has ended (at most ms milliseconds).
 bool WaitPumping(DWORD threadId, int ms) {
@@ -90,7 +85,7 @@ bool WaitPumping(DWORD threadId, int ms) {
   bool ended = false;
   while (!ended && int(until - GetTickCount()) > 0) {
     ended = WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
-    if (!ended) Pump(10);
+    if (!ended) PumpMessages(10);
   }
   CloseHandle(thread);
   return ended;
@@ -128,7 +123,7 @@ TEST_F(MainWindowTest, TheActionsCallsRunOnTheWindowsThreadAndTheWindowStaysUnti
   // The start button, "开始汉化", at (250, 330) and 100 x 40.
   SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 350));
   SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(300, 350));
-  for (int i = 0; i < 1000 && !main.controlsBack; ++i) Pump(10);
+  for (int i = 0; i < 1000 && !main.controlsBack; ++i) PumpMessages(10);
   ASSERT_TRUE(main.controlsBack);
   ASSERT_TRUE(WaitPumping(main.worker, 10000));
 
@@ -154,7 +149,7 @@ TEST_F(MainWindowTest, TheActionsCallsRunOnTheWindowsThreadAndTheWindowStaysUnti
 
   // With the action over, the window closes.
   PostMessageW(window, WM_CLOSE, 0, 0);
-  for (int i = 0; i < 500 && IsWindow(window); ++i) Pump(10);
+  for (int i = 0; i < 500 && IsWindow(window); ++i) PumpMessages(10);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_TRUE(TakeQuit());
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -29,7 +31,8 @@ SOCKET BoundLoopbackSocket(uint16_t& port) {
 }
 
 // A one-request HTTP server on 127.0.0.1: it waits a bounded time for its one
-// client, answers it (or keeps silent for `stallMs`) and stops by itself.
+// client, answers it (or keeps silent until released, for at most `stallMs`)
+// and stops by itself.
 class TOneShotServer {
  public:
   explicit TOneShotServer(std::string response, int stallMs = 0) : response_(std::move(response)), stallMs_(stallMs) {
@@ -46,6 +49,14 @@ class TOneShotServer {
   }
   Text Url(const wchar_t* path) const { return L"http://127.0.0.1:" + std::to_wstring(port_) + path; }
   std::string Request() { thread_.join(); thread_ = std::thread([] {}); return request_; }
+  // Ends a silence; true when the server still held the connection open, so
+  // that its client gave up on its own.
+  bool Release() {
+    std::lock_guard<std::mutex> lock(lock_);
+    released_ = true;
+    changed_.notify_all();
+    return !silenceOver_;
+  }
 
  private:
   static bool Readable(SOCKET s, int ms) {
@@ -66,7 +77,9 @@ class TOneShotServer {
       request_.append(buffer, size_t(n));
     }
     if (stallMs_) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(stallMs_));
+      std::unique_lock<std::mutex> lock(lock_);
+      changed_.wait_for(lock, std::chrono::milliseconds(stallMs_), [this] { return released_; });
+      silenceOver_ = true;
     } else {
       for (size_t sent = 0; sent < response_.size();) {
         const int n = send(client, response_.data() + sent, int(response_.size() - sent), 0);
@@ -80,6 +93,9 @@ class TOneShotServer {
 
   std::string response_, request_;
   int stallMs_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool released_ = false, silenceOver_ = false;
   SOCKET listener_;
   uint16_t port_ = 0;
   std::thread thread_;
@@ -120,10 +136,10 @@ TEST(HttpGet, KeepsTheBodyWithinTheCap) {
 TEST(HttpGet, GivesUpOnAStalledServer) {
   THttpSettings quick;
   quick.receiveTimeoutMs = 300;
-  TOneShotServer server("", 2000);
-  const auto start = std::chrono::steady_clock::now();
+  // Silent far beyond the time-out: only the time-out can end the request.
+  TOneShotServer server("", 60000);
   EXPECT_TRUE(HttpGet(server.Url(L"/"), quick).empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_TRUE(server.Release()) << "the request ended only when the server closed the connection";
 }
 
 TEST(HttpGet, GivesNothingForARefusedConnectionOrAnotherScheme) {

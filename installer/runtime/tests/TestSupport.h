@@ -1,12 +1,14 @@
 #pragma once
-// Helpers shared by the Windows tests of the installer: a scratch folder of the
-// test's own that is removed afterwards, and small file utilities.
+// Helpers shared by the Windows tests of the installer (run time, toolkit and
+// program): a scratch folder of the test's own that is removed afterwards,
+// small file utilities and the message pump.
 #include <windows.h>
 
 #include <atomic>
 #include <map>
 #include <string>
 
+#include "RuntimeWindow.h"
 #include "ValueForms.h"
 
 namespace vxtest {
@@ -28,6 +30,16 @@ inline Text UniqueName(const wchar_t* prefix) {
 }
 
 inline bool Exists(const Text& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Runs what is queued for this thread, for at least ms milliseconds (0: what
+// waits now). A WM_QUIT stays queued for the loop that waits for it.
+inline void PumpMessages(int ms = 0) {
+  const DWORD until = GetTickCount() + DWORD(ms);
+  do {
+    rt::ProcessPendingMessages();
+    if (ms) Sleep(1);
+  } while (int(until - GetTickCount()) > 0);
+}
 
 inline bool WriteBytes(const Text& path, const std::string& bytes) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

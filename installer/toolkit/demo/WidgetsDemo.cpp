@@ -4,7 +4,9 @@
 //   widgets_demo [--ready=FILE] [--close-after=MS] [--report=FILE]
 //                [--message-box] [--menu]
 // --ready writes FILE once the window (and the box or menu) is on screen;
-// --report writes the path box's text to FILE (UTF-8) when the window closes;
+// --report writes the path box's text to FILE (UTF-8) when the window closes,
+//   and its text, a line break and its selected text whenever they change to
+//   FILE.now;
 // --message-box shows a question box with the warning icon over the window;
 // --menu opens the path box's context menu at the box.
 #include <windows.h>
@@ -57,7 +59,7 @@ std::string Utf8(const Text& text) {
   return out;
 }
 
-constexpr UINT_PTR kReadyTimer = 1, kCloseTimer = 2;
+constexpr UINT_PTR kReadyTimer = 1, kCloseTimer = 2, kReportTimer = 3;
 constexpr UINT kShowBox = WM_APP + 1, kShowMenu = WM_APP + 2;
 
 }  // namespace
@@ -133,6 +135,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   const std::wstring ready = Option(L"ready"), report = Option(L"report");
   const int closeAfter = _wtoi(Option(L"close-after").c_str());
+  Text reported;
   bool withBox = false, withMenu = false;
   Option(L"message-box", &withBox);
   Option(L"menu", &withMenu);
@@ -163,6 +166,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       Touch(report, Utf8(path->EditText()));
       return -1;
     }
+    if (m == WM_TIMER && id == kReportTimer) {
+      const Text now = path->EditText() + L"\n" + path->SelectedText();
+      if (now != reported) Touch(report + L".now", Utf8(reported = now));
+      return 0;
+    }
     if (m != WM_TIMER || (id != kReadyTimer && id != kCloseTimer)) return -1;
     KillTimer(w, id);
     if (id == kCloseTimer) PostMessageW(w, WM_CLOSE, 0, 0);
@@ -175,6 +183,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // in them.
   SetTimer(window, kReadyTimer, 700, nullptr);
   if (closeAfter > 0) SetTimer(window, kCloseTimer, static_cast<UINT>(closeAfter), nullptr);
+  if (!report.empty()) SetTimer(window, kReportTimer, 50, nullptr);
   if (withBox) PostMessageW(window, kShowBox, 0, 0);
   if (withMenu) PostMessageW(window, kShowMenu, 0, 0);
 

@@ -6,48 +6,41 @@
 # question box with the warning icon over the window.
 set -euo pipefail
 src=$1 build=$2 exe=$3 out=$4 what=$5
-: "${DISPLAY:=$(cat "$build/../.xvfb-display")}"
-export DISPLAY
+. "$src/tools/window-steps.sh"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/widgets-demo.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 winpath() { echo "Z:${1//\//\\}"; }
 
 args=(--ready="$(winpath "$tmp/ready")" --report="$(winpath "$tmp/report")" --close-after=8000)
 [ "$what" = message-box ] && args+=(--message-box)
-"$src/tools/wine-run" "$build" "$exe" "${args[@]}" &
-demo=$!
-for _ in $(seq 150); do [ -f "$tmp/ready" ] && break; sleep 0.1; done
-if [ ! -f "$tmp/ready" ]; then
-  echo "screenshot: the demo window did not come up" >&2
-  kill "$demo" 2>/dev/null || true
-  exit 1
-fi
+start_window "$build" "$tmp/ready" "$exe" "${args[@]}"
 
 typed="Loomwave 12"
+want="C:\\Program Files\\$typed"
 if [ "$what" = edit ]; then
-  # The window sits at (100, 100); the path box at (30, 66), 360 x 26.
+  # The window sits at (100, 100); the path box at (30, 66), 360 x 26. The
+  # window takes the click and the keys in their order.
   xdotool mousemove 380 179 click 1
-  sleep 0.3
   xdotool key End
   xdotool type --delay 60 "$typed"
   xdotool key shift+Left shift+Left
-  sleep 0.6
+  # The box reports its text and selection as they change: the picture waits
+  # for the last word to be selected.
+  now=$(printf '%s\n%s' "$want" "12")
+  for _ in $(seq 100); do [ "$(cat "$tmp/report.now" 2>/dev/null)" = "$now" ] && break; sleep 0.1; done
 fi
-whole="$tmp/screen.png"
-"$src/tools/screenshot" "$whole"
 # The window and a margin of the desktop round it.
 if [ "$what" = message-box ]; then
   # The box is centred on the work area, over the lower right of the window.
-  convert "$whole" -crop 780x540+80+80 +repage "$out/widgets-$what.png"
+  shoot "$out/widgets-$what.png" 780x540+80+80
 else
-  convert "$whole" -crop 680x460+80+80 +repage "$out/widgets-$what.png"
+  shoot "$out/widgets-$what.png" 680x460+80+80
 fi
-wait "$demo"
+end_window
 echo "screenshot: $out/widgets-$what.png"
 
 if [ "$what" = edit ]; then
   got=$(cat "$tmp/report" 2>/dev/null || true)
-  want="C:\\Program Files\\$typed"
   if [ "$got" != "$want" ]; then
     echo "screenshot: the path box holds '$got', not '$want'" >&2
     exit 1

@@ -62,18 +62,6 @@ ProbeElement& SkinnedWindowTest::ChildProbe(ProbeElement& parent, const ElementR
 
 void SkinnedWindowTest::Pump(int ms) { PumpMessages(ms); }
 
-void PumpMessages(int ms) {
-  const DWORD until = GetTickCount() + ms;
-  do {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (ms) Sleep(1);
-  } while (static_cast<int>(until - GetTickCount()) > 0);
-}
-
 uint32_t SkinnedWindowTest::Pixel(int x, int y) const {
   const SkinBackBuffer& b = skin.Composed();
   if (!b.bits || x < 0 || y < 0 || x >= b.width || y >= b.height) return 0;

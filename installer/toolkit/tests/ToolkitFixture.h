@@ -9,6 +9,7 @@
 #include "Element.h"
 #include "ImportHook.h"
 #include "SkinWindow.h"
+#include "TestSupport.h"
 #include "ToolkitSetup.h"
 
 struct Delivery {
@@ -61,8 +62,7 @@ class SkinnedWindowTest : public ::testing::Test {
   std::vector<std::unique_ptr<ProbeElement>> probes;
 };
 
-// Runs what is queued for this thread, for at least ms milliseconds.
-void PumpMessages(int ms = 0);
+using vxtest::PumpMessages;
 
 // Records the window timers that the program sets while it lives.
 class TimerRecorder {

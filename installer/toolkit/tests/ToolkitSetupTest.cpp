@@ -10,14 +10,13 @@ TEST(ToolkitSetup, StartsGdiplusAndLoadsTheSharedPictures) {
   EXPECT_EQ(DefaultCursor, LoadCursorW(nullptr, IDC_ARROW));
   ASSERT_NE(SharedSkinImage, nullptr);
   EXPECT_EQ(GetImageWidth(SharedSkinImage), 729u);
-  // The system's message face, or, where GDI+ cannot open it (Wine names
-  // "MS Shell Dlg"), a face that the system has.
+  // The system's message face: the harness's prefix maps "MS Shell Dlg",
+  // which Wine names, to a face that GDI+ opens.
   ASSERT_NE(DefaultFont, nullptr);
   GpFont* probe = CreateFont(SystemFontFace(4), 12, 0, 2);
-  if (probe) {
-    EXPECT_EQ(FontFamilyName(DefaultFont), FontFamilyName(probe));
-    Gdiplus::DllExports::GdipDeleteFont(probe);
-  }
+  ASSERT_NE(probe, nullptr) << "the system message face does not open";
+  EXPECT_EQ(FontFamilyName(DefaultFont), FontFamilyName(probe));
+  Gdiplus::DllExports::GdipDeleteFont(probe);
 
   GpBitmap* image = SharedSkinImage;
   InitSkinnedUi();  // only once
@@ -41,13 +40,4 @@ TEST(ToolkitSetup, RegistersTheToolkitWindowClass) {
   ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), L"Lk_SkinUI_Test", &wc));
   EXPECT_EQ(wc.style, 0u);
   UnregisterClassW(L"Lk_SkinUI_Test", GetModuleHandleW(nullptr));
-}
-
-TEST(ToolkitSetup, EditMenuHoldsTheFourCommandsAndTheSeparatorInOrder) {
-  const Text texts[] = {L"剪切(&T)", L"复制(&C)", L"粘贴(&P)", L"", L"全部选择(&A)"};
-  const int commands[] = {0x58, 0x43, 0x56, 0, 0x41};
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(Text(kEditMenuEntries[i].text), texts[i]) << i;
-    EXPECT_EQ(kEditMenuEntries[i].command, commands[i]) << i;
-  }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -25,6 +26,35 @@ TEST(Round, IgnoresTheFloatingPointRoundingMode) {
   std::fesetround(FE_DOWNWARD);
   EXPECT_EQ(Round(3.5), 4);
   std::fesetround(Old);
+}
+
+TEST(Random, StaysInRangeAndCoversItEvenly) {
+  const uint32_t Saved = RandSeed;
+  RandSeed = 12345;
+  int Counts[10] = {};
+  double Min = 1, Max = 0;
+  for (int I = 0; I < 20000; ++I) {
+    const int R = Random(10);
+    ASSERT_GE(R, 0);
+    ASSERT_LT(R, 10);
+    ++Counts[R];
+    const double F = Random();
+    Min = std::min(Min, F);
+    Max = std::max(Max, F);
+  }
+  for (int C : Counts) EXPECT_NEAR(C, 2000, 200);
+  EXPECT_GE(Min, 0.0);
+  EXPECT_LT(Max, 1.0);
+  EXPECT_LT(Min, 0.01);
+  EXPECT_GT(Max, 0.99);
+  EXPECT_EQ(Random(0), 0);
+  EXPECT_EQ(Random(-5), 0);
+  // The same seed gives the same sequence.
+  RandSeed = 7;
+  const int A = Random(1000);
+  RandSeed = 7;
+  EXPECT_EQ(Random(1000), A);
+  RandSeed = Saved;
 }
 
 TEST(Round, RefusesWhatHasNoIntegerValue) {

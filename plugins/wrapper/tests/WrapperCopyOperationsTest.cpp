@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -107,3 +108,31 @@ TEST(WrapperCopyOperations, StereoPinBuffersAndUnexpectedChannelCounts) {
 }
 
 }  // namespace
+
+TEST(WrapperCopyOperations, AnEffectsHostOutIsTheClearedBufferPlusItsPinsBitForBit) {
+  TTestProcessor P;
+  P.SetPins({{2, true}}, {{2, true}, {1, true}}, true);
+  std::vector<float> L = {-0.0f, 1e-40f, 0.1f, -3.5f, -0.0f}, R = {0.0f, -1e-40f, -0.2f, 7.0f, 2.5f};
+  std::vector<float> M(N, 0.25f);
+  float* Channels[3] = {L.data(), R.data(), M.data()};
+  std::vector<float> Out = Stereo(100, 100);
+  P.SetPins({{2, true}}, {{2, true}}, true);
+  P.CopyOutputsSplit(Channels, Out.data(), 2, N);
+  for (int32_t f = 0; f < N; ++f) {
+    const float WantL = 0.0f + L[f], WantR = 0.0f + R[f];  // a negative zero sums to +0
+    EXPECT_EQ(std::memcmp(&Out[2 * f], &WantL, 4), 0) << f;
+    EXPECT_EQ(std::memcmp(&Out[2 * f + 1], &WantR, 4), 0) << f;
+  }
+  // The first pin into HostOut writes it, the next adds.
+  P.SetPins({{2, true}}, {{2, true}, {1, true}}, true);
+  Out = Stereo(100, 100);
+  P.CopyOutputsSplit(Channels, Out.data(), 3, N);
+  for (int32_t f = 0; f < N; ++f) EXPECT_EQ(Out[2 * f], (0.0f + L[f]) + 0.25f) << f;
+  // Pins with buffers of their own leave HostOut cleared all the same.
+  std::vector<float> Own = Stereo(1, 1);
+  P.Own = {Own.data(), Own.data()};
+  Out = Stereo(100, 100);
+  P.CopyOutputsSplit(Channels, Out.data(), 3, N);
+  for (float V : Out) EXPECT_EQ(V, 0.0f);
+  EXPECT_EQ(Own[4], (1.0f + 0.1f) + 0.25f);  // frame 2, left
+}

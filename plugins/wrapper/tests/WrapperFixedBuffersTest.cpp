@@ -70,10 +70,11 @@ TEST(WrapperFixedBuffers, ScratchGrowsForALongerBlockAndSizesAreBounded) {
   TWrapperFixedBuffers F;
   F.Setup(4, 1, 1);
   TPassThrough P;
-  std::vector<float> In(2 * 300), Out(2 * 300);
-  F.Render(In.data(), Out.data(), 300, true, P);
+  // In place: the scratch keeps the input while the block is written.
+  std::vector<float> InOut(2 * 300);
+  F.Render(InOut.data(), InOut.data(), 300, true, P);
   EXPECT_EQ(F.ScratchFrames(), 448);  // (300 + 128) raised to a multiple of 32
-  F.Render(In.data(), Out.data(), 10, true, P);
+  F.Render(InOut.data(), InOut.data(), 10, true, P);
   EXPECT_EQ(F.ScratchFrames(), 448);
 
   for (int32_t Bad : {0, -4, MaxFixedBlockSize + 1}) {

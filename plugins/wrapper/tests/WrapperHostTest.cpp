@@ -22,12 +22,11 @@
 #include "VexoWrapper.h"
 #include "WorkstationHost.h"
 #include "WrapperHost.h"
+#include "WrapperTestSupport.h"
 
 namespace {
 
-int Count(const std::vector<std::string>& Lines, const std::string& Part) {
-  return int(std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Part) != std::string::npos; }));
-}
+using namespace wxtest;
 
 // A question to the VST 2 test plugin (see standins/plugins/vst2/VxtPlug.h): 4 its
 // last effMainsChanged value, 11 how many it received.
@@ -40,17 +39,17 @@ class WrapperHost : public testing::Test {
 protected:
   void SetUp() override {
     DeleteWrapperOptions();
-    WrapperStart();
+    FoundationStart(WrapperStartSteps);
     W = new TEffectWrapper(7, &Ws, WrapperInfoTemplate);
-    ASSERT_NE(W->Form, nullptr);
+    ASSERT_NE(W->EditorForm(), nullptr);
     W->Dispatcher(4, 0, 48000);
     W->Dispatcher(3, 0, 256);
     TPluginInfoRecord I{};
     std::strcpy(I.Name, "Vxt Gain");
     std::snprintf(I.FileName, sizeof I.FileName, "%s/vxt_gain.dll", VXT_VST2_DIR);
     W->LoadPlugin(I, 12);
-    ASSERT_NE(W->Plugin, nullptr);
-    H = W->PluginHost;
+    ASSERT_NE(W->HostedPlugin(), nullptr);
+    H = W->GetPluginHost();
     Posted(0);  // what the load posted
   }
   void TearDown() override {
@@ -61,7 +60,7 @@ protected:
   std::vector<MSG> Posted(UINT Msg) {
     std::vector<MSG> R;
     MSG M;
-    while (PeekMessageW(&M, W->Form->GetHandle(), Msg, Msg, PM_REMOVE)) R.push_back(M);
+    while (PeekMessageW(&M, W->EditorForm()->GetHandle(), Msg, Msg, PM_REMOVE)) R.push_back(M);
     return R;
   }
   // Runs Body on a thread of its own, as a plugin's thread or the audio thread would.
@@ -93,7 +92,7 @@ TEST_F(WrapperHost, UpdatesGoToTheFormByThread) {
   EXPECT_EQ(P[1].wParam, WPARAM(uhProgramCount));
 
   H->OnIOChanged();
-  EXPECT_TRUE(W->BuffersNeedPreparing);
+  EXPECT_TRUE(W->GetBuffersNeedPreparing());
   EXPECT_EQ(Posted(wmIOChanged).size(), 1u);
 }
 
@@ -115,10 +114,10 @@ TEST_F(WrapperHost, MessageBoxesOnlyFromTheMainThread) {
 TEST_F(WrapperHost, ParameterChangesByThreadAndDuringAStateLoad) {
   auto T = During([&] { H->OnParamChanged(0, 0.5f); });
   EXPECT_EQ(Count(T, "host OnParamChanged tag=7 index=0 value=32768"), 1);
-  W->LoadingState = true;
+  W->SetLoadingState(true);
   T = During([&] { H->OnParamChanged(0, 0.25f); });
   EXPECT_EQ(Count(T, "OnParamChanged"), 0);
-  W->LoadingState = false;
+  W->SetLoadingState(false);
 
   // From another thread: stored, one message for the main thread, the last value wins.
   T = During([&] {
@@ -137,7 +136,8 @@ TEST_F(WrapperHost, ParameterChangesByThreadAndDuringAStateLoad) {
 }
 
 TEST_F(WrapperHost, TimeTicksAndMidiOut) {
-  W->TicksFactor = 0.5f;
+  const int32_t TwoTicksPerBeat[3] = {4, 1, 2};
+  W->Dispatcher(14, 0, reinterpret_cast<intptr_t>(TwoTicksPerBeat));
   EXPECT_EQ(H->ConvertTime(true, 960), 2);
   EXPECT_EQ(H->ConvertTime(false, 3), 1440);
 
@@ -153,7 +153,7 @@ TEST_F(WrapperHost, TimeTicksAndMidiOut) {
 
   auto Lines = During([&] { H->OnMidiOut(0x403C90, false); });
   EXPECT_EQ(Count(Lines, "MidiOut"), 0);  // no output port
-  W->Options->SetMIDIOutPort(2, true);
+  W->GetOptions()->SetMIDIOutPort(2, true);
   Lines = During([&] {
     H->OnMidiOut(0x403C90, false);
     H->OnMidiOut(0x7F0080, true);
@@ -190,18 +190,18 @@ TEST_F(WrapperHost, CallsThatBecomeHostOpcodes) {
   EXPECT_FALSE(H->GetParamMenuEntry(2, 2, Item));  // after the host's last entry
 
   H->OnProcessingDisabled(3);
-  EXPECT_TRUE(W->Disabled);
+  EXPECT_TRUE(W->GetDisabled());
   EXPECT_EQ(Posted(wmIOChanged).size(), 1u);
 }
 
 // What the workstation's dispatcher calls hand on to a loaded plugin, each checked on
 // the plugin before and after the call (the cases build on each other).
 TEST_F(WrapperHost, DispatcherIdsReachTheLoadedPlugin) {
-  auto* V = dynamic_cast<TVSTPlugin*>(W->Plugin);
+  auto* V = dynamic_cast<TVSTPlugin*>(W->HostedPlugin());
   ASSERT_NE(V, nullptr);
   auto Mains = [V] { return TestPluginQuery(*V, 4); };
   int32_t Timing[3] = {12, 3, 48};
-  W->Options->Values().Bool[woRenderingModeNotify] = true;
+  W->GetOptions()->Values().Bool[woRenderingModeNotify] = true;
   const struct {
     int32_t Id;
     intptr_t Index, Value;
@@ -226,11 +226,11 @@ TEST_F(WrapperHost, DispatcherIdsReachTheLoadedPlugin) {
     EXPECT_EQ(W->Dispatcher(C.Id, C.Index, C.Value), 0);
     EXPECT_TRUE(C.Reached());
   }
-  EXPECT_EQ(W->TicksPerBeat, 16);
+  EXPECT_EQ(W->GetTicksPerBeat(), 16);
   // Without the option the processing mode stays with the wrapper.
-  W->Options->Values().Bool[woRenderingModeNotify] = false;
+  W->GetOptions()->Values().Bool[woRenderingModeNotify] = false;
   W->Dispatcher(1, 0, 0x2);
-  EXPECT_EQ(W->ProcessingMode, 2);
+  EXPECT_EQ(W->GetProcessingMode(), 2);
   EXPECT_EQ(V->GetProcessMode(), 0x12);
 }
 
@@ -238,7 +238,7 @@ TEST_F(WrapperHost, DispatcherIdsReachTheLoadedPlugin) {
 // tells it with an I/O change or a display update; a restart suspends and resumes an
 // active plugin only.
 TEST_F(WrapperHost, LatencyChangesAreReportedAndRestartTheActivePlugin) {
-  auto* V = dynamic_cast<TVSTPlugin*>(W->Plugin);
+  auto* V = dynamic_cast<TVSTPlugin*>(W->HostedPlugin());
   ASSERT_NE(V, nullptr);
   AEffect* E = V->GetEffect();
   int32_t Delay = 0;
@@ -264,11 +264,11 @@ TEST_F(WrapperHost, LatencyChangesAreReportedAndRestartTheActivePlugin) {
 // A loaded plugin that asks for a refresh keeps its place: no load is pending, so
 // there is no finishing step to run and no error to show.
 TEST_F(WrapperHost, ARefreshRequestOfALoadedPluginLeavesItLoaded) {
-  TBaseAudioPlugin* P = W->Plugin;
+  TBaseAudioPlugin* P = W->HostedPlugin();
   P->SetRefreshRequested();
   const auto T = During([&] { P->RequestRefresh(); });
   EXPECT_FALSE(P->GetRefreshRequested());
-  EXPECT_EQ(W->Plugin, P);
+  EXPECT_EQ(W->HostedPlugin(), P);
   EXPECT_EQ(Count(T, "id=19"), 0);
 }
 
@@ -392,17 +392,17 @@ TEST_F(WrapperHost, PresetFilesByExtension) {
   wchar_t Temp[MAX_PATH];
   GetTempPathW(MAX_PATH, Temp);
   const String Fxp = String(Temp) + L"wrapper-host-test-" + IntToStr(GetCurrentProcessId()) + L".FXP";
-  W->Plugin->SetParamValue(0, 0.25f, false, false);
+  W->HostedPlugin()->SetParamValue(0, 0.25f, false, false);
   {
     TFileStream S(Fxp, fmCreate);
-    ASSERT_TRUE(W->Plugin->SaveCubasePreset(&S, true));
+    ASSERT_TRUE(W->HostedPlugin()->SaveCubasePreset(&S, true));
   }
-  W->Plugin->SetParamValue(0, 0.75f, false, false);
+  W->HostedPlugin()->SetParamValue(0, 0.75f, false, false);
   EXPECT_TRUE(W->LoadPresetFile(Fxp, true));  // upper-case extension, not opened
-  EXPECT_EQ(W->Plugin->GetParamValue(0), 0.75f);
+  EXPECT_EQ(W->HostedPlugin()->GetParamValue(0), 0.75f);
   const AnsiString Name = StringToAnsi(Fxp);
   EXPECT_EQ(W->Dispatcher(18, 0, reinterpret_cast<intptr_t>(Name.c_str())), 1);
-  EXPECT_EQ(W->Plugin->GetParamValue(0), 0.25f);
+  EXPECT_EQ(W->HostedPlugin()->GetParamValue(0), 0.25f);
   // A VST 3 preset is not for this plugin; a missing file is nobody's.
   const String Vst3 = String(Temp) + L"wrapper-host-test-" + IntToStr(GetCurrentProcessId()) + L".vstpreset";
   CopyFileW(Fxp.c_str(), Vst3.c_str(), FALSE);
@@ -414,11 +414,11 @@ TEST_F(WrapperHost, PresetFilesByExtension) {
 
 TEST_F(WrapperHost, MessagePagesForMissingAndFailedPlugins) {
   W->ShowPluginNotFound(L"Lost Plug", pkVstEffect, 2);
-  EXPECT_EQ(W->Form->GetPage(), fpMessages);
-  ASSERT_EQ(W->Form->GetMessageLines().size(), 3u);
-  EXPECT_EQ(W->Form->GetMessageLines()[0], L"This plugin wasn't found:");
-  EXPECT_EQ(W->Form->GetMessageLines()[1], L"Lost Plug");
-  EXPECT_EQ(W->Form->GetMessageLines()[2], L"(VST, 32+64 bit)");
+  EXPECT_EQ(W->EditorForm()->GetPage(), fpMessages);
+  ASSERT_EQ(W->EditorForm()->GetMessageLines().size(), 3u);
+  EXPECT_EQ(W->EditorForm()->GetMessageLines()[0], L"This plugin wasn't found:");
+  EXPECT_EQ(W->EditorForm()->GetMessageLines()[1], L"Lost Plug");
+  EXPECT_EQ(W->EditorForm()->GetMessageLines()[2], L"(VST, 32+64 bit)");
 
   TPluginInfoRecord I{};
   std::strcpy(I.Name, "Broken");
@@ -426,15 +426,17 @@ TEST_F(WrapperHost, MessagePagesForMissingAndFailedPlugins) {
   const auto T = During([&] { W->LoadPlugin(I, 12 | lfQuiet); });
   EXPECT_EQ(Count(T, "id=19"), 0);  // quiet: no box
   EXPECT_EQ(Count(T, "id=27 index=0 value=0"), 1);
-  EXPECT_EQ(W->Plugin, nullptr);
-  EXPECT_TRUE(W->NoPlugin);
+  EXPECT_EQ(W->HostedPlugin(), nullptr);
+  EXPECT_TRUE(W->GetNoPlugin());
   const std::vector<String> Failed = {L"This plugin failed to load:", L"Broken", L"(VST (fx))"};
-  EXPECT_EQ(W->Form->GetMessageLines(), Failed);
+  EXPECT_EQ(W->EditorForm()->GetMessageLines(), Failed);
 }
 
 }  // namespace
 
 namespace {
+
+using namespace wxtest;
 
 TEST_F(WrapperHost, WaitCursorWhileAPluginOpens) {
   static std::vector<int> Sets;
@@ -450,7 +452,7 @@ TEST_F(WrapperHost, WaitCursorWhileAPluginOpens) {
   std::strcpy(I.Name, "Vxt Gain");
   std::snprintf(I.FileName, sizeof I.FileName, "%s/vxt_gain.dll", VXT_VST2_DIR);
   W->LoadPlugin(I, 12 | lfNoReuse);
-  EXPECT_NE(W->Plugin, nullptr);
+  EXPECT_NE(W->HostedPlugin(), nullptr);
   std::strcpy(I.FileName, "Z:\\no\\such\\plugin.dll");
   W->LoadPlugin(I, 12 | lfQuiet);  // a failed load takes the wait cursor away as well
   EXPECT_EQ(Sets, Shown ? (std::vector<int>{crWaitGlyph, 5, crWaitGlyph, 5}) : std::vector<int>{});
@@ -462,7 +464,7 @@ TEST_F(WrapperHost, WaitCursorWhileAPluginOpens) {
 // The option walk gives every option that applies to the plugin, the port options
 // only when asked for; deleting the options takes both of the plugin's keys away.
 TEST_F(WrapperHost, OptionWalkAndDeletedOptions) {
-  TWrapperOptionsInterface& O = *W->Options;
+  TWrapperOptionsInterface& O = *W->GetOptions();
   auto Walk = [&](bool Ports) {
     std::vector<std::string> Names;
     TWrapperOptionRecord R;
@@ -491,29 +493,26 @@ TEST_F(WrapperHost, OptionWalkAndDeletedOptions) {
   EXPECT_TRUE(Has(All, "MIDIOutPort"));
   EXPECT_FALSE(Has(All, "UseBigBuffers"));  // not one of the test plugin's capabilities
 
-  const TPluginOptionKeys K = TWrapperOptionsInterface::KeysOf(*W->Plugin);
+  const TPluginOptionKeys K = TWrapperOptionsInterface::KeysOf(*W->HostedPlugin());
   const std::wstring TypeKey = std::wstring(WrapperOptionsBaseKey) + K.TypeFolder + L"\\" + K.KeyName;
   const std::wstring VendorKey = std::wstring(WrapperOptionsBaseKey) + K.VendorFolder + L"\\" + K.KeyName;
-  auto Exists = [](const std::wstring& Path) {
-    HKEY Key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, Path.c_str(), 0, KEY_READ, &Key) != ERROR_SUCCESS) return false;
-    RegCloseKey(Key);
-    return true;
-  };
-  O.SaveOptions(*W->Plugin);
+  const auto Exists = KeyExists;
+  O.SaveOptions(*W->HostedPlugin());
   HKEY Older;  // the older layout, under the vendor
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, VendorKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &Older, nullptr),
             ERROR_SUCCESS);
   RegCloseKey(Older);
   ASSERT_TRUE(Exists(TypeKey));
-  ASSERT_TRUE(W->Plugin->GetProperties(ppOptionsStored));
+  ASSERT_TRUE(W->HostedPlugin()->GetProperties(ppOptionsStored));
   O.DeleteOptions();
   EXPECT_FALSE(Exists(TypeKey));
   EXPECT_FALSE(Exists(VendorKey));
-  EXPECT_FALSE(W->Plugin->GetProperties(ppOptionsStored));
+  EXPECT_FALSE(W->HostedPlugin()->GetProperties(ppOptionsStored));
 }
 
 namespace {
+
+using namespace wxtest;
 
 // A library of the other bitness is not opened in this process: the bridge would
 // host it, and with no bridge the load fails with the workstation's box and the
@@ -548,11 +547,11 @@ TEST_F(WrapperHost, APluginOfTheOtherBitnessIsNotOpenedInProcess) {
   std::strcpy(I.Name, "Other Bits");
   std::snprintf(I.FileName, sizeof I.FileName, "%s", StringToAnsi(Other).c_str());
   const auto T = During([&] { W->LoadPlugin(I, 12); });
-  EXPECT_EQ(W->Plugin, nullptr);
-  EXPECT_TRUE(W->NoPlugin);
+  EXPECT_EQ(W->HostedPlugin(), nullptr);
+  EXPECT_TRUE(W->GetNoPlugin());
   EXPECT_EQ(Count(T, "id=19"), 1);  // "couldn't be opened"
   const std::vector<String> Failed = {L"This plugin failed to load:", L"Other Bits", L"(VST (fx))"};
-  EXPECT_EQ(W->Form->GetMessageLines(), Failed);
+  EXPECT_EQ(W->EditorForm()->GetMessageLines(), Failed);
   DeleteFileW(Other.c_str());
 }
 

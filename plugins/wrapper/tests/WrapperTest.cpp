@@ -1,6 +1,6 @@
 // The wrapper library as the workstation drives it: the workstation stand-in loads
 // "Vexo Wrapper(_x64).dll" from the build tree's plugin folders, the wrapper hosts
-// the VST 2 test plugins, and the cases read the stand-in's call trace, the
+// the VST 2 and VST 3 test plugins, and the cases read the stand-in's call trace, the
 // wrapper's debug log, the audio and the registry.
 #include <windows.h>
 
@@ -9,18 +9,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "WorkstationHost.h"
+#include "WrapperLogFile.h"
+#include "WrapperTestSupport.h"
 
 using ::testing::HasSubstr;
 
 namespace {
+
+using namespace wxtest;
 
 const wchar_t* const OptionsRoot = WrapperOptionsRoot;
 const wchar_t* const VstOptions = L"Software\\Brightmoor\\Shared\\Plugins\\Vexo wrapper\\Plugins\\VST\\";
@@ -28,6 +30,7 @@ constexpr int Bits = sizeof(void*) * 8;
 
 std::wstring Widen(const char* S) { return std::wstring(S, S + strlen(S)); }
 std::string VstPlugin(const char* File) { return std::string(VXT_VST2_DIR) + "/" + File; }
+std::string Vst3Plugin(const char* File) { return std::string(VXT_VST3_DIR) + "/" + File; }
 
 void DeleteOptions() { DeleteWrapperOptions(); }
 
@@ -47,13 +50,6 @@ std::wstring ReadString(const std::wstring& Key, const wchar_t* Name) {
   return Buf;
 }
 
-bool KeyExists(const std::wstring& Key) {
-  HKEY K;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, Key.c_str(), 0, KEY_READ, &K) != ERROR_SUCCESS) return false;
-  RegCloseKey(K);
-  return true;
-}
-
 // A stereo signal whose every sample is different: left f + 1, right -(f + 1), scaled.
 std::vector<float> Ramp(int Frames) {
   std::vector<float> V(2 * size_t(Frames));
@@ -62,14 +58,6 @@ std::vector<float> Ramp(int Frames) {
     V[2 * f + 1] = -float(f + 1) / 8192.0f;
   }
   return V;
-}
-
-bool Contains(const std::vector<std::string>& Lines, const std::string& Part) {
-  return std::any_of(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Part) != std::string::npos; });
-}
-
-int Count(const std::vector<std::string>& Lines, const std::string& Part) {
-  return int(std::count_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Part) != std::string::npos; }));
 }
 
 // True when the lines hold every part, in that order (other lines between them).
@@ -87,17 +75,12 @@ class WrapperTest : public ::testing::Test {
 protected:
   void SetUp() override {
     DeleteOptions();
-    wchar_t Temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, Temp);
-    FLogFile = std::wstring(Temp) + L"vexo-wrapper-test-" + std::to_wstring(GetCurrentProcessId()) + L".log";
-    DeleteFileW(FLogFile.c_str());
-    SetEnvironmentVariableW(L"VEXO_WRAPPER_LOG", FLogFile.c_str());
+    FLog = std::make_unique<TWrapperLogFile>(L"vexo-wrapper-test");
     Host = std::make_unique<TWorkstationHost>(false, false);
   }
   void TearDown() override {
     Host.reset();
-    SetEnvironmentVariableW(L"VEXO_WRAPPER_LOG", nullptr);
-    DeleteFileW(FLogFile.c_str());
+    FLog.reset();
     DeleteOptions();
   }
 
@@ -109,18 +92,10 @@ protected:
   intptr_t Load(const std::string& File, int32_t Kind = 0, const char* Name = "Vxt") {
     return Host->LoadHosted(Kind, Name, File);
   }
-  std::vector<std::string> Log() const {
-    std::vector<std::string> Lines;
-    std::ifstream In{std::filesystem::path(FLogFile)};
-    for (std::string L; std::getline(In, L);) {
-      if (!L.empty() && L.back() == '\r') L.pop_back();
-      Lines.push_back(L);
-    }
-    return Lines;
-  }
+  std::vector<std::string> Log() const { return FLog->Lines(); }
 
   std::unique_ptr<TWorkstationHost> Host;
-  std::wstring FLogFile;
+  std::unique_ptr<TWrapperLogFile> FLog;
 };
 
 TEST_F(WrapperTest, CreationAndDestruction) {
@@ -397,6 +372,87 @@ TEST_F(WrapperTest, TheGeneratorCopyHostsInstrumentsOnly) {
   EXPECT_FLOAT_EQ(Out[0], A);
   EXPECT_FLOAT_EQ(Out[2 * 32], -A);
   EXPECT_FLOAT_EQ(Out[2 * 64 + 1], A);
+}
+
+// A .vstpreset of the VST 3 gain module whose component state is Gain.
+std::string WriteGainPreset(double Gain) {
+  std::vector<uint8_t> B{'V', 'S', 'T', '3', 1, 0, 0, 0};
+  const std::string Class = "5678744761696E000000C0DE00000001";
+  static_assert(sizeof(double) == 8);
+  std::string Comp = "VXG1";
+  Comp.append(reinterpret_cast<const char*>(&Gain), 8);
+  B.insert(B.end(), Class.begin(), Class.end());
+  const uint64_t List = 48 + Comp.size();
+  for (int i = 0; i < 8; ++i) B.push_back(uint8_t(List >> (8 * i)));
+  B.insert(B.end(), Comp.begin(), Comp.end());
+  B.insert(B.end(), {'L', 'i', 's', 't', 1, 0, 0, 0, 'C', 'o', 'm', 'p', 48, 0, 0, 0, 0, 0, 0, 0});
+  for (int i = 0; i < 8; ++i) B.push_back(uint8_t(uint64_t(Comp.size()) >> (8 * i)));
+  char Temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, Temp);
+  const std::string File = std::string(Temp) + "vexo-wrapper-" + std::to_string(GetCurrentProcessId()) + ".vstpreset";
+  std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(B.data()), std::streamsize(B.size()));
+  return File;
+}
+
+TEST_F(WrapperTest, HostsAVst3Effect) {
+  Create();
+  ASSERT_EQ(Load(Vst3Plugin("vxt3_gain.vst3"), 7, "Vxt3 Gain"), 1);
+  EXPECT_TRUE(InOrder(Log(), {"TVST3Plugin.Create", "Finished (TVST3Plugin.LoadPlugin)", "Finished (LoadPlugin)"}));
+  EXPECT_EQ(Host->GetName(0, 0), "Gain");
+  Host->Dispatch(11, 0, 1);
+  // A value set by the workstation reaches the processor with the next block.
+  Host->ProcessParam(0, 0x8000, 1);
+  const std::vector<float> In = Ramp(1000);
+  std::vector<float> Out = Host->RenderSignal(In, 256);
+  for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.5f) << i;
+
+  // A program of the plugin's list: its controller edits the gain, which the
+  // workstation hears of and the processor takes.
+  size_t M = Host->Mark();
+  Host->Dispatch(9, 0, 0);
+  const char* Changed = "host OnParamChanged tag=1 index=0 value=16384";
+  for (int i = 0; i < 100 && !Contains(Host->TraceSince(M), Changed); ++i) Sleep(20);
+  EXPECT_TRUE(Contains(Host->TraceSince(M), Changed));
+  Out = Host->RenderSignal(In, 256);
+  for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.25f) << i;
+
+  // A .vstpreset file of the plugin, as dispatcher id 18 gets it.
+  const std::string Preset = WriteGainPreset(0.125);
+  EXPECT_EQ(Host->Dispatch(18, 0, reinterpret_cast<intptr_t>(Preset.c_str())), 1);
+  DeleteFileA(Preset.c_str());
+  Out = Host->RenderSignal(In, 100);
+  for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.125f) << i;
+  EXPECT_FALSE(Contains(Host->Trace(), "id=19"));  // no error box
+  Host->DestroyPlugin();
+  EXPECT_FALSE(Host->Faulted());
+}
+
+TEST_F(WrapperTest, AVst3LibraryOfSeveralClassesIsAShellUntilOneIsChosen) {
+  Create();
+  ASSERT_EQ(Load(Vst3Plugin("vxt3_multi.vst3"), 7, "Vxt3 Multi"), 1);
+  EXPECT_TRUE(Contains(Log(), "Finished early 1"));
+  const GUID Gain{0x56787447, 0x6169, 0x6E00, {0x00, 0x00, 0xC0, 0xDE, 0x00, 0x00, 0x00, 0x01}};
+  ASSERT_EQ(Host->LoadHosted(7, "Vxt3 Gain", Vst3Plugin("vxt3_multi.vst3"), &Gain), 1);
+  EXPECT_TRUE(Contains(Log(), "Finished (TVST3Plugin.LoadPlugin)"));
+  Host->Dispatch(11, 0, 1);
+  Host->ProcessParam(0, 0x4000, 1);
+  const std::vector<float> In = Ramp(300);
+  const std::vector<float> Out = Host->RenderSignal(In, 128);
+  for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.25f) << i;
+}
+
+TEST_F(WrapperTest, AVst3PluginThatCrashesIsDisabledAndAudioPassesThrough) {
+  Create();
+  ASSERT_EQ(Load(Vst3Plugin("vxt3_crash_process.vst3"), 7, "Vxt3 Gain"), 1);
+  Host->Dispatch(11, 0, 1);
+  const std::vector<float> In = Ramp(1024);
+  const std::vector<float> First = Host->RenderSignal(In, 256);
+  EXPECT_FALSE(Host->Faulted());
+  EXPECT_TRUE(Contains(Log(), "\"Vxt3 Gain\" crashed while processing. Disabled."));
+  for (size_t i = 2 * 256; i < In.size(); ++i) ASSERT_EQ(First[i], In[i]) << i;
+  EXPECT_EQ(Host->RenderSignal(In, 100), In);
+  Host->DestroyPlugin();
+  EXPECT_FALSE(Host->Faulted());
 }
 
 }  // namespace

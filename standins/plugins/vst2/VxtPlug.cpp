@@ -129,6 +129,8 @@ void TVxtPlug::ProcessFaults() {
     Host(audioMasterAutomate, std::atoi(automate.substr(at, comma - at).c_str()), 0, nullptr, 0.25f);
     at = comma + 1;
   }
+  if (FOptions.Get("delay").rfind("process:", 0) == 0)
+    FEffect.initialDelay = std::atoi(FOptions.Get("delay").c_str() + 8);
   if (FOptions.Get("crash") == "process")
     Crash();
   if (FOptions.Get("fpu") == "change")
@@ -149,6 +151,8 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
   switch (opcode) {
     case effOpen:
       ++FOpenCount;
+      if (FOptions.Get("delay").rfind("open:", 0) == 0)
+        FEffect.initialDelay = std::atoi(FOptions.Get("delay").c_str() + 5);
       if (FOptions.Get("crash") == "open")
         Crash();
       if (FOptions.Get("throw") == "open")

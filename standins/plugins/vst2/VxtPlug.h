@@ -25,6 +25,8 @@
 //                                MSVC-built code raises, else a throw of this compiler
 //   throw=caught                 every dispatcher call throws and catches one inside itself
 //   vst_version=N                effGetVstVersion answers N
+//   delay=open:N                 initialDelay is N from effOpen on (the host is not told)
+//   delay=process:N              initialDelay becomes N while processing (the host is not told)
 #pragma once
 
 #include <vst2/Vst2.h>

@@ -14,6 +14,7 @@
 #include "InstallAction.h"
 #include "RuntimeProcess.h"
 #include "RuntimeUrl.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -24,23 +25,6 @@ void Print(const Text& line) {
   WideCharToMultiByte(CP_UTF8, 0, withEnd.data(), int(withEnd.size()), utf8.data(), n, nullptr, nullptr);
   fwrite(utf8.data(), 1, utf8.size(), stdout);
   fflush(stdout);
-}
-
-void ListFiles(const Text& root, const Text& relative, std::vector<Text>& out) {
-  WIN32_FIND_DATAW found;
-  HANDLE h = FindFirstFileW((root + L"\\" + relative + L"*").c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) return;
-  do {
-    const Text name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      out.push_back(relative + name + L"/");
-      ListFiles(root, relative + name + L"/", out);
-    } else {
-      out.push_back(relative + name);
-    }
-  } while (FindNextFileW(h, &found));
-  FindClose(h);
 }
 
 const wchar_t* ControlName(TInstallControl c) {
@@ -80,7 +64,11 @@ class TDriverSystem : public TInstallSystem {
   explicit TDriverSystem(const TConsoleWindow& window) : window_(window) {}
   void EndProcess(uint32_t processId) override {
     std::vector<Text> files;
-    ListFiles(window_.Folder(), L"", files);
+    for (const auto& [path, content] : vxtest::Snapshot(window_.Folder())) {
+      Text name = path;
+      std::replace(name.begin(), name.end(), L'\\', L'/');
+      files.push_back(content == "<dir>" ? name + L"/" : name);
+    }
     std::sort(files.begin(), files.end());
     Print(L"files:");
     for (const auto& f : files) Print(f);
