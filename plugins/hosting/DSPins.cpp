@@ -102,3 +102,8 @@ void TDShowSourceRenderer::ClearPins() {
   FRetired.insert(FRetired.end(), FPins.begin(), FPins.end());
   FPins.clear();
 }
+
+void TDShowSourceRenderer::AbandonPeers() {
+  for (TDShowPin* Pin : FPins) Pin->Abandon();
+  FState = State_Stopped;
+}

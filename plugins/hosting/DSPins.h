@@ -81,6 +81,8 @@ public:
   // Lets every pin go. They are kept until the filter goes, since the plugin's
   // filter may still hold them.
   void ClearPins();
+  // Every pin forgets its peer without calling it (a filter that faulted).
+  void AbandonPeers();
 
 protected:
   ~TDShowSourceRenderer() override;

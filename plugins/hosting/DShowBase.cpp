@@ -416,6 +416,11 @@ HRESULT TDShowPin::QueryOwn(REFIID Iid, void** Obj) {
 
 HRESULT TDShowPin::GetMediaType(int, AM_MEDIA_TYPE*) { return S_FALSE; }
 
+void TDShowPin::Abandon() {
+  FConnected = nullptr;
+  FreeMediaType(FType);
+}
+
 HRESULT TDShowPin::TryConnect(IPin* Receiver, const AM_MEDIA_TYPE* Type) {
   if (CheckMediaType(Type) != S_OK) return VFW_E_TYPE_NOT_ACCEPTED;
   FreeMediaType(FType);
@@ -586,6 +591,12 @@ void TDShowOutputPin::BreakConnect() {
   }
 }
 
+void TDShowOutputPin::Abandon() {
+  FInput = nullptr;
+  FAllocator = nullptr;
+  TDShowPin::Abandon();
+}
+
 HRESULT TDShowOutputPin::Active() { return FAllocator ? FAllocator->Commit() : VFW_E_NO_ALLOCATOR; }
 
 HRESULT TDShowOutputPin::Inactive() { return FAllocator ? FAllocator->Decommit() : S_OK; }
@@ -609,6 +620,11 @@ TDShowInputPin::~TDShowInputPin() { BreakConnect(); }
 HRESULT TDShowInputPin::QueryOwn(REFIID Iid, void** Obj) {
   if (Iid == IID_IMemInputPin) return Give(static_cast<IMemInputPin*>(this), Obj);
   return TDShowPin::QueryOwn(Iid, Obj);
+}
+
+void TDShowInputPin::Abandon() {
+  FAllocator = nullptr;
+  TDShowPin::Abandon();
 }
 
 void TDShowInputPin::BreakConnect() {

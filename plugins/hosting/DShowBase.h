@@ -260,6 +260,9 @@ public:
   virtual HRESULT Active() { return S_OK; }
   virtual HRESULT Inactive() { return S_OK; }
 
+  // Forgets the peer and whatever it gave, without calling it: for a peer that
+  // faulted, which nothing may call again.
+  virtual void Abandon();
   bool IsConnected() const { return FConnected != nullptr; }
   IPin* GetConnected() const { return FConnected; }
   const AM_MEDIA_TYPE& GetType() const { return FType; }
@@ -293,6 +296,7 @@ public:
   HRESULT GetDeliveryBuffer(IMediaSample** Sample);
   HRESULT Deliver(IMediaSample* Sample);
   IMemInputPin* GetInput() const { return FInput; }
+  void Abandon() override;
 
 protected:
   // Fills the buffer request of the allocator.
@@ -318,6 +322,7 @@ public:
   HRESULT STDMETHODCALLTYPE Receive(IMediaSample* Sample) override = 0;
   HRESULT STDMETHODCALLTYPE ReceiveMultiple(IMediaSample** Samples, LONG Count, LONG* Processed) override;
   HRESULT STDMETHODCALLTYPE ReceiveCanBlock() override { return S_FALSE; }
+  void Abandon() override;
 
 protected:
   HRESULT QueryOwn(REFIID Iid, void** Obj) override;
