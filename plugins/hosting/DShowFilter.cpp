@@ -39,9 +39,11 @@ HRESULT TDShowTransformOutput::DecideBufferSize(ALLOCATOR_PROPERTIES& Request) {
 
 // --- TDShowTransformFilter ------------------------------------------------------------
 
-TDShowTransformFilter::TDShowTransformFilter(const CLSID& ClassId) : TDShowBaseFilter(ClassId) {
-  FInput = new TDShowTransformInput(this, L"Input");
-  FOutput = new TDShowTransformOutput(this, L"Output");
+TDShowTransformFilter::TDShowTransformFilter(const CLSID& ClassId, const wchar_t* InputName,
+                                             const wchar_t* OutputName)
+    : TDShowBaseFilter(ClassId) {
+  FInput = new TDShowTransformInput(this, InputName);
+  FOutput = new TDShowTransformOutput(this, OutputName);
   AddPin(FInput);
   AddPin(FOutput);
 }

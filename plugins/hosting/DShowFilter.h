@@ -34,7 +34,9 @@ private:
 // An audio filter whose samples are transformed where they lie and passed on.
 class TDShowTransformFilter : public TDShowBaseFilter {
 public:
-  explicit TDShowTransformFilter(const CLSID& ClassId);
+  // The pins' names are the filter's own (a synth names its outputs).
+  explicit TDShowTransformFilter(const CLSID& ClassId, const wchar_t* InputName = L"Input",
+                                 const wchar_t* OutputName = L"Output");
   TDShowTransformInput* GetInput() const { return FInput; }
   TDShowTransformOutput* GetOutput() const { return FOutput; }
 
