@@ -193,6 +193,16 @@ HRESULT TBaseDxivane::CheckInputType(const AM_MEDIA_TYPE* Type) {
   return S_OK;
 }
 
+HRESULT TBaseDxivane::SetMediaType(PIN_DIRECTION Direction, const AM_MEDIA_TYPE* Type) {
+  // Events are timed in samples when they arrive: the rate is known from the
+  // connection on, before the first block.
+  if (Direction == PINDIR_INPUT && Type->pbFormat && Type->cbFormat >= sizeof(WAVEFORMATEX)) {
+    TScopedLock L(*this);
+    SetSampleRate(int32_t(reinterpret_cast<const WAVEFORMATEX*>(Type->pbFormat)->nSamplesPerSec));
+  }
+  return S_OK;
+}
+
 HRESULT TBaseDxivane::Receive(IMediaSample* Sample) {
   REFERENCE_TIME Start = 0, End = 0;
   FHasTime = false;
@@ -217,11 +227,6 @@ HRESULT TBaseDxivane::Transform(IMediaSample* Sample) {
   const LONG Length = std::min(Sample->GetActualDataLength(), Size);
   const int Frames = Length > 0 ? int(Length / 8) : 0;
   if (Frames == 0) return S_OK;
-  const AM_MEDIA_TYPE& In = FInput->GetType();
-  if (In.pbFormat && In.cbFormat >= sizeof(WAVEFORMATEX)) {
-    const auto* F = reinterpret_cast<const WAVEFORMATEX*>(In.pbFormat);
-    if (int32_t(F->nSamplesPerSec) != SampleRate()) SetSampleRate(int32_t(F->nSamplesPerSec));
-  }
   if (FInfo.Flags & dfTrackPosition) UpdateTransport(FHasTime, Low32(FSampleStart));
   float* Buffers[1] = {reinterpret_cast<float*>(Data)};
   std::vector<float> Separate;

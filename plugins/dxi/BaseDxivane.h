@@ -51,6 +51,7 @@ public:
   HRESULT STDMETHODCALLTYPE Stop() override;
   HRESULT CheckInputType(const AM_MEDIA_TYPE* Type) override;
   HRESULT Receive(IMediaSample* Sample) override;
+  HRESULT SetMediaType(PIN_DIRECTION Direction, const AM_MEDIA_TYPE* Type) override;
   HRESULT Transform(IMediaSample* Sample) override;
 
   // Soft synth.

@@ -151,11 +151,13 @@ std::string TTestPlug::ProgramName(int32_t Index) {
 
 void TTestPlug::SetSampleRate(int32_t Rate) {
   TBaseDxivane::SetSampleRate(Rate);
+  TDShowAutoLock L(FEngineLock);
   EngineCall([&] { FEngine->Dispatcher(edSampleRate, 0, Rate); });
 }
 
 void TTestPlug::SetMaxBlockSize(int32_t Size) {
   TBaseDxivane::SetMaxBlockSize(Size);
+  TDShowAutoLock L(FEngineLock);
   // The sample's size is in bytes; the engine counts stereo float frames.
   EngineCall([&] { FEngine->Dispatcher(edBlockSize, 0, Size / 8); });
 }

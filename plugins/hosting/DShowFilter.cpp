@@ -18,6 +18,8 @@ HRESULT TDShowTransformInput::Receive(IMediaSample* Sample) {
   return FOwner->Receive(Sample);
 }
 
+HRESULT TDShowTransformInput::CompleteConnect(IPin*) { return FOwner->SetMediaType(PINDIR_INPUT, &GetType()); }
+
 TDShowTransformOutput::TDShowTransformOutput(TDShowTransformFilter* Filter, const wchar_t* Name)
     : TDShowOutputPin(Filter, Name), FOwner(Filter) {}
 
@@ -29,6 +31,11 @@ HRESULT TDShowTransformOutput::CheckMediaType(const AM_MEDIA_TYPE* Type) {
 HRESULT TDShowTransformOutput::GetMediaType(int Index, AM_MEDIA_TYPE* Type) {
   if (Index != 0 || !FOwner->GetInput()->IsConnected()) return S_FALSE;
   return CopyMediaType(Type, &FOwner->GetInput()->GetType());
+}
+
+HRESULT TDShowTransformOutput::CompleteConnect(IPin* Receiver) {
+  const HRESULT Hr = TDShowOutputPin::CompleteConnect(Receiver);
+  return FAILED(Hr) ? Hr : FOwner->SetMediaType(PINDIR_OUTPUT, &GetType());
 }
 
 HRESULT TDShowTransformOutput::DecideBufferSize(ALLOCATOR_PROPERTIES& Request) {

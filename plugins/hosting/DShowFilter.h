@@ -13,6 +13,9 @@ public:
   HRESULT STDMETHODCALLTYPE Receive(IMediaSample* Sample) override;
   HRESULT CheckMediaType(const AM_MEDIA_TYPE* Type) override;
 
+protected:
+  HRESULT CompleteConnect(IPin* Connector) override;
+
 private:
   TDShowTransformFilter* FOwner;
 };
@@ -26,6 +29,7 @@ public:
 
 protected:
   HRESULT DecideBufferSize(ALLOCATOR_PROPERTIES& Request) override;
+  HRESULT CompleteConnect(IPin* Receiver) override;
 
 private:
   TDShowTransformFilter* FOwner;
@@ -49,6 +53,9 @@ public:
   virtual HRESULT Transform(IMediaSample* Sample) = 0;
   // What the input pin does with a sample: transform it, deliver it downstream.
   virtual HRESULT Receive(IMediaSample* Sample);
+  // A pin of the filter was connected with Type (its own copy, GetType()); a
+  // failure breaks the connection.
+  virtual HRESULT SetMediaType(PIN_DIRECTION, const AM_MEDIA_TYPE*) { return S_OK; }
 
 protected:
   TDShowTransformInput* FInput;

@@ -111,7 +111,7 @@ public:
     for (int32_t I = 0; I < Frames && FCursor < FFrames; ++I, ++FCursor) {
       if (!Out || FNote < 0) continue;
       const double Hz = 440.0 * std::pow(2.0, (FNote - 69) / 12.0);
-      Out[FCursor * 2 + 1] = float(0.25 * std::sin(FPhase));
+      Out[FCursor * 2 + 1] = float(0.25 * std::cos(FPhase));  // not 0 at the note's first sample
       FPhase += 2 * 3.14159265358979 * Hz / FRate;
     }
     return 0;
