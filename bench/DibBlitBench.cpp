@@ -13,34 +13,11 @@
 #include <functional>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "DIBmp.h"
 #include "RowKernels.h"
 
 namespace {
-
-double Now() {
-  static const double Tick = [] {
-    LARGE_INTEGER F;
-    QueryPerformanceFrequency(&F);
-    return 1e3 / double(F.QuadPart);
-  }();
-  LARGE_INTEGER C;
-  QueryPerformanceCounter(&C);
-  return double(C.QuadPart) * Tick;
-}
-
-// Median milliseconds of Runs calls after one warm-up call.
-double Time(int Runs, const std::function<void()>& Body) {
-  Body();
-  std::vector<double> T(static_cast<size_t>(Runs));
-  for (double& V : T) {
-    const double A = Now();
-    Body();
-    V = Now() - A;
-  }
-  std::sort(T.begin(), T.end());
-  return T[T.size() / 2];
-}
 
 void Fill(TDIB& B) {
   uint8_t* P = B.GetImage()->Bits;
@@ -71,15 +48,15 @@ int main() {
     for (const TCase& C : Cases) {
       const size_t Bytes = size_t(C.Dst->GetImage()->ImageSize);
       std::vector<uint8_t> From(Bytes, 1), To(Bytes, 2);
-      const double Base = Time(Runs, [&] { std::memcpy(To.data(), From.data(), Bytes); });
+      const double Base = TimeRuns(Runs, [&] { std::memcpy(To.data(), From.data(), Bytes); }).Ms;
       for (bool Scalar : {false, true}) {
         UseScalarRowKernels(Scalar);
-        const double Ms = Time(Runs, [&] {
+        const double Ms = TimeRuns(Runs, [&] {
           if (C.Border)
             CopyWithBorder(*C.Src, *C.Dst, 0, 0, All, {8, 8, 8, 8}, true);
           else
             DrawDIBToSurface(*C.Src, *C.Dst, 0, 0, All);
-        });
+        }).Ms;
         char Name[64];
         std::snprintf(Name, sizeof(Name), "%s %s", C.Name, Scalar ? "scalar" : "vector");
         std::printf("%-26s %6d %10.3f %10.3f %8.2f %8.2f\n", Name, Side, Ms, Base, Base / Ms, C.Goal);

@@ -196,7 +196,8 @@ void FillSurfaceRect(TDIBSurface& S, TRect R, uint32_t Color, int32_t Alpha) {
   const int Step = int(S.Stride);
   const int A = std::min(Alpha, 256);
   auto Byte = [Color](int i) { return int((Color >> (8 * i)) & 0xFF); };
-  const uint32_t Scaled = ColorMultiply(Color, uint16_t(std::min(Alpha, 0xFFFF)));
+  // Weights past 256 add or take away no more than the colour itself.
+  const uint32_t Scaled = ColorMultiply(Color, uint16_t(A));
   const Ipp8u Value[4] = {Ipp8u(Scaled), Ipp8u(Scaled >> 8), Ipp8u(Scaled >> 16), Ipp8u(Scaled >> 24)};
   const bool Four = S.BitCount == 32;
   switch (S.BlendMode) {

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "VectorRaster.h"
+
 TRendererFactory VectorRendererFactory = nullptr;
 int32_t RendererDisplayPPI = 96;
 
@@ -217,9 +219,10 @@ void SurfaceSetDitherOrigin(TDIBSurface& S, int32_t X, int32_t Y) {
 void SurfaceResetDitherOrigin(TDIBSurface& S) { S.DitherX = S.DitherY = 0; }
 
 IVectorRenderer* GetSurfaceRenderer(TDIBSurface& S, void* Bitmap) {
-  if (S.Renderer || !VectorRendererFactory) return S.Renderer;
-  S.Renderer = VectorRendererFactory(Bitmap);
-  if (!S.Renderer) return nullptr;
+  if (S.Renderer) return S.Renderer;
+  // Callers draw without checking: a missing or failing factory gives the built-in renderer.
+  if (VectorRendererFactory) S.Renderer = VectorRendererFactory(Bitmap);
+  if (!S.Renderer) S.Renderer = CreateBuiltinRenderer(Bitmap);
   if (RendererDisplayPPI * 2 > 96 * 3) S.Renderer->SetScaleHint(192.0 / (2.0 / 3.0 * RendererDisplayPPI));
   if (S.Bits) S.Renderer->Attach(S.Bits, S.Width, S.Height, int32_t(S.Stride));
   PushClip(S, 1);

@@ -50,6 +50,7 @@ struct TDIBSurface {
   const uint32_t* Colors = nullptr;  // 256 RGBQUAD entries of the image
   int32_t TrimX = 0, TrimY = 0;      // columns and rows cut from the left and top by Trim
   int32_t NoiseDither = 0;           // read by the vector drawing kernels
+  void* Owner = nullptr;              // the bitmap object holding this surface, for the renderer's factory
   TReadPixelProc ReadPixel = nullptr;
   TPutPixelProc PutPixel = nullptr;
   TBlendPixelProc BlendPixel = nullptr;
@@ -100,8 +101,9 @@ void SyncRendererOrigin(TDIBSurface& S);
 void SurfaceSetDitherOrigin(TDIBSurface& S, int32_t X, int32_t Y);
 void SurfaceResetDitherOrigin(TDIBSurface& S);
 
-// The surface's renderer, made on first call through VectorRendererFactory (nil when
-// there is no factory), attached, given the clip and the origin.
+// The surface's renderer, made on first call through VectorRendererFactory (the
+// built-in class when there is none or it gives nil), attached, given the clip and
+// the origin. Never nil.
 IVectorRenderer* GetSurfaceRenderer(TDIBSurface& S, void* Bitmap);
 // Releases the renderer, if any.
 void DropRenderer(TDIBSurface& S);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "BaseUtils.h"
+#include "DIBFills.h"
 #include "DspIpp.h"
 #include "PngImage.h"
 
@@ -269,6 +271,7 @@ TDIB::~TDIB() {
 }
 
 void TDIB::RefreshFromImage() {
+  Owner = this;
   // A compressed image holds RLE data, not pixels: nothing can draw on it until Unique.
   uint8_t* B = FImage->Compressed ? nullptr : FImage->Bits;
   SurfaceBind(*this, B, FImage->Width, FImage->Height, FImage->Stride, FImage->BitCount, &FImage->BitMasks,
@@ -857,15 +860,23 @@ void DrawDIBmpToDC(TDIB* Src, HDC DC, int32_t X, int32_t Y, const TRect& R) {
 // ---------------------------------------------------------------------------
 // Start and stop
 
+void BindRendererFactory() {
+  VectorRendererFactory = nullptr;
+  if (uintptr_t Lib = DspIppHandle())
+    VectorRendererFactory = reinterpret_cast<TRendererFactory>(
+        reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(Lib), "AggCreateInstance")));
+  // Without the DSP library's renderer the built-in class draws.
+  if (!VectorRendererFactory) VectorRendererFactory = &CreateBuiltinRenderer;
+}
+
 void DIBmpStart() {
   if (StartCount++ > 0) return;
   GetEmptyImage();
   PaletteManager();
   if (!Pool) Pool = new std::vector<TDIB*>();
-  VectorRendererFactory = nullptr;
-  if (uintptr_t Lib = DspIppHandle())
-    VectorRendererFactory = reinterpret_cast<TRendererFactory>(
-        reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(Lib), "AggCreateInstance")));
+  BuildCoverageCurves();
+  DIBVectorStart();
+  BindRendererFactory();
   TPicture::RegisterFileFormat(L"dib", L"Device Independent Bitmap", &PictureKey,
                                [] { return static_cast<TGraphic*>(new TDIBmp()); });
   TPicture::RegisterClipboardFormat(CF_DIB, &PictureKey, [] { return static_cast<TGraphic*>(new TDIBmp()); });
@@ -887,4 +898,90 @@ void DIBmpStop() {
   }
   delete Manager;
   Manager = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Composition and scaling of whole bitmaps
+
+namespace {
+
+TRect SurfaceBounds(const TDIB& B) { return {-B.OriginX, -B.OriginY, B.Width - B.OriginX, B.Height - B.OriginY}; }
+
+// SrcRect of Src to (X, Y) of DC by AlphaBlend; rectangles origin-relative to Src.
+void GdiAlphaBlend(TDIB* Src, HDC DC, int32_t X, int32_t Y, const TRect& R, int32_t Alpha, bool PerPixel) {
+  if (R.Width() < 1 || R.Height() < 1) return;
+  HDC S = Src->GetCanvas()->GetHandle();
+  BLENDFUNCTION F{AC_SRC_OVER, 0, BYTE(std::min(Alpha, 255)), BYTE(PerPixel ? AC_SRC_ALPHA : 0)};
+  GdiFlush();
+  AlphaBlend(DC, X, Y, R.Width(), R.Height(), S, R.Left + Src->OriginX, R.Top + Src->OriginY, R.Width(),
+             R.Height(), F);
+  GdiFlush();
+}
+
+}  // namespace
+
+void AlphaBlendDIB(TDIB* Src, TDIB* Dst, int32_t X, int32_t Y, TRect SrcRect, int32_t Alpha) {
+  if (!Src || !Dst || Alpha <= 0 || Src->GetEmpty() || Dst->GetEmpty()) return;
+  if (Src->GetBitCount() == Dst->GetBitCount()) {
+    Dst->MakeUnique();
+    AlphaBlendDIB(static_cast<const TDIBSurface&>(*Src), static_cast<TDIBSurface&>(*Dst), X, Y, SrcRect, Alpha);
+    return;
+  }
+  if (!ClipBlit(*Dst, X, Y, SrcRect, Src)) return;
+  const int32_t DX = X + Dst->OriginX, DY = Y + Dst->OriginY;
+  GdiAlphaBlend(Src, Dst->GetCanvas()->GetHandle(), DX, DY, SrcRect, Alpha, Src->GetBitCount() == 32);
+}
+
+void AlphaBlendDIBToDC(TDIB* Src, HDC DC, int32_t X, int32_t Y, const TRect& SrcRect, int32_t Alpha) {
+  if (!Src || Alpha == 0 || Src->GetEmpty()) return;
+  const int32_t A = int32_t(std::min<int64_t>(std::llabs(int64_t(Alpha)), 255));
+  GdiAlphaBlend(Src, DC, X, Y, SrcRect, A, Src->GetBitCount() == 32 && Alpha > 0);
+}
+
+void ScaleDIB(TDIB* B, double SX, double SY, uint32_t Flags) {
+  if (!B || B->GetEmpty()) return;
+  if (!(SX > 0 && SY > 0 && std::isfinite(SX) && std::isfinite(SY))) return;
+  const bool Nearest = Flags & sfNearest;
+  auto* Strip = dynamic_cast<TDIBmp*>(B);
+  const int32_t W = B->GetWidth(), H = B->GetHeight();
+  const int32_t Count = Strip ? std::max(1, Strip->GetImageCount()) : 1;
+  const double ImageW = std::nearbyint(double(Strip ? Strip->GetImageWidth() : W) * SX);
+  const double NewW = Strip ? ImageW * Count : std::nearbyint(double(W) * SX), NewH = std::nearbyint(double(H) * SY);
+  // A size of 0 or one past the bitmap's limits leaves the bitmap as it is.
+  if (NewW < 1 || NewH < 1 || NewW > INT_MAX || NewH > INT_MAX || DIBImageSize(int64_t(NewW), int64_t(NewH), 32) < 0)
+    return;
+  // The resampling reads whole pixels of 1, 3 or 4 bytes.
+  const int32_t Bits = B->GetBitCount();
+  if (Nearest ? Bits != 8 && Bits != 24 && Bits != 32 : Bits < 24) B->SetBitCount(24);
+  uint32_t Interp = Nearest ? IPPI_INTER_NN : (std::min(SX, SY) >= 1.0 || (Flags & sfLanczos)) ? IPPI_INTER_LANCZOS
+                                                                                                 : IPPI_INTER_SUPER;
+  Interp |= Flags & (rfConstBorder | rfReplicateBorder);
+  std::unique_ptr<TDIB> Copy(new TDIB(B, true));
+  const int32_t CopyILCount = Strip ? Count : 1;
+  B->Reallocate(int32_t(NewW), int32_t(NewH), Copy->GetBitCount());
+  if (Strip && Strip->GetILCount() < 0) Strip->SetILCount(-int32_t(ImageW));
+  if (!(Flags & sfKeepFactors)) {
+    SX = NewW / double(Copy->GetWidth());
+    SY = NewH / double(Copy->GetHeight());
+  }
+  if (CopyILCount <= 1 || Nearest) {
+    ResizeDIBRect(*Copy, *B, SurfaceBounds(*Copy), SurfaceBounds(*B), SX, SY, 0, 0, Interp);
+  } else {
+    const int32_t BILCount = Strip->GetILCount() < 0 ? Strip->GetILCount() : Count;
+    for (int32_t i = 0; i < Count; ++i) {
+      TRect From = StripImageRect(Copy->GetWidth(), Copy->GetHeight(), CopyILCount, i);
+      TRect To = StripImageRect(B->GetWidth(), B->GetHeight(), BILCount, i);
+      OffsetRectBy(From, -Copy->OriginX, -Copy->OriginY);
+      OffsetRectBy(To, -B->OriginX, -B->OriginY);
+      ResizeDIBRect(*Copy, *B, From, To, SX, SY, 0, 0, Interp | IPPI_SUBPIXEL_EDGE);
+    }
+  }
+  B->SetModified(true);
+}
+
+void TDIB::SetPixelsPerInch(int32_t PPI, uint32_t Flags) {
+  if (PPI == PixelsPerInch) return;
+  const int32_t New = std::max(PPI, 96), Old = std::max(PixelsPerInch, 96);
+  PixelsPerInch = New;
+  ScaleDIBUniform(this, double(New) / double(Old), Flags);
 }

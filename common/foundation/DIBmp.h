@@ -14,7 +14,10 @@
 #include <windows.h>
 
 #include "DIBBlits.h"
+#include "DIBCompose.h"
 #include "DIBReaders.h"
+#include "DIBVector.h"
+#include "VectorRaster.h"
 #include "Graphics.h"
 
 class TDIBSharedImage : public TSharedImage {
@@ -129,6 +132,10 @@ public:
   void SetPixel(int32_t X, int32_t Y, uint32_t Value);
   TColor GetPixelColor(int32_t X, int32_t Y);
   IVectorRenderer* GetRenderer() { return GetSurfaceRenderer(*this, this); }
+  // Stores max(PPI, 96) and rescales by it over the old max(PixelsPerInch, 96)
+  // (ScaleDIBUniform with Flags; the controls that follow the display pass 1,
+  // nearest neighbour). Nothing when PPI is the stored value.
+  void SetPixelsPerInch(int32_t PPI, uint32_t Flags);
 
 protected:
   void Changed(TObject* Sender) override;
@@ -208,9 +215,40 @@ void DrawDIBmpToSurface(TDIB* Src, TDIB* Dst, int32_t X, int32_t Y, TRect SrcRec
 // R as left, top, width, height.
 void DrawDIBmpToDC(TDIB* Src, HDC DC, int32_t X, int32_t Y, const TRect& R);
 
+// ---------------------------------------------------------------------------
+// Composition and scaling of whole bitmaps (the surface forms: DIBCompose.h)
+
+// Equal formats as AlphaBlendDIB of the surfaces; other pairs through GDI
+// AlphaBlend on the two bitmaps' canvases (both become DIB sections) with constant
+// alpha min(Alpha, 255) and the source's own alpha exactly when it has 32 bits.
+// Clipped as a blit; 0 or less draws nothing.
+void AlphaBlendDIB(TDIB* Src, TDIB* Dst, int32_t X, int32_t Y, TRect SrcRect, int32_t Alpha);
+// GDI AlphaBlend of SrcRect to the device context at X, Y (no clip): constant alpha
+// min(|Alpha|, 255), the bitmap's per-pixel alpha only when it has 32 bits and
+// Alpha > 0, so a negative alpha draws the colours without their alpha. 0 nothing.
+void AlphaBlendDIBToDC(TDIB* Src, HDC DC, int32_t X, int32_t Y, const TRect& SrcRect, int32_t Alpha);
+
+// Flags of ScaleDIB; rfConstBorder and rfReplicateBorder (DIBCompose.h) pass on.
+enum : uint32_t {
+  sfNearest = 1,      // nearest neighbour (else Lanczos when both factors ≥ 1, else super-sampling)
+  sfLanczos = 2,      // Lanczos also when shrinking
+  sfKeepFactors = 4,  // resample by the factors asked, not by the rounded sizes' ratio
+};
+// Resamples the bitmap in place to Round(width·SX) × Round(height·SY). A TDIBmp
+// strip of several images is resampled image by image (sub-pixel edges, no image
+// reading its neighbour) to images of Round(image width·SX); with sfNearest as one
+// image. Formats below 24 bits become 24 bits first (8 bits stay with sfNearest).
+// A size that rounds to 0, is beyond the bitmap limits, or a factor ≤ 0 or not
+// finite leaves the bitmap unchanged.
+void ScaleDIB(TDIB* B, double SX, double SY, uint32_t Flags);
+inline void ScaleDIBUniform(TDIB* B, double Factor, uint32_t Flags) { ScaleDIB(B, Factor, Factor, Flags); }
+
 // The unit's start and stop, one step of FoundationStart: the empty image, the
-// palette manager, the scratch pool, the renderer factory from the DSP library,
+// palette manager, the scratch pool, the coverage curves, the renderer factory from the DSP library,
 // TDIBmp registered with TPicture (CF_DIB and ".dib"). Counted: only the first
 // start and the last stop act.
 void DIBmpStart();
+// VectorRendererFactory := the DSP library's "AggCreateInstance", or the built-in
+// class (VectorRaster.h) when the library or the export is missing.
+void BindRendererFactory();
 void DIBmpStop();

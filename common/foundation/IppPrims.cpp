@@ -9,6 +9,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
+#endif
+
 #include "FpuControl.h"
 
 namespace {
@@ -198,6 +202,48 @@ IppStatus FilterBoxInPlace(Ipp8u* p, int step, IppiSize roi, IppiSize mask, Ippi
   return ippStsNoErr;
 }
 
+// "over" with constant alpha a onto an opaque second image, byte by byte:
+// (s·255a + d·255(255 − a) + 255²/2) / 255², which is q(s·a + d·(255 − a) + 128) with
+// q(m) = (m + (m >> 8)) >> 8 for every s, d and a: 16-bit lanes suffice.
+inline Ipp8u OverOpaque(unsigned s, unsigned d, unsigned a) {
+  const unsigned m = s * a + d * (255 - a) + 128;
+  return Ipp8u((m + (m >> 8)) >> 8);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight bytes widened to 16-bit lanes: q(s·a + d·b + 128).
+__attribute__((target("sse2"))) inline __m128i OverOpaque8(__m128i S, __m128i D, __m128i A, __m128i B) {
+  const __m128i M = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(S, A), _mm_mullo_epi16(D, B)), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(M, _mm_srli_epi16(M, 8)), 8);
+}
+
+__attribute__((target("sse2"))) void OverOpaqueRowSse2(const Ipp8u* s, const Ipp8u* d, Ipp8u* o, size_t n,
+                                                        unsigned a) {
+  const __m128i A = _mm_set1_epi16(short(a)), B = _mm_set1_epi16(short(255 - a));
+  const __m128i Zero = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i Lo = OverOpaque8(_mm_unpacklo_epi8(S, Zero), _mm_unpacklo_epi8(D, Zero), A, B);
+    const __m128i Hi = OverOpaque8(_mm_unpackhi_epi8(S, Zero), _mm_unpackhi_epi8(D, Zero), A, B);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(Lo, Hi));
+  }
+  for (; i < n; ++i) o[i] = OverOpaque(s[i], d[i], a);
+}
+#endif
+
+void OverOpaqueRow(const Ipp8u* s, const Ipp8u* d, Ipp8u* o, size_t n, unsigned a) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool Sse2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2");
+  }();
+  if (Sse2) return OverOpaqueRowSse2(s, d, o, n, a);
+#endif
+  for (size_t i = 0; i < n; ++i) o[i] = OverOpaque(s[i], d[i], a);
+}
+
 // Per channel: (A·FA + B·FB) / 255 for colours that carry their alpha, else
 // (A·αA·FA + B·αB·FB) / 255², with the rule's factors FA and FB.
 IppStatus AlphaCompConst(const Ipp8u* pSrc1, int src1Step, Ipp8u a, const Ipp8u* pSrc2, int src2Step, Ipp8u b,
@@ -214,15 +260,30 @@ IppStatus AlphaCompConst(const Ipp8u* pSrc1, int src1Step, Ipp8u a, const Ipp8u*
     case ippAlphaXor: fa = 255 - b, fb = 255 - a; break;
     default: fb = 255; break;  // plus
   }
-  if (!premul) fa *= a, fb *= b;
-  const int divisor = premul ? 255 : 255 * 255;
   const size_t n = size_t(roi.width) * C;
-  for (int y = 0; y < roi.height; ++y) {
-    const Ipp8u* s1 = Row(pSrc1, src1Step, y);
-    const Ipp8u* s2 = Row(pSrc2, src2Step, y);
-    Ipp8u* d = Row(pDst, dstStep, y);
-    for (size_t i = 0; i < n; ++i) d[i] = Ipp8u(std::min(255, (s1[i] * fa + s2[i] * fb + divisor / 2) / divisor));
+  if (type == ippAlphaOver && b == 255) {
+    // The common case, constant alpha over an opaque image, in 16-bit lanes.
+    for (int y = 0; y < roi.height; ++y)
+      OverOpaqueRow(Row(pSrc1, src1Step, y), Row(pSrc2, src2Step, y), Row(pDst, dstStep, y), n, a);
+    return ippStsNoErr;
   }
+  if (!premul) fa *= a, fb *= b;
+  // The divisor is a constant of each loop, so that the division becomes a
+  // multiplication (and the loop a vector one).
+  auto compose = [&]<int divisor>() {
+    for (int y = 0; y < roi.height; ++y) {
+      const Ipp8u* s1 = Row(pSrc1, src1Step, y);
+      const Ipp8u* s2 = Row(pSrc2, src2Step, y);
+      Ipp8u* d = Row(pDst, dstStep, y);
+      for (size_t i = 0; i < n; ++i)
+        d[i] = Ipp8u(std::min(255u, (unsigned(s1[i]) * unsigned(fa) + unsigned(s2[i]) * unsigned(fb) + divisor / 2) /
+                                        unsigned(divisor)));
+    }
+  };
+  if (premul)
+    compose.template operator()<255>();
+  else
+    compose.template operator()<255 * 255>();
   return ippStsNoErr;
 }
 

@@ -5,7 +5,9 @@
 void TriangleWave(const float* Source, float* Destination, int Count, float Frequency, float Amplitude) {
   for (int i = 0; i < Count; ++i) {
     float t = Source[i] * Frequency;
-    Destination[i] = std::fabs(2 * (t - std::trunc(t)) - 1) * Amplitude;
+    // The fraction below t, also for negative t: the wave keeps its period and its
+    // amplitude on both sides of 0.
+    Destination[i] = std::fabs(2 * (t - std::floor(t)) - 1) * Amplitude;
   }
 }
 

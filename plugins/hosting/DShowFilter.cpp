@@ -20,6 +20,11 @@ HRESULT TDShowTransformInput::Receive(IMediaSample* Sample) {
 
 HRESULT TDShowTransformInput::CompleteConnect(IPin*) { return FOwner->SetMediaType(PINDIR_INPUT, &GetType()); }
 
+HRESULT TDShowTransformInput::EndOfStream() {
+  IPin* Next = FOwner->GetOutput()->GetConnected();
+  return Next ? Next->EndOfStream() : S_OK;
+}
+
 TDShowTransformOutput::TDShowTransformOutput(TDShowTransformFilter* Filter, const wchar_t* Name)
     : TDShowOutputPin(Filter, Name), FOwner(Filter) {}
 

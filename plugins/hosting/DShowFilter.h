@@ -11,6 +11,8 @@ class TDShowTransformInput final : public TDShowInputPin {
 public:
   TDShowTransformInput(TDShowTransformFilter* Filter, const wchar_t* Name);
   HRESULT STDMETHODCALLTYPE Receive(IMediaSample* Sample) override;
+  // The end of the stream goes on downstream.
+  HRESULT STDMETHODCALLTYPE EndOfStream() override;
   HRESULT CheckMediaType(const AM_MEDIA_TYPE* Type) override;
 
 protected:

@@ -263,6 +263,7 @@ void TDShowPlugin::Fail(const wchar_t* What, const TGuardFault& Fault) {
   FFailed = true;
   FConnectMode = cmStopped;
   Log(Format(L"DirectX plugin crashed in %s (exception %.8x at %p); it is disabled", What, Fault.Code, Fault.Address), 2);
+  FHost->OnProcessingDisabled(0);
 }
 
 TDShowPlugin::TDShowPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AInfo,
@@ -285,7 +286,10 @@ TDShowPlugin::TDShowPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* A
 }
 
 TDShowPlugin::~TDShowPlugin() {
+  // The pages let go of the filter before it goes.
   CloseAllEditors();
+  for (TBaseAudioPluginEditor* E : FEditors) delete E;
+  FEditors.clear();
   if (FOpen) CloseFilter();
   {
     std::lock_guard<std::mutex> Guard(FMidiLock);
@@ -299,9 +303,6 @@ TDShowPlugin::~TDShowPlugin() {
   }
   FHostObject->ClearOwner();
   FHostObject->DoRelease();
-  // The editors go with the base, before COM does.
-  for (TBaseAudioPluginEditor* E : FEditors) delete E;
-  FEditors.clear();
   if (FComInitialized) CoUninitialize();
 }
 
@@ -342,7 +343,7 @@ void TDShowPlugin::OpenFilter(const GUID& ClassId) {
     Log(L"DirectX plugin: the filter cannot be created", 1);
     return;
   }
-  FOpen = true;
+  FOpen = FOpened = true;
 
   // The pins, as far as an enumerator that never ends is read.
   IEnumPins* Enum = nullptr;
@@ -492,7 +493,7 @@ void TDShowPlugin::CloseFilter() {
   ReleaseMediaSample();
   FFormatCaps = 0;
   FPages.clear();
-  FOpen = false;
+  FOpen = FOpened = false;
   FEditorsCreated = false;
 }
 
@@ -549,6 +550,8 @@ void TDShowPlugin::ProbeFormats() {
 }
 
 bool TDShowPlugin::ConnectGraph(bool StereoIn, bool StereoOut) {
+  // Our pins take the rate the plugin runs at now.
+  FSourceRenderer->SetRate(FSampleRate);
   BuildMediaType(FMediaType, FSampleRate, StereoIn ? 2 : 1);
   HRESULT Hr = E_FAIL;
   CallFilter(L"Connect", [&] { Hr = FSourcePin->Connect(FInputPin, &FMediaType.Type); });
@@ -615,7 +618,6 @@ void TDShowPlugin::RestartGraph() {
   const bool StereoIn = Mode == cmStereoMono || Mode == cmStereoStereo || Mode == cmInPlaceStereo;
   const bool StereoOut = Mode == cmMonoStereo || Mode == cmStereoStereo || Mode == cmInPlaceStereo;
   StopGraph();
-  FSourceRenderer->SetRate(FSampleRate);
   StartGraph(StereoIn, StereoOut);
   ConfigureSample();
 }
@@ -670,6 +672,7 @@ void TDShowPlugin::OnRendererSample(int PinIndex, IMediaSample* Sample) {
 int32_t TDShowPlugin::ProcessDirectX(float** Outputs, int32_t Bytes, int32_t Frames) {
   FLastBlock = Frames;
   if (FFailed) return -1;
+  if (!Outputs[0]) return 0;
   if (FConnectMode == cmInPlaceStereo || FConnectMode == cmInPlaceMono) {
     BOOL Ok = FALSE;
     CallFilter(L"IInPlaceFilter2 process", [&] { Ok = FInPlace->ProcessInPlace(FSongPosition, Outputs[0], Frames); });

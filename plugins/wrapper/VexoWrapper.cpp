@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "BaseUtils.h"
+#include "DShowPlug.h"
 #include "FpuControl.h"
 #include "PluginFacts.h"
 #include "SynthEditorForm.h"
@@ -64,21 +65,6 @@ private:
 }  // namespace
 
 const TFoundationStep WrapperStartSteps[1] = {{LoadAutoSaveOptions, SaveAutoSaveOptions}};
-
-int32_t GetPluginBitness(int32_t Kind, const String& FileName) {
-  switch (Kind) {
-    case pkVstEffect: case pkVstGenerator: case pkVst3Effect: case pkVst3Generator:
-      switch (GetExeKind(FileName)) {
-        case ekPE64Dll: case ekPE64Exe: return bc64;
-        case ekPE32Dll: case ekPE32Exe: return bc32;
-        default: return bcUnknown;
-      }
-    case pkDxEffect: case pkDxGenerator:
-      return bc32;
-    default:
-      return bcUnknown;
-  }
-}
 
 String PluginLibraryName(const String& PluginName, int32_t Kind) {
   String Name = PluginName.substr(0, PluginName.find(L' '));
@@ -157,7 +143,7 @@ void TWrapperProcessor::SetPlugin(TBaseAudioPlugin* APlugin) {
     return;
   }
   SetPins(WrapperPins(*APlugin, true), WrapperPins(*APlugin, false),
-          TPluginFacts::Capabilities(*APlugin) & (pcPerChannel | pcDouble));
+          (TPluginFacts::Capabilities(*APlugin) & (pcPerChannel | pcDouble)) && !IsDirectXKind(APlugin->GetInfo().Kind));
   SetProcessInactiveOutputs(FOwner->FOptions->Values().Bool[woProcessInactiveOutputs]);
 }
 
@@ -298,6 +284,11 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
         FPlaying = Value != 0;
         FTrackSongPosition = FPlaying;
         if (FPlugin) FPlugin->SetPlaying(FPlaying);
+        // The program's notes would ring on in their own process.
+        if (FPlugin && !FPlaying && dynamic_cast<TBridgedPlugin*>(FPlugin)) {
+          TProcessingHold Hold(*this);
+          QueueMidi(0xB0 | (123u << 8));
+        }
         return 0;
       case 13:
         UpdateSongPosition();
@@ -505,8 +496,18 @@ TWrapperTime TVexoWrapper::Time() const {
 }
 
 void TVexoWrapper::FinishLoad() {
+  // A finish that comes after its load was replaced, or before the bridge program
+  // has answered, has nothing to finish.
+  if (!FLoadingPlugin || FLoadingPlugin == FPlugin) return;
+  if (auto* Bridged = dynamic_cast<TBridgedPlugin*>(FLoadingPlugin)) {
+    if (Bridged->GetLoadPending()) return;
+    // A program that never started or never connected: the load failed for no
+    // reason the plugin gave.
+    if (!Bridged->GetStarted()) FreeAndNil(FLoadingPlugin);
+  }
   FLoadFlags |= lfRebuildForm;
   LoadPlugin_Finish();
+  FPendingState.reset();
 }
 
 void TVexoWrapper::PrepareBuffersIfNeeded() {
@@ -589,12 +590,11 @@ namespace {
 
 String TextOf(const char* Field, size_t Size) { return AnsiToString(AnsiString(Field, strnlen(Field, Size))); }
 
-bool CanBridge(int32_t Kind) { return IsVst2Kind(Kind) || IsVst3Kind(Kind); }
-
 // A library of several plugins that loaded none of them yet.
 bool IsShellLibrary(const TBaseAudioPlugin* P) {
   if (const auto* Vst = dynamic_cast<const TVSTPlugin*>(P)) return Vst->GetIsShell();
   if (const auto* Vst3 = dynamic_cast<const TVST3Plugin*>(P)) return Vst3->GetIsShell();
+  if (const auto* Bridged = dynamic_cast<const TBridgedPlugin*>(P)) return Bridged->GetIsShell();
   return false;
 }
 
@@ -677,10 +677,12 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
 
   const String Name = TextOf(Info.Name, sizeof Info.Name);
   const String FileName = TextOf(Info.FileName, sizeof Info.FileName);
-  const int32_t Bitness = GetPluginBitness(Info.Kind, FileName);
-  const bool Bridged = CanBridge(Info.Kind) && ((Flags & lfBridge) || (Bitness != bcUnknown && Bitness != FOptions->OwnBitness));
+  const int32_t Bitness = TBridgedPlugin::GetPluginBitness(Info.Kind, FileName);
+  const bool Bridged = TBridgedPlugin::CanBridge(Info.Kind) &&
+                       ((Flags & lfBridge) || (Bitness != bcUnknown && Bitness != FOptions->OwnBitness));
   FLoadFlags = Flags;
-  const bool Reuse = !(Flags & lfNoReuse) && FPlugin && FPlugin->MatchesPlugin(Info) && !Bridged;
+  const bool Reuse = !(Flags & lfNoReuse) && FPlugin && FPlugin->MatchesPlugin(Info) &&
+                     (dynamic_cast<TBridgedPlugin*>(FPlugin) != nullptr) == Bridged;
   if (Reuse) FLoadFlags |= lfKept;
   if (!Reuse) {
     std::vector<String> Lines;
@@ -714,16 +716,18 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
   if (Reuse) {
     FLoadingPlugin = FPlugin;
   } else if (Bridged) {
-    // The bridge program is not part of this build: a plugin of the other bitness
-    // cannot be opened, and the finish step says so.
     WrapperLog(Format(L"Bridged %s: %s", FIsEffect ? L"effect" : L"generator", Name));
-    FLoadingPlugin = nullptr;
-  } else if (IsVst2Kind(Info.Kind) || IsVst3Kind(Info.Kind)) {
+    // A load still pending from before never finishes now.
+    FreeAndNil(FLoadingPlugin);
+    FLoadingPlugin = new TBridgedPlugin(FPluginHost, &Info, Settings, [this](int32_t State) { BridgedLoadState(State); });
+  } else if (IsVst2Kind(Info.Kind) || IsVst3Kind(Info.Kind) || IsDirectXKind(Info.Kind)) {
     try {
       if (IsVst2Kind(Info.Kind))
         FLoadingPlugin = new TVSTPlugin(FPluginHost, &Info, Settings, Info.VstValue);
-      else
+      else if (IsVst3Kind(Info.Kind))
         FLoadingPlugin = new TVST3Plugin(FPluginHost, &Info, Settings);
+      else
+        FLoadingPlugin = new TDShowPlugin(FPluginHost, &Info, Settings);
     } catch (const Exception& E) {
       WrapperLog(L"LoadPlugin: " + E.Message());
       FLoadingPlugin = nullptr;
@@ -731,10 +735,17 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
   } else {
     FLoadingPlugin = nullptr;
   }
-  LoadPlugin_Finish();
+  const auto* Pending = dynamic_cast<const TBridgedPlugin*>(FLoadingPlugin);
+  const bool Finish = !Pending || !Pending->GetLoadPending();
+  if (Finish) LoadPlugin_Finish();
   Wait.reset();
-  WrapperLog(L"finished=1");
+  WrapperLog(Format(L"finished=%d", Finish ? 1 : 0));
   WrapperLog(L"Finished (LoadPlugin)");
+}
+
+void TVexoWrapper::BridgedLoadState(int32_t State) {
+  // The bridge start's thread: the form's thread finishes the load.
+  if ((State == bsLoaded || State == bsFailed) && FForm) FForm->Post(wmBridgedLoaded);
 }
 
 void TVexoWrapper::InstallPlugin() {
@@ -852,6 +863,7 @@ void TVexoWrapper::UnloadPlugin(bool UpdateForm, bool NotifyHost) {
   }
   if (TSynthResModule* M = TSynthResModule::Instance()) M->RemoveWithPlugin(this);
   FNoPlugin = true;
+  if (auto* Bridged = dynamic_cast<TBridgedPlugin*>(FPlugin)) Bridged->Stop();
   {
     TProcessingHold Hold(*this);
     FUnloadingPlugin = FPlugin;
@@ -945,6 +957,8 @@ void TVexoWrapper::ReleaseBuffers() {
   FFloatOut.Clear();
   FDoubleIn.Clear();
   FDoubleOut.Clear();
+  FPinIn.Clear();
+  FPinOut.Clear();
   FFixed.Release();
 }
 
@@ -962,7 +976,10 @@ void TVexoWrapper::PrepareBuffers(int32_t) {
     SizeChannels(FFloatIn, Ins);
     SizeChannels(FFloatOut, Outs);
   }
-  if (Caps & pcDouble) {
+  if (IsDirectXKind(FPlugin->GetInfo().Kind)) {
+    SizeChannels(FPinIn, int32_t(FProcessor->GetInputPins().size()));
+    SizeChannels(FPinOut, int32_t(FProcessor->GetOutputPins().size()));
+  } else if (Caps & pcDouble) {
     SizeChannels(FDoubleIn, Ins);
     SizeChannels(FDoubleOut, Outs);
   }
@@ -1011,11 +1028,26 @@ void TVexoWrapper::EnsureDoubleBuffers(int32_t Frames) {
   ZeroChannels(FDoubleOut, Frames);
 }
 
+void TVexoWrapper::ProcessPins(float* Source, float* Dest, int32_t Length) {
+  if (Length > FPinOut.Capacity) {
+    const int32_t Capacity = (Length + 128 + 7) / 8 * 8;
+    GrowChannels(FPinIn, 2 * Capacity);
+    GrowChannels(FPinOut, 2 * Capacity);
+    FPinIn.Capacity = FPinOut.Capacity = Capacity;
+  }
+  ZeroChannels(FPinOut, 2 * Length);
+  FProcessor->CopyInputs(Source, FPinIn.Channels.data(), Length);
+  FPlugin->Process(FPinIn.Channels.empty() ? nullptr : FPinIn.Channels.data(), FPinOut.Channels.data(), Length);
+  FProcessor->CopyOutputs(FPinOut.Channels.data(), Dest, Length);
+}
+
 void TVexoWrapper::DirectProcessing(float* Source, float* Dest, int32_t Length) {
   try {
     const int32_t Caps = TPluginFacts::Capabilities(*FPlugin);
     const int32_t Ins = int32_t(FFloatIn.Channels.size()), Outs = int32_t(FFloatOut.Channels.size());
-    if (Caps & pcDouble) {
+    if (!FPinOut.Channels.empty()) {
+      ProcessPins(Source, Dest, Length);
+    } else if (Caps & pcDouble) {
       // The double buffers are filled from the float ones, which the copy
       // operations split and join; every float output is written over, and a
       // generator's float inputs go nowhere, so they are not zeroed.

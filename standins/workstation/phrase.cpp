@@ -27,29 +27,6 @@ namespace {
 
 constexpr int Rate = 48000, Block = 256;
 
-bool WriteWav(const std::wstring& Path, const std::vector<float>& Samples) {
-  FILE* F = _wfopen(Path.c_str(), L"wb");
-  if (!F) return false;
-  auto U32 = [&](uint32_t V) { std::fwrite(&V, 4, 1, F); };
-  auto U16 = [&](uint16_t V) { std::fwrite(&V, 2, 1, F); };
-  const uint32_t Data = uint32_t(Samples.size() * 2);
-  std::fwrite("RIFF", 1, 4, F);
-  U32(36 + Data);
-  std::fwrite("WAVEfmt ", 1, 8, F);
-  U32(16);
-  U16(1);  // PCM
-  U16(2);
-  U32(Rate);
-  U32(Rate * 4);
-  U16(4);
-  U16(16);
-  std::fwrite("data", 1, 4, F);
-  U32(Data);
-  for (float S : Samples) U16(uint16_t(int16_t(std::lround(std::clamp(S, -1.0f, 1.0f) * 32767.0f))));
-  const bool Ok = std::ferror(F) == 0;
-  return std::fclose(F) == 0 && Ok;
-}
-
 // "host HostDispatcher tag=1 id=19 ..." -> "host HostDispatcher id=19"; "plug X ..." -> "plug X".
 std::string Kind(const std::string& Line) {
   const size_t A = Line.find(' ');
@@ -87,7 +64,15 @@ int wmain(int Argc, wchar_t** Argv) {
     Host.Dispatch(4, 0, Rate);
     Host.Dispatch(3, 0, Block);
     const std::string File = NarrowArg(Argv[2]);
-    if (Host.LoadHosted(Vst3 ? 8 : 4, Vst3 ? "Vxt3 Synth" : "Vxt Synth", File) != 1) {
+    const size_t Mark = Host.Mark();
+    bool Loaded = Host.LoadHosted(Vst3 ? 8 : 4, Vst3 ? "Vxt3 Synth" : "Vxt Synth", File) == 1;
+    // A bridged load answers 0 and ends later: the parameter count tells when.
+    for (int i = 0; !Loaded && i < 3000; ++i) {
+      for (const std::string& L : Host.TraceSince(Mark))
+        if (L.find("id=27 index=0 value=4225") != std::string::npos) Loaded = true;
+      if (!Loaded) Sleep(20);
+    }
+    if (!Loaded) {
       std::puts("phrase: the instrument did not load");
       Rc = 1;
     } else {
@@ -114,7 +99,7 @@ int wmain(int Argc, wchar_t** Argv) {
       return std::fabs(A) < std::fabs(B);
     }));
     if (!Song.empty()) {
-      if (!WriteWav(Argv[3], Song)) {
+      if (!WriteWav16(Argv[3], Song, Rate)) {
         std::puts("phrase: the WAV file could not be written");
         Rc = 1;
       } else {

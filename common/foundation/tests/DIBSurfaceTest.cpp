@@ -137,10 +137,11 @@ TEST(DIBSurface, RendererHooksAttachClipOriginAndRelease) {
   EXPECT_EQ(T.S.Renderer, nullptr);
   EXPECT_EQ(TRecordingRenderer::Log().back(), "Release");
   TRecordingRenderer::Uninstall();
-  // Without a factory there is no renderer.
+  // Without a factory the built-in renderer serves.
   auto Saved = VectorRendererFactory;
   VectorRendererFactory = nullptr;
-  EXPECT_EQ(GetSurfaceRenderer(T.S, &T), nullptr);
+  EXPECT_NE(GetSurfaceRenderer(T.S, &T), nullptr);
+  DropRenderer(T.S);
   VectorRendererFactory = Saved;
 }
 

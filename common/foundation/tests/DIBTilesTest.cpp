@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "DIBmp.h"
+#include "support/ArtifactPath.h"
 
 namespace {
 
@@ -21,14 +22,6 @@ void PaintSource(TDIB& S) {
       r = r * a / 255, g = g * a / 255, b = b * a / 255;
       S.SetPixel(x, y, (a << 24) | (r << 16) | (g << 8) | b);
     }
-}
-
-std::wstring ArtifactPath(const wchar_t* Name) {
-  const char* Dir = std::getenv("VX_ARTIFACTS");
-  if (!Dir) return std::wstring();
-  std::wstring P = L"Z:";
-  for (const char* c = Dir; *c; ++c) P += *c == '/' ? L'\\' : wchar_t(*c);
-  return P + L"\\" + Name;
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ TEST(SoundKernels, TriangleBellAndApproachInPlace) {
   TriangleWave(v, v, 6, 1.0f, 2.0f);
   const float tri[] = {2, 1, 0, 1, 2, 1};
   for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(v[i], tri[i]) << i;
+  // Below 0 the wave keeps its amplitude and period (no weights above it).
+  float n[] = {-0.25f, -0.5f, -0.75f, -1.0f};
+  TriangleWave(n, n, 4, 1.0f, 2.0f);
+  const float neg[] = {1, 0, 1, 2};
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(n[i], neg[i]) << i;
   float b[] = {0, 1, 2, 0.5f};
   BellCurveArray(b, b, 4);
   EXPECT_FLOAT_EQ(b[0], 0);

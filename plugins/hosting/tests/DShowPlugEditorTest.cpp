@@ -37,12 +37,11 @@ struct TRig {
   HWND Window;
 };
 
-void Pump() {
+// Paints the window and its children now, for the picture.
+void Paint(HWND Window) {
+  RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   MSG M;
-  for (int i = 0; i < 20; ++i) {
-    while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
-    Sleep(10);
-  }
+  while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
 }
 
 // The window as a PNG in the test run's artifacts.
@@ -101,7 +100,7 @@ TEST(DShowPluginEditor, ThePageShowsInAPanelOfItsSizeAndGoesWithClose) {
   wchar_t Text[64] = {};
   GetWindowTextW(Page, Text, 64);
   EXPECT_STREQ(L"Gain 0.50", Text);
-  Pump();
+  Paint(Rig.Window);
   SaveShot(Rig.Window, L"dx-property-page.png");
 
   E->Move(50, 10);

@@ -142,6 +142,16 @@ TEST(DShowPlugin, TheGainFilterHalvesTheBlockAndWritesNoFurther) {
   }
 }
 
+TEST(DShowPlugin, ARateChangeRestartsTheGraphAtTheNewRate) {
+  TRig Rig(CLSID_VxtGain);
+  Rig.Plugin->SetSampleRate(48000);  // while stopped
+  Rig.Plugin->SetActive(true);
+  ASSERT_EQ(cmStereoStereo, Rig.Plugin->GetConnectMode());
+  Rig.Plugin->SetSampleRate(96000);  // while running
+  ASSERT_EQ(cmStereoStereo, Rig.Plugin->GetConnectMode());
+  EXPECT_FLOAT_EQ(0.4f, Rig.Run(64, 0.8f)[127]);
+}
+
 TEST(DShowPlugin, TheInPlacePathIsSetUpOnceAndCalledPerBlock) {
   TRig Rig(CLSID_VxtInPlace);
   TVxtDShowRecord& R = *ServerRecord();
@@ -161,13 +171,14 @@ TEST(DShowPlugin, TheInPlacePathIsSetUpOnceAndCalledPerBlock) {
 
 TEST(DShowPlugin, HostileFiltersAreCaught) {
   {
-    // A sample that claims more than its buffer is not read.
+    // A sample that claims more than its buffer is not read; of one longer than
+    // the block, no more than the block is taken.
     TRig Rig(CLSID_VxtLongSample);
     Rig.Plugin->SetActive(true);
     ASSERT_EQ(cmStereoStereo, Rig.Plugin->GetConnectMode());
     const std::vector<float> Out = Rig.Run(64, 0.8f);
-    EXPECT_EQ(0.8f, Out[0]);  // the input copy, untouched
-    EXPECT_EQ(-7.0f, Out[128]);
+    for (int i = 0; i < 128; ++i) ASSERT_EQ(0.9f, Out[i]) << i;
+    for (size_t i = 128; i < Out.size(); ++i) ASSERT_EQ(-7.0f, Out[i]) << i;
     EXPECT_FALSE(Rig.Plugin->GetFailed());
   }
 }
@@ -266,6 +277,9 @@ TEST(DShowPlugin, TheSynthGetsEachBlocksMidiInOneQueueAndPlaysTones) {
   float Peak = 0;
   for (float V : Out) Peak = std::max(Peak, std::fabs(V));
   EXPECT_GT(Peak, 0.05f);
+  // Each note made the synth send the wheel's centre through its input port:
+  // out as 0xE0 0x00 0x40.
+  EXPECT_EQ(std::vector<uint32_t>({0x4000E0, 0x4000E0}), Rig.Host.Midi);
   Rig.Run(256, 0.0f);
   EXPECT_EQ(Inputs + 1, R.Inputs);  // no MIDI, no queue
 

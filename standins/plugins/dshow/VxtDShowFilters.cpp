@@ -4,6 +4,7 @@
 #include <dxi/Dxi.h>
 #include <ocidl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -399,11 +400,22 @@ public:
   TLongSample() : TDShowTransformFilter(CLSID_VxtLongSample) {}
   HRESULT CheckInputType(const AM_MEDIA_TYPE* T) override { return FloatAudioChannels(T, 0) ? S_OK : S_FALSE; }
   HRESULT Transform(IMediaSample*) override { return S_OK; }
-  HRESULT Receive(IMediaSample*) override {
+  // First a sample that lies about its length, then a true one of twice the
+  // block, all 0.9: the host takes no more than the block from it.
+  HRESULT Receive(IMediaSample* In) override {
     auto* S = new TLyingSample;
     S->AddRef();
-    const HRESULT Hr = FOutput->Deliver(S);
+    FOutput->Deliver(S);
     S->Release();
+    IMediaSample* Out = nullptr;
+    if (FAILED(FOutput->GetDeliveryBuffer(&Out))) return E_FAIL;
+    BYTE* Data = nullptr;
+    Out->GetPointer(&Data);
+    const LONG Floats = std::min<LONG>(2 * In->GetActualDataLength(), Out->GetSize()) / 4;
+    for (LONG i = 0; i < Floats; ++i) reinterpret_cast<float*>(Data)[i] = 0.9f;
+    Out->SetActualDataLength(Floats * 4);
+    const HRESULT Hr = FOutput->Deliver(Out);
+    Out->Release();
     return Hr;
   }
 };

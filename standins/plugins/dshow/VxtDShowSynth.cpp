@@ -106,8 +106,8 @@ public:
 
 protected:
   HRESULT QueryOwn(REFIID Iid, void** Obj) override {
-    if (Iid == dxi::IID_IMfxSoftSynth) {
-      *Obj = &FSynth;
+    if (Iid == dxi::IID_IMfxSoftSynth || Iid == dxi::IID_IMfxInputPort) {
+      *Obj = Iid == dxi::IID_IMfxSoftSynth ? &FSynth : &FPort;
       DoAddRef();
       return S_OK;
     }
@@ -163,7 +163,10 @@ private:
     }
     return S_OK;
   }
-  static HRESULT STDMETHODCALLTYPE Disconnect(void*) { return ++VxtRecord().Disconnects, S_OK; }
+  static HRESULT STDMETHODCALLTYPE Disconnect(void* This) {
+    SetCallback(&Of(This)->FPort, nullptr);
+    return ++VxtRecord().Disconnects, S_OK;
+  }
   static HRESULT STDMETHODCALLTYPE OnStart(void*, LONG Time) {
     ++VxtRecord().Starts;
     VxtRecord().StartTick = Time;
@@ -200,6 +203,14 @@ private:
       if (Status == 0x90 && D.m_byData2) {
         S->FOn[D.m_byData1 & 127] = true;
         ++R.NotesOn;
+        // Each note resets the wheel: centre, through the host's input callback.
+        if (S->FCallback) {
+          dxi::MfxEvent Wheel{};
+          Wheel.m_eType = dxi::MfxWheel;
+          Wheel.m_byChan = D.m_byStatus & 15;
+          Wheel.m_nWheel = 0;
+          CallSlot<HRESULT>(S->FCallback, 3, static_cast<void*>(&S->FPort), static_cast<const dxi::MfxEvent*>(&Wheel));
+        }
       } else if (Status == 0x80 || Status == 0x90) {
         S->FOn[D.m_byData1 & 127] = false;
       }
@@ -241,7 +252,27 @@ private:
       reinterpret_cast<const void*>(&GetNoteNames), reinterpret_cast<const void*>(&NoList),
       reinterpret_cast<const void*>(&NoList),      reinterpret_cast<const void*>(&NoList)};
 
+  // IMfxInputPort: 0-2 IUnknown, 3 SetInputCallback, 4 GetInputCallback.
+  static HRESULT STDMETHODCALLTYPE SetCallback(void* This, void* Callback) {
+    TVxtSynth* S = Of(This);
+    if (Callback) CallSlot<ULONG>(Callback, 1);
+    if (S->FCallback) CallSlot<ULONG>(S->FCallback, 2);
+    S->FCallback = Callback;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE GetCallback(void* This, void** Callback) {
+    if (!Callback) return E_POINTER;
+    *Callback = Of(This)->FCallback;
+    if (*Callback) CallSlot<ULONG>(*Callback, 1);
+    return S_OK;
+  }
+  static inline const void* const PortTable[5] = {
+      reinterpret_cast<const void*>(&Qi), reinterpret_cast<const void*>(&Ref), reinterpret_cast<const void*>(&Unref),
+      reinterpret_cast<const void*>(&SetCallback), reinterpret_cast<const void*>(&GetCallback)};
+
   TFacet FSynth{Table, this};
+  TFacet FPort{PortTable, this};
+  void* FCallback = nullptr;
   bool FOn[128] = {};
   double FPhase[128] = {};
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SlotOf.h>
+
 #include <cstring>
 
 using namespace dxi;
@@ -58,16 +60,6 @@ TEST(DxiIds, RecordsHaveTheirPublishedLayout) {
   EXPECT_EQ(sizeof(MfxNotifyMsg), 12u);
   EXPECT_EQ(offsetof(MfxNotifyMsg, m_maskSet), 8u);
 }
-
-template <class M>
-size_t SlotOf(M Member) {
-  static_assert(sizeof(M) == 2 * sizeof(void*));
-  uintptr_t Raw[2];
-  std::memcpy(Raw, &Member, sizeof Raw);
-  return (Raw[0] - 1) / sizeof(void*);
-}
-
-#define SLOT(C, M, N) EXPECT_EQ(SlotOf(&C::M), size_t(N)) << #C "::" #M
 
 TEST(DxiIds, MethodsSitInTheirPublishedSlots) {
   SLOT(IMfxSoftSynth, Connect, 3); SLOT(IMfxSoftSynth, Disconnect, 4); SLOT(IMfxSoftSynth, OnStart, 5);
