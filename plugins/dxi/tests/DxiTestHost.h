@@ -1,9 +1,9 @@
 // A small DXi host for the adapter, shared by its tests and the demonstration:
 // a host context of ours (a constant tempo map, the time converter, the notice
 // host and the host transport), an MFX event queue, and the adapter created by
-// class id in a small DirectShow host: the layer's source pin feeds "Input" with
-// stereo float blocks and their times, "Master Output" feeds a renderer pin
-// that captures what comes out.
+// class id in a small DirectShow host: the adapter in the system's filter
+// graph, the layer's source pin feeding "Input" with stereo float blocks and
+// their times, "Master Output" feeding a renderer pin that captures what comes out.
 #pragma once
 
 #include <windows.h>
@@ -139,6 +139,7 @@ inline T* New() {
 // The adapter in a small DirectShow host, its engine picked by the current folder.
 struct TAdapter {
   IBaseFilter* Filter = nullptr;
+  IGraphBuilder* Graph = nullptr;
   dxi::IMfxSoftSynth* Synth = nullptr;
   TFakeHost* Host = nullptr;
   TDShowSourceRenderer* Host2 = nullptr;
@@ -168,6 +169,10 @@ struct TAdapter {
         Peer->Disconnect();
         P->Disconnect();
       }
+    }
+    if (Graph) {
+      Graph->RemoveFilter(Filter);
+      Graph->Release();
     }
     if (Sample) Sample->Release();
     if (Synth) {
@@ -210,10 +215,18 @@ struct TAdapter {
     BuildMediaType(Type, kRate, 2);
     IPin* In = Pin(L"Input");
     IPin* Out = Pin(L"Master Output");
+    // The adapter joins the system's filter graph, as in a DXi host. Our source and
+    // renderer pins belong to one filter, which that graph would take for a cycle:
+    // it stays outside, and the pins connect directly.
     HRESULT HrIn = E_FAIL, HrOut = E_FAIL;
-    if (In && Out) HrIn = Source->Connect(In, &Type.Type);
-    if (SUCCEEDED(HrIn)) HrOut = Out->Connect(Renderer, &Type.Type);
+    if (SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                   reinterpret_cast<void**>(&Graph))) &&
+        SUCCEEDED(Graph->AddFilter(Filter, L"adapter")) && In && Out) {
+      HrIn = Source->Connect(In, &Type.Type);
+      if (SUCCEEDED(HrIn)) HrOut = Out->Connect(Renderer, &Type.Type);
+    }
     const bool Ok = HrIn == S_OK && HrOut == S_OK;
+    if (!Ok) std::fprintf(stderr, "dxi host: connections %08lx %08lx\n", HrIn, HrOut);
     if (In) In->Release();
     if (Out) Out->Release();
     if (!Ok) return false;
