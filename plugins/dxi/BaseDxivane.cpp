@@ -7,6 +7,7 @@
 
 #include "DxivaneNames.h"
 #include "IStreamAdapter.h"
+#include "QuickSharedTimer.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ TBaseDxivane::TBaseDxivane(const TDxivaneRecord& Record)
 }
 
 TBaseDxivane::~TBaseDxivane() {
+  TQuickSharedTimer::Remove(this);
   {
     std::lock_guard<std::mutex> G(InstancesLock);
     Instances.erase(std::remove(Instances.begin(), Instances.end(), this), Instances.end());

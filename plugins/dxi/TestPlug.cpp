@@ -5,6 +5,7 @@
 #include "CallGuard.h"
 #include "FpuControl.h"
 #include "QV_DLLOpen.h"
+#include "QuickSharedTimer.h"
 
 namespace {
 constexpr size_t kMaxMidiOut = 4096;
@@ -95,6 +96,7 @@ TTestPlug::TTestPlug() : TBaseDxivane(TestPlugRecord) {
 }
 
 TTestPlug::~TTestPlug() {
+  TQuickSharedTimer::Remove(this);  // before anything of the instance goes
   TDShowAutoLock L(FEngineLock);
   EngineCall([&] { FEngine->Destroy(); });
   FEngine = nullptr;
@@ -220,6 +222,13 @@ void TTestPlug::DoCommand(int32_t Index, int32_t Value) {
       ShowDxivaneError(LinkError);
   }
   SetDirty(true);
+}
+
+void TTestPlug::DoEditorTimer(bool On) {
+  if (On)
+    TQuickSharedTimer::Add(this);
+  else
+    TQuickSharedTimer::Remove(this);
 }
 
 void TTestPlug::RefreshTick() {

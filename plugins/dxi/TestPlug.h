@@ -51,6 +51,7 @@ public:
   void SetMaxBlockSize(int32_t Size) override;
   void DoSetEditor(IUnknown* Form) override;
   void DoCommand(int32_t Index, int32_t Value) override;
+  void DoEditorTimer(bool On) override;
   void RefreshTick() override;
 
   static constexpr const char* ProcessingError = "An error occured in the processing of Loomwave.";

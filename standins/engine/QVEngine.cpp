@@ -55,7 +55,10 @@ public:
     if (Id == edOutputs) return FRefuse ? 0 : 1;
     return 1;
   }
-  int32_t STDMETHODCALLTYPE Idle() override { return 0; }
+  int32_t STDMETHODCALLTYPE Idle() override {
+    if (FIdles++ == 0) Log("idle");  // once: the refresh runs every 50 ms
+    return 0;
+  }
   int32_t STDMETHODCALLTYPE Show(int32_t Value) override {
     Log("show %d", Value);
     return 0;
@@ -140,7 +143,7 @@ private:
   int FNote = -1;
   int32_t FProgram = 3;
   float** FBuffers = nullptr;
-  int32_t FFrames = 0, FCursor = 0, FBlocks = 0;
+  int32_t FFrames = 0, FCursor = 0, FBlocks = 0, FIdles = 0;
 };
 
 }  // namespace

@@ -358,6 +358,23 @@ TEST_F(Dxivane, LoaderOrder) {
   }
 }
 
+TEST_F(Dxivane, EditorTimerRefreshesTheEngine) {
+  TAdapter A(EngineDir("plain"));
+  auto* E = A.Query<IDxivanein>(IID_IDxivanein);
+  ASSERT_TRUE(E);
+  EXPECT_EQ(E->EditorTimer(TRUE), S_OK);
+  std::string Trace;
+  for (int I = 0; I < 200 && Trace.find("idle") == std::string::npos; ++I) {
+    MSG M;
+    while (PeekMessageA(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&M);
+    Sleep(25);
+    Trace += EngineTrace();
+  }
+  EXPECT_NE(Trace.find("idle"), std::string::npos);
+  EXPECT_EQ(E->EditorTimer(FALSE), S_OK);
+  E->Release();
+}
+
 TEST_F(Dxivane, CanUnloadOnlyWithoutInstances) {
   HMODULE Server = LoadLibraryA(WinPath(DXIVANE_PATH).c_str());
   ASSERT_TRUE(Server);
