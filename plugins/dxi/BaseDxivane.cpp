@@ -178,11 +178,6 @@ HRESULT TBaseDxivane::FindPin(LPCWSTR Id, IPin** Pin) {
   return Found->QueryInterface(IID_IPin, reinterpret_cast<void**>(Pin)) == S_OK ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT TBaseDxivane::Stop() {
-  const HRESULT Hr = TDShowTransformFilter::Stop();
-  return Hr;
-}
-
 HRESULT TBaseDxivane::CheckInputType(const AM_MEDIA_TYPE* Type) {
   if (!Type) return E_POINTER;
   if (Type->majortype != MEDIATYPE_Audio || Type->bTemporalCompression) return VFW_E_TYPE_NOT_ACCEPTED;

@@ -48,7 +48,6 @@ public:
   // Filter.
   HRESULT STDMETHODCALLTYPE GetClassID(CLSID* ClassId) override { return TDShowBaseFilter::GetClassID(ClassId); }
   HRESULT STDMETHODCALLTYPE FindPin(LPCWSTR Id, IPin** Pin) override;
-  HRESULT STDMETHODCALLTYPE Stop() override;
   HRESULT CheckInputType(const AM_MEDIA_TYPE* Type) override;
   HRESULT Receive(IMediaSample* Sample) override;
   HRESULT SetMediaType(PIN_DIRECTION Direction, const AM_MEDIA_TYPE* Type) override;
