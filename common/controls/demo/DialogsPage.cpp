@@ -52,6 +52,12 @@ int RunDialogsPage(const TDemoOptions& O) {
   Folder.OnShow = [&](TObject*) {
     DemoReport(O, L"folder-dialog shown");
     AfterDelay(800, [&] {
+      // Wine's browser now and then rebuilds its tree after the first selection
+      // and lands on its first item; the page shows the preselection again then.
+      if (!SameText(Folder.GetSelection(), Folders.Sub[0])) {
+        DemoReport(O, L"folder-dialog selection moved to " + Folder.GetSelection() + L", set again");
+        Folder.SetDirectory(Folders.Sub[0]);
+      }
       Picture(O, Pictures, Folder.GetHandle(), L"folder-dialog");
       PostMessageW(Folder.GetHandle(), WM_COMMAND, IDOK, 0);
     });

@@ -10,6 +10,9 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/controls-demo.XXXXXX")
 trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 winpath() { echo "Z:${1//\//\\}"; }
 report=$tmp/report
+# The pointer off the dialogs until the script uses it (where a click of an
+# earlier run left it, the folder tree could be under it).
+xdotool mousemove 0 0
 
 "$src/tools/wine-run" "$build" "$exe" --page dialogs \
   --out "$(winpath "$out/quick-folder-dialog.png")" --out "$(winpath "$out/quick-fav-dialog.png")" \
