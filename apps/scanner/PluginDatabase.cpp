@@ -462,7 +462,10 @@ void TPluginDatabase::LoadPreviouslyScanned(uint32_t Flags) {
   std::vector<fs::path> files;
   CollectFiles(FInstalled, {L".NFO"}, 20, false, files, L"NEW");
   if (Flags & sfRescanPrevious) return;
+  const String ids = UpperCase(PluginIds().wstring());
   for (const fs::path& f : files) {
+    // The id folder holds copies of the entries' files.
+    if (UpperCase(f.wstring()).rfind(ids, 0) == 0) continue;
     TPluginScanResult r;
     if (!ReadNfo(ReadAnsiFile(f), r)) continue;
     r.Flags |= rfPrevious;

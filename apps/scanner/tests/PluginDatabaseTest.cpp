@@ -236,7 +236,7 @@ TEST(PluginDatabase, PreviousScanIndexReusesStoredResultsOnce) {
   db.LoadPreviouslyScanned(0);
   const TPluginScanResultArray* p = db.TakePrevious(L"c:\\vst\\VXT_GAIN_X64.DLL");
   ASSERT_NE(p, nullptr);
-  ASSERT_EQ(p->size(), 1u);  // the New\ copy is not read again
+  ASSERT_EQ(p->size(), 1u) << (*p)[1].PresetFileName;  // the copies in New\ and Plugin IDs\ are not read again
   EXPECT_TRUE((*p)[0].Flags & rfPrevious);
   EXPECT_EQ((*p)[0].Magic, 0x56786761);
   EXPECT_EQ(db.TakePrevious(L"C:\\VST\\vxt_gain_x64.dll"), nullptr);

@@ -162,9 +162,9 @@ TEST(ScanProbe, KindAndBitnessOfCraftedFiles) {
     EXPECT_EQ(PEKindOf(MemoryExeReader(c.Bytes.data(), c.Bytes.size()), c.Bytes.size()), c.Kind) << c.What;
     EXPECT_EQ(FileBitnessOf(MemoryExeReader(c.Bytes.data(), c.Bytes.size()), c.Bytes.size()), c.Bitness) << c.What;
   }
-  TCraftedPE far;
-  far.ELfanew = 0xFFFFFFF0;
-  std::vector<uint8_t> b = far.Build();
+  TCraftedPE distant;
+  distant.ELfanew = 0xFFFFFFF0;
+  std::vector<uint8_t> b = distant.Build();
   EXPECT_EQ(FileBitnessOf(MemoryExeReader(b.data(), b.size()), b.size()), fbUnknown);
   // A reader that fails after the first bytes: a read error.
   std::vector<uint8_t> ok = TCraftedPE{}.Build();
