@@ -17,9 +17,14 @@
 //   (h) the same with 16 parameter changes queued before each block;
 //   (i) the wrapper's Eff_Render hosting the module;
 // with the goal (g) <= 1.5 x (b) from 256 frames up, both measured in this run.
-// Then the bridged rows: (j) the same gain plugin bridged (the wrapper, made in this
+// Then the DirectX rows, on the DirectX test filters (registered for the run):
+//   (j) the in-place filter's transform called directly, plus one copy of the block;
+//   (k) the DirectX host class (TDShowPlugin::Process) on the gain filter, through
+//       its graph;
+// with the goal (k) <= 2 x (j) from 256 frames up, both measured in this run.
+// Then the bridged rows: (l) the same gain plugin bridged (the wrapper, made in this
 // program, runs it in the bridge program of this bitness), each block timed alone:
-// median, p99, (j)/(c), and the blocks over their real-time budget (the block's
+// median, p99, (l)/(c), and the blocks over their real-time budget (the block's
 // length at 48 kHz); the goal is a p99 at 64 frames of at most 67 us (5 % of 1333 us).
 #include <windows.h>
 
@@ -30,9 +35,11 @@
 #include <string>
 #include <vector>
 
+#include "DShowPlug.h"
 #include "VST3Plug.h"
 #include "VSTPlug.h"
 #include "VexoWrapper.h"
+#include "VxtDShowIds.h"
 #include "WorkstationHost.h"
 
 namespace {
@@ -139,6 +146,67 @@ private:
   TWorkstationHost FHost;
   TEffectWrapper* FWrapper = nullptr;
 };
+// The DirectX rows; false when the filters did not load.
+template <class V>
+bool DirectXRows(V Verdict) {
+  HMODULE Server = LoadLibraryA(VXB_DSHOW);
+  using TRegister = HRESULT(STDAPICALLTYPE*)();
+  auto Register = Server ? reinterpret_cast<TRegister>(reinterpret_cast<void*>(GetProcAddress(Server, "DllRegisterServer"))) : nullptr;
+  auto Unregister =
+      Server ? reinterpret_cast<TRegister>(reinterpret_cast<void*>(GetProcAddress(Server, "DllUnregisterServer"))) : nullptr;
+  // Registered by the tests' fixture already: left as it is, and not unregistered.
+  HKEY Key;
+  const bool Registered = RegOpenKeyExW(HKEY_CLASSES_ROOT, L"CLSID\\{5E0A71C0-2B6D-4C8E-9F13-7A40D2C6E501}\\InprocServer32",
+                                        0, KEY_READ, &Key) == ERROR_SUCCESS;
+  if (Registered) RegCloseKey(Key);
+  if (!Register || !Unregister || (!Registered && FAILED(Register()))) {
+    std::fputs("bench: the DirectX test filters could not be registered\n", stderr);
+    return false;
+  }
+  bool Ok = false;
+  {
+    const TAudioPluginSettings Settings{Rate, 4096, 120.0, {16, 4, 96}};
+    TPluginInfoRecord Gain{}, InPlace{};
+    Gain.Kind = InPlace.Kind = pkDxEffect;
+    Gain.ClassId = CLSID_VxtGain;
+    InPlace.ClassId = CLSID_VxtInPlace;
+    TDShowPlugin Host(nullptr, &Gain, Settings);
+    TDShowPlugin Direct(nullptr, &InPlace, Settings);
+    dxi::IInPlaceFilter2* Filter = nullptr;
+    Host.SetActive(true);
+    Direct.SetActive(true);
+    if (Host.GetConnectMode() == cmStereoStereo && Direct.GetFilter() &&
+        SUCCEEDED(Direct.GetFilter()->QueryInterface(dxi::IID_IInPlaceFilter2, reinterpret_cast<void**>(&Filter)))) {
+      Ok = true;
+      std::printf("\nDirectX, microseconds per block (median / p99)\n");
+      std::printf("%6s %17s %17s %8s\n", "frames", "(j) transform+copy", "(k) DirectX host", "(k)/(j)");
+      std::vector<std::pair<int, double>> Goals;
+      for (int Frames = 32; Frames <= 4096; Frames *= 2) {
+        const int Samples = 400, Group = std::max(1, 1024 / Frames);
+        std::vector<float> In(2 * size_t(Frames), 0.25f), Out(2 * size_t(Frames));
+        float* Ins[1] = {In.data()};
+        float* Outs[1] = {Out.data()};
+        Host.SetBlockSize(Frames);
+        const TFigures J = Time(Samples, Group, [&] {
+          std::memcpy(Out.data(), In.data(), Out.size() * sizeof(float));
+          Filter->ProcessInPlace(0, Out.data(), Frames);
+        });
+        const TFigures K = Time(Samples, Group, [&] { Host.Process(Ins, Outs, Frames); });
+        std::printf("%6d %8.2f /%7.2f %8.2f /%7.2f %8.2f\n", Frames, J.Median, J.P99, K.Median, K.P99,
+                    K.Median / J.Median);
+        if (Frames >= 256) Goals.push_back({Frames, K.Median / J.Median});
+      }
+      std::printf("\ngoal from 256 frames up: (k) <= 2 x (j)\n");
+      for (const auto& [Frames, Ratio] : Goals)
+        std::printf("%6d  (k)/(j) %5.2f <= 2: %s\n", Frames, Ratio, Verdict(Ratio <= 2.0));
+      Filter->Release();
+    } else {
+      std::fputs("bench: the DirectX test filters did not run\n", stderr);
+    }
+  }
+  if (!Registered) Unregister();
+  return Ok;
+}
 
 }  // namespace
 
@@ -270,6 +338,7 @@ int wmain() {
   for (const auto& [Frames, Ratio] : Goals3)
     std::printf("%6d  (g)/(b) %5.2f <= 1.5: %s\n", Frames, Ratio, Verdict(Ratio <= 1.5));
   Processor->release();
+  if (!DirectXRows(Verdict)) return 1;
 
   // The bridged rows.
   TBridgedRun Bridged;
@@ -278,7 +347,7 @@ int wmain() {
     return 1;
   }
   std::printf("\nbridged, microseconds per block (median / p99), each block timed alone\n");
-  std::printf("%6s %17s %17s %8s %14s\n", "frames", "(c) wrapper", "(j) bridged", "(j)/(c)", "over budget");
+  std::printf("%6s %17s %17s %8s %14s\n", "frames", "(c) wrapper", "(l) bridged", "(l)/(c)", "over budget");
   double P99At64 = 0;
   for (int Frames = 32; Frames <= 4096; Frames *= 2) {
     const int Samples = 2000;
@@ -296,12 +365,12 @@ int wmain() {
     const double Budget = 1e6 * Frames / Rate;
     const size_t Over = size_t(std::count_if(T.begin(), T.end(), [&](double V) { return V > Budget; }));
     std::sort(T.begin(), T.end());
-    const TFigures J{T[T.size() / 2], T[T.size() * 99 / 100]};
-    if (Frames == 64) P99At64 = J.P99;
-    std::printf("%6d %8.2f /%7.2f %8.2f /%7.2f %8.1f %8zu/%zu\n", Frames, C.Median, C.P99, J.Median, J.P99,
-                J.Median / C.Median, Over, T.size());
+    const TFigures Br{T[T.size() / 2], T[T.size() * 99 / 100]};
+    if (Frames == 64) P99At64 = Br.P99;
+    std::printf("%6d %8.2f /%7.2f %8.2f /%7.2f %8.1f %8zu/%zu\n", Frames, C.Median, C.P99, Br.Median, Br.P99,
+                Br.Median / C.Median, Over, T.size());
   }
-  std::printf("\ngoal: (j) p99 at 64 frames %.2f <= 67 us (5 %% of the 1333 us block): %s\n", P99At64,
+  std::printf("\ngoal: (l) p99 at 64 frames %.2f <= 67 us (5 %% of the 1333 us block): %s\n", P99At64,
               Verdict(P99At64 <= 67.0));
 
   E->dispatcher(E, effMainsChanged, 0, 0, nullptr, 0);

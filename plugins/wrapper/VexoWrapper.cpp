@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "BaseUtils.h"
+#include "DShowPlug.h"
 #include "FpuControl.h"
 #include "PluginFacts.h"
 #include "SynthEditorForm.h"
@@ -142,7 +143,7 @@ void TWrapperProcessor::SetPlugin(TBaseAudioPlugin* APlugin) {
     return;
   }
   SetPins(WrapperPins(*APlugin, true), WrapperPins(*APlugin, false),
-          TPluginFacts::Capabilities(*APlugin) & (pcPerChannel | pcDouble));
+          (TPluginFacts::Capabilities(*APlugin) & (pcPerChannel | pcDouble)) && !IsDirectXKind(APlugin->GetInfo().Kind));
   SetProcessInactiveOutputs(FOwner->FOptions->Values().Bool[woProcessInactiveOutputs]);
 }
 
@@ -719,12 +720,14 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
     // A load still pending from before never finishes now.
     FreeAndNil(FLoadingPlugin);
     FLoadingPlugin = new TBridgedPlugin(FPluginHost, &Info, Settings, [this](int32_t State) { BridgedLoadState(State); });
-  } else if (IsVst2Kind(Info.Kind) || IsVst3Kind(Info.Kind)) {
+  } else if (IsVst2Kind(Info.Kind) || IsVst3Kind(Info.Kind) || IsDirectXKind(Info.Kind)) {
     try {
       if (IsVst2Kind(Info.Kind))
         FLoadingPlugin = new TVSTPlugin(FPluginHost, &Info, Settings, Info.VstValue);
-      else
+      else if (IsVst3Kind(Info.Kind))
         FLoadingPlugin = new TVST3Plugin(FPluginHost, &Info, Settings);
+      else
+        FLoadingPlugin = new TDShowPlugin(FPluginHost, &Info, Settings);
     } catch (const Exception& E) {
       WrapperLog(L"LoadPlugin: " + E.Message());
       FLoadingPlugin = nullptr;
@@ -954,6 +957,8 @@ void TVexoWrapper::ReleaseBuffers() {
   FFloatOut.Clear();
   FDoubleIn.Clear();
   FDoubleOut.Clear();
+  FPinIn.Clear();
+  FPinOut.Clear();
   FFixed.Release();
 }
 
@@ -971,7 +976,10 @@ void TVexoWrapper::PrepareBuffers(int32_t) {
     SizeChannels(FFloatIn, Ins);
     SizeChannels(FFloatOut, Outs);
   }
-  if (Caps & pcDouble) {
+  if (IsDirectXKind(FPlugin->GetInfo().Kind)) {
+    SizeChannels(FPinIn, int32_t(FProcessor->GetInputPins().size()));
+    SizeChannels(FPinOut, int32_t(FProcessor->GetOutputPins().size()));
+  } else if (Caps & pcDouble) {
     SizeChannels(FDoubleIn, Ins);
     SizeChannels(FDoubleOut, Outs);
   }
@@ -1020,11 +1028,26 @@ void TVexoWrapper::EnsureDoubleBuffers(int32_t Frames) {
   ZeroChannels(FDoubleOut, Frames);
 }
 
+void TVexoWrapper::ProcessPins(float* Source, float* Dest, int32_t Length) {
+  if (Length > FPinOut.Capacity) {
+    const int32_t Capacity = (Length + 128 + 7) / 8 * 8;
+    GrowChannels(FPinIn, 2 * Capacity);
+    GrowChannels(FPinOut, 2 * Capacity);
+    FPinIn.Capacity = FPinOut.Capacity = Capacity;
+  }
+  ZeroChannels(FPinOut, 2 * Length);
+  FProcessor->CopyInputs(Source, FPinIn.Channels.data(), Length);
+  FPlugin->Process(FPinIn.Channels.empty() ? nullptr : FPinIn.Channels.data(), FPinOut.Channels.data(), Length);
+  FProcessor->CopyOutputs(FPinOut.Channels.data(), Dest, Length);
+}
+
 void TVexoWrapper::DirectProcessing(float* Source, float* Dest, int32_t Length) {
   try {
     const int32_t Caps = TPluginFacts::Capabilities(*FPlugin);
     const int32_t Ins = int32_t(FFloatIn.Channels.size()), Outs = int32_t(FFloatOut.Channels.size());
-    if (Caps & pcDouble) {
+    if (!FPinOut.Channels.empty()) {
+      ProcessPins(Source, Dest, Length);
+    } else if (Caps & pcDouble) {
       // The double buffers are filled from the float ones, which the copy
       // operations split and join; every float output is written over, and a
       // generator's float inputs go nowhere, so they are not zeroed.

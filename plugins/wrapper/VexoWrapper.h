@@ -202,6 +202,8 @@ private:
   void DirectProcessing(float* Source, float* Dest, int32_t Length);
   void EnsureFloatBuffers(int32_t Frames, bool Zero);
   void EnsureDoubleBuffers(int32_t Frames);
+  // A DirectX plugin takes one interleaved buffer per pin.
+  void ProcessPins(float* Source, float* Dest, int32_t Length);
   void RecomputeSamplesPerTick();
   void UpdateSongPosition();
   void SetCaption(const String& Text);
@@ -274,6 +276,7 @@ private:
   String FCaption;
   TChannelBuffers<float> FFloatIn, FFloatOut;
   TChannelBuffers<double> FDoubleIn, FDoubleOut;
+  TChannelBuffers<float> FPinIn, FPinOut;  // one stereo buffer per pin (DirectX)
   TWrapperFixedBuffers FFixed;
   std::vector<std::atomic<float>> FPendingParams;
   // Latency: what the workstation was told last, and a change seen on the audio

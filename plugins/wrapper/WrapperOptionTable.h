@@ -102,6 +102,7 @@ String RegistrySafeKeyName(const String& Name);
 
 inline bool IsVst2Kind(int32_t Kind) { return Kind == pkVstEffect || Kind == pkVstGenerator; }
 inline bool IsVst3Kind(int32_t Kind) { return Kind == pkVst3Effect || Kind == pkVst3Generator; }
+inline bool IsDirectXKind(int32_t Kind) { return Kind == pkDxEffect || Kind == pkDxGenerator; }
 
 inline const wchar_t* const WrapperOptionsBaseKey = L"Software\\Brightmoor\\Shared\\Plugins\\Vexo wrapper\\Plugins\\";
 inline const wchar_t* const WrapperSettingsKey = L"Software\\Brightmoor\\Shared\\Plugins\\Vexo wrapper";

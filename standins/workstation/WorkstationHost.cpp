@@ -120,6 +120,29 @@ std::vector<std::string> TWorkstationHost::Trace() const {
   return FTrace;
 }
 
+bool WriteWav16(const std::wstring& Path, const std::vector<float>& Samples, int Rate) {
+  FILE* F = _wfopen(Path.c_str(), L"wb");
+  if (!F) return false;
+  auto U32 = [&](uint32_t V) { std::fwrite(&V, 4, 1, F); };
+  auto U16 = [&](uint16_t V) { std::fwrite(&V, 2, 1, F); };
+  const uint32_t Data = uint32_t(Samples.size() * 2);
+  std::fwrite("RIFF", 1, 4, F);
+  U32(36 + Data);
+  std::fwrite("WAVEfmt ", 1, 8, F);
+  U32(16);
+  U16(1);  // PCM
+  U16(2);
+  U32(uint32_t(Rate));
+  U32(uint32_t(Rate) * 4);
+  U16(4);
+  U16(16);
+  std::fwrite("data", 1, 4, F);
+  U32(Data);
+  for (float S : Samples) U16(uint16_t(int16_t(std::lround(std::clamp(S, -1.0f, 1.0f) * 32767.0f))));
+  const bool Ok = std::ferror(F) == 0;
+  return std::fclose(F) == 0 && Ok;
+}
+
 bool SetPluginOption(const std::wstring& Folder, const std::wstring& Plugin, const std::wstring& Option, DWORD Value) {
   const std::wstring Key = std::wstring(WrapperOptionsRoot) + L"\\Plugins\\" + Folder + L"\\" + Plugin;
   HKEY K;

@@ -40,6 +40,9 @@ inline bool SetVstPluginOption(const std::wstring& PluginName, const std::wstrin
   return SetPluginOption(L"VST", PluginName, Option, Value);
 }
 void DeleteWrapperOptions();
+// Interleaved stereo floats as a 16-bit stereo WAV file at Rate; false when it
+// could not be written.
+bool WriteWav16(const std::wstring& Path, const std::vector<float>& Samples, int Rate);
 
 class TWorkstationHost;
 // A program argument as 8-bit text in the system code page, as the plugin interface takes paths.

@@ -27,29 +27,6 @@ namespace {
 
 constexpr int Rate = 48000, Block = 256;
 
-bool WriteWav(const std::wstring& Path, const std::vector<float>& Samples) {
-  FILE* F = _wfopen(Path.c_str(), L"wb");
-  if (!F) return false;
-  auto U32 = [&](uint32_t V) { std::fwrite(&V, 4, 1, F); };
-  auto U16 = [&](uint16_t V) { std::fwrite(&V, 2, 1, F); };
-  const uint32_t Data = uint32_t(Samples.size() * 2);
-  std::fwrite("RIFF", 1, 4, F);
-  U32(36 + Data);
-  std::fwrite("WAVEfmt ", 1, 8, F);
-  U32(16);
-  U16(1);  // PCM
-  U16(2);
-  U32(Rate);
-  U32(Rate * 4);
-  U16(4);
-  U16(16);
-  std::fwrite("data", 1, 4, F);
-  U32(Data);
-  for (float S : Samples) U16(uint16_t(int16_t(std::lround(std::clamp(S, -1.0f, 1.0f) * 32767.0f))));
-  const bool Ok = std::ferror(F) == 0;
-  return std::fclose(F) == 0 && Ok;
-}
-
 // "host HostDispatcher tag=1 id=19 ..." -> "host HostDispatcher id=19"; "plug X ..." -> "plug X".
 std::string Kind(const std::string& Line) {
   const size_t A = Line.find(' ');
@@ -122,7 +99,7 @@ int wmain(int Argc, wchar_t** Argv) {
       return std::fabs(A) < std::fabs(B);
     }));
     if (!Song.empty()) {
-      if (!WriteWav(Argv[3], Song)) {
+      if (!WriteWav16(Argv[3], Song, Rate)) {
         std::puts("phrase: the WAV file could not be written");
         Rc = 1;
       } else {

@@ -316,6 +316,27 @@ TEST_F(BridgedOnPurpose, CrashesAndHangsDisableThePluginWithinTheirBounds) {
   }
 }
 
+// A program that stops answering a request: the request's time-out disables the plugin,
+// later calls fail at once, and the program, which cannot take the stop request, is
+// ended after the grace time.
+TEST_F(BridgedOnPurpose, AProgramThatHangsInARequestIsDisabledAndEnded) {
+  SetEnvironmentVariableW(L"VX_BRIDGE_MODE", L"hang=30");
+  ASSERT_NE(Load(OwnVst2("vxt_gain.dll"), 12 | lfBridge), nullptr);
+  const HANDLE Program = ProgramProcess();
+  ASSERT_NE(Program, nullptr);
+  const size_t M = Ws.Mark();
+  const ULONGLONG Start = GetTickCount64();
+  for (int i = 0; i < 40 && !Bridged()->GetDead(); ++i) W->ProcessParam(0, 0, 2);
+  EXPECT_TRUE(Bridged()->GetDead());
+  EXPECT_LT(GetTickCount64() - Start, 15000u);  // one request's time-out of 5 s
+  EXPECT_TRUE(PumpUntil([&] { return Contains(Ws.TraceSince(M), "crashed while processing. Disabled."); }, 10000));
+  const ULONGLONG Later = GetTickCount64();
+  W->ProcessParam(0, 0, 2);
+  EXPECT_LT(GetTickCount64() - Later, 1000u);
+  EXPECT_EQ(WaitForSingleObject(Program, 10000), WAIT_OBJECT_0);
+  CloseHandle(Program);
+}
+
 // A program that starts but never joins: the load ends as failed, not pending for ever.
 TEST_F(BridgedOnPurpose, AProgramThatNeverConnectsFailsTheLoad) {
   SetEnvironmentVariableW(L"VX_BRIDGE_MODE", L"never-connect");

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "VxtDShowIds.h"
 #include "WorkstationHost.h"
 #include "WrapperLogFile.h"
 #include "WrapperTestSupport.h"
@@ -453,6 +454,67 @@ TEST_F(WrapperTest, AVst3PluginThatCrashesIsDisabledAndAudioPassesThrough) {
   EXPECT_EQ(Host->RenderSignal(In, 100), In);
   Host->DestroyPlugin();
   EXPECT_FALSE(Host->Faulted());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WrapperTest, HostsTheDirectXGainFilter) {
+  Create();
+  ASSERT_EQ(Host->LoadHosted(1, "Vxt DirectX Gain", "", &CLSID_VxtGain), 1);
+  EXPECT_TRUE(Contains(Log(), "Finished (LoadPlugin)"));
+  EXPECT_EQ(Host->GetName(0, 0), "Gain");
+  Host->Dispatch(11, 0, 1);
+  const std::vector<float> In = Ramp(1000);
+  std::vector<float> Out = Host->RenderSignal(In, 256);
+  for (size_t i = 0; i < In.size(); ++i) ASSERT_FLOAT_EQ(Out[i], In[i] * 0.5f) << i;
+  // The gain set by the workstation: 0x8000 of 0..0x10000 is half its range (0..2).
+  Host->ProcessParam(0, 0x8000, 1);
+  Out = Host->RenderSignal(In, 100);
+  for (size_t i = 0; i < In.size(); ++i) ASSERT_FLOAT_EQ(Out[i], In[i]) << i;
+  EXPECT_FALSE(Contains(Host->Trace(), "id=19"));  // no error box
+  Host->DestroyPlugin();
+  EXPECT_FALSE(Host->Faulted());
+}
+
+TEST_F(WrapperTest, TheGeneratorCopyPlaysTheDxiSynth) {
+  ASSERT_TRUE(SetPluginOption(L"DirectX", L"{5E0A71C0-2B6D-4C8E-9F13-7A40D2C6E506}", L"MIDIInPort", 0));
+  Create(VXT_WRAPPER_GENERATOR);
+  ASSERT_EQ(Host->LoadHosted(5, "Vxt DXi Synth", "", &CLSID_VxtSynth), 1);
+  Host->Dispatch(11, 0, 1);
+  std::vector<float> Out = Host->RenderSignal(std::vector<float>(2 * 256, 0.0f), 256);
+  EXPECT_EQ(*std::max_element(Out.begin(), Out.end()), 0.0f);  // silent before a note
+  Host->MidiIn(0x00643C90);  // note on, port 0
+  Out = Host->RenderSignal(std::vector<float>(2 * 512, 0.0f), 256);
+  float Peak = 0;
+  for (float V : Out) Peak = std::max(Peak, std::fabs(V));
+  EXPECT_GT(Peak, 0.05f);
+  Host->DestroyPlugin();
+  EXPECT_FALSE(Host->Faulted());
+}
+
+TEST_F(WrapperTest, ADirectXFilterThatCrashesIsDisabledAndAudioPassesThrough) {
+  Create();
+  ASSERT_EQ(Host->LoadHosted(1, "Vxt DirectX Crash", "", &CLSID_VxtCrashReceive), 1);
+  Host->Dispatch(11, 0, 1);
+  const std::vector<float> In = Ramp(1024);
+  const std::vector<float> First = Host->RenderSignal(In, 256);
+  EXPECT_FALSE(Host->Faulted());
+  EXPECT_TRUE(Contains(Log(), "crashed while processing. Disabled."));
+  for (size_t i = 2 * 256; i < In.size(); ++i) ASSERT_EQ(First[i], In[i]) << i;
+  EXPECT_EQ(Host->RenderSignal(In, 100), In);
+  Host->DestroyPlugin();
+  EXPECT_FALSE(Host->Faulted());
+}
+
+TEST_F(WrapperTest, ADirectXFilterThatCannotBeCreatedLeavesNoPlugin) {
+  Create();
+  const size_t M = Host->Mark();
+  EXPECT_EQ(Host->LoadHosted(1, "Vxt Missing", "", &CLSID_VxtMissingPage), 0);
+  EXPECT_TRUE(Contains(Host->TraceSince(M), "Error|There was a problem opening |Vxt Missing|"));
+  const std::vector<float> In = Ramp(300);
+  EXPECT_EQ(Host->RenderSignal(In, 128), In);  // passed through
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SlotOf.h>
+
 #include <cstring>
 
 using namespace vst3;
@@ -73,16 +75,6 @@ TEST(Vst3Ids, ResultCodesHaveTheirComValues) {
   EXPECT_EQ(uint32_t(kInvalidArgument), 0x80070057u);
   EXPECT_EQ(uint32_t(kOutOfMemory), 0x8007000Eu);
 }
-
-template <class M>
-size_t SlotOf(M Member) {
-  static_assert(sizeof(M) == 2 * sizeof(void*));
-  uintptr_t Raw[2];
-  std::memcpy(Raw, &Member, sizeof Raw);
-  return (Raw[0] - 1) / sizeof(void*);
-}
-
-#define SLOT(C, M, N) EXPECT_EQ(SlotOf(&C::M), size_t(N)) << #C "::" #M
 
 TEST(Vst3Ids, MethodsSitInTheirPublishedSlots) {
   SLOT(FUnknown, queryInterface, 0); SLOT(FUnknown, addRef, 1); SLOT(FUnknown, release, 2);

@@ -1,0 +1,84 @@
+// One property page of a DirectX plugin as an editor: the page's COM object, a page
+// site of ours, and a panel the page shows itself in.
+#pragma once
+
+#include <windows.h>
+#include <ocidl.h>
+
+#include "AudioPlug.h"
+
+class TDShowPlugin;
+class TDShowPluginEditor;
+
+// The page site: nothing of it is offered to the page.
+class TDShowPropertyPageSite final : public IPropertyPageSite {
+public:
+  explicit TDShowPropertyPageSite(TDShowPluginEditor* Owner) : FOwner(Owner) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Obj) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE OnStatusChange(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetLocaleID(LCID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetPageContainer(IUnknown** Container) override;
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG*) override { return E_NOTIMPL; }
+  void ClearOwner() { FOwner = nullptr; }
+
+private:
+  ~TDShowPropertyPageSite() = default;
+  TDShowPluginEditor* FOwner;
+  LONG FRefs = 1;
+};
+
+// The window a page is shown in: a plain child window.
+class TDXPanel {
+public:
+  explicit TDXPanel(HWND Parent);
+  ~TDXPanel();
+  TDXPanel(const TDXPanel&) = delete;
+  TDXPanel& operator=(const TDXPanel&) = delete;
+  HWND Handle() const { return FWindow; }
+  void SetBounds(int X, int Y, int Width, int Height);
+  void Show(bool Visible);
+  void BringToFront();
+
+private:
+  HWND FWindow = nullptr;
+};
+
+class TDShowPluginEditor final : public TBaseAudioPluginEditor {
+public:
+  TDShowPluginEditor(TDShowPlugin* Plugin, const GUID& PageId);
+  ~TDShowPluginEditor() override;
+
+  // Shows the page in a new panel at (X, Y) of Parent, at the page's size.
+  bool Open(HWND Parent, int X, int Y);
+  void Close();
+  void Move(int X, int Y);
+  // Gives the page the filter again.
+  void Rebind();
+  HWND WindowHandle() const { return FPanel ? FPanel->Handle() : nullptr; }
+
+  void CloseEditor() override { Close(); }
+  void RefreshEditor() override {}
+
+  bool GetCreated() const { return FCreated; }
+  bool GetOpen() const { return FOpen; }
+  const String& GetTitle() const { return FTitle; }
+  int32_t GetWidth() const { return FWidth; }
+  int32_t GetHeight() const { return FHeight; }
+
+private:
+  void ReadPageInfo();
+  template <class F>
+  bool CallPage(const wchar_t* What, F&& Call);
+
+  TDShowPlugin* FPlugin;
+  GUID FPageId;
+  IPropertyPage* FPage = nullptr;
+  TDShowPropertyPageSite* FSite;
+  TDXPanel* FPanel = nullptr;
+  String FTitle = L"Default";
+  String FHelp;
+  int32_t FWidth = 0, FHeight = 0;
+  bool FCreated = false, FOpen = false;
+};
