@@ -27,6 +27,18 @@ for p in $hostile $named; do
   cp "$vst2/$p.vxt" "$ws/Plugins/VST/hostile/"
 done
 cp "$vst3/vxt3_gain.vst3" "$ws/Plugins/VST3/"
+# The other bitness's gain plugin as its "_x64" (or 32-bit "_x86") twin, with its
+# bridge, when the other preset's tree has them.
+if [ "$bits" = 32 ]; then other=64; twin=vxt_gain_x64; else other=32; twin=""; fi
+otree="$build/../win$other"
+if [ -n "$twin" ] && [ -f "$otree/standins/plugins/vst2/vxt_gain.dll" ] && [ -f "$otree/standins/bridge/${other}bit/kxbridge.exe" ]; then
+  mkdir -p "$ws/System/Tools/Bridge/${other}bit"
+  cp "$otree/standins/bridge/${other}bit/kxbridge.exe" "$ws/System/Tools/Bridge/${other}bit/"
+  cp "$otree/standins/plugins/vst2/vxt_gain.dll" "$ws/Plugins/VST/$twin.dll"
+else
+  twin=""
+  echo "note: no other-bitness tree at $otree; the twin check is left out"
+fi
 # Files that are no modules.
 python3 "$src/apps/scanner/tests/crafted-files.py" "$ws/Plugins/VST/hostile"
 
@@ -54,6 +66,13 @@ for p in $good $named; do
   if [ "$bits" = 64 ]; then [ $((f & 8)) -eq 8 ] || fail "$p lacks the 64-bit bit"; fi
   [ -f "${n%.nfo}.fst" ] || fail "$p has no .fst beside $n"
 done
+if [ -n "$twin" ]; then
+  n=$(nfo_of vxt_gain)
+  f=$(flags "$n")
+  [ $((f & 4)) -eq 4 ] || fail "vxt_gain and its twin are not merged (scanflags $f)"
+  [ $((f & 8)) -eq 8 ] || fail "the merged entry lacks the 64-bit bit"
+  grep -q "^ps_pluginfilename_vst_64=.*$twin.dll" "$n" || fail "the merged entry lacks the twin's file"
+fi
 for p in $hostile; do
   n=$(nfo_of "$p")
   [ -n "$n" ] || { fail "$p is not recorded"; continue; }
