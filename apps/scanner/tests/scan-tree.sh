@@ -86,8 +86,10 @@ done
 n=$(nfo_of vxt_long_vendor)
 [ -n "$n" ] && { v=$(sed -n 's/^ps_vendorname=//p' "$n" | tr -d '\r'); [ ${#v} -le 64 ] || fail "the vendor is ${#v} long"; }
 [ -f "$db/Effects/Vexo/Gainer.fst" ] || fail "the native plugin has no preset"
-for f in "Ratio-2-3-" "_CON" "Dots"; do [ -f "$db/Effects/VST/$f.fst" ] || fail "no preset named $f"; done
-[ -f "$db/Effects/VST3/Vxt3 Gain.fst" ] || fail "the VST 3 plugin has no preset"
+# 64-bit plugins that were not merged carry the suffix.
+sfx=""; [ "$bits" = 64 ] && sfx=" [64bit]"
+for f in "Ratio-2-3-" "_CON" "Dots"; do [ -f "$db/Effects/VST/$f$sfx.fst" ] || fail "no preset named $f$sfx"; done
+[ -f "$db/Effects/VST3/Vxt3 Gain$sfx.fst" ] || fail "the VST 3 plugin has no preset"
 [ -e "$ws/Data/Patches/Plugin database/Installed.new" ] && fail "a new tree is left behind"
 [ $status -eq 0 ] && echo "scan tree: all checks passed"
 exit $status
