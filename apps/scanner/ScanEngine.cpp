@@ -312,7 +312,14 @@ void TSweepling::WaitForScan() {
 void TSweepling::Abort(bool SkipOnly) {
   std::lock_guard<std::mutex> g(FBridgedLock);
   if (!SkipOnly) FRunning = false;
-  for (TBridgedPlugin* p : FBridged) p->Skip();
+  // Each probe's watch skips its plugin, off the caller's thread.
+  for (TProbeWatch* w : FBridged) {
+    {
+      std::lock_guard<std::mutex> l(w->Lock);
+      w->SkipRequested = true;
+    }
+    w->Changed.notify_all();
+  }
 }
 
 void TSweepling::Scan(uint32_t Flags) {
@@ -403,34 +410,26 @@ void TSweepling::FilePass(const wchar_t* Word, int32_t Class, const wchar_t* Ext
 }
 
 bool TSweepling::ProbeVST2(const String& File, TPluginScanResultArray& Out, uint32_t Flags) {
-  const bool is64 = Is64(FileBitness(File));
-  if (!(Flags & sfVerify)) {
-    TPluginScanResult r;
-    InitPluginScanResult(r, File, is64, pkVstEffect);
-    Out.push_back(r);
-    return true;
-  }
-  if (!HasVstEntry(File)) return false;
-  try {
-    if ((is64 && Is64BitBuild()) || (Flags & sfBridge)) return ProbeBridged(File, pkVstEffect, Out, Flags);
-    return ProbeVST2Here(File, Out);
-  } catch (const std::exception& e) {
-    Log(L"EXCEPTION (ScanPlugin_VST): " + AnsiToString(e.what()));
-    return false;
-  }
+  return Probe(File, pkVstEffect, Out, Flags);
 }
 
 bool TSweepling::ProbeVST3(const String& File, TPluginScanResultArray& Out, uint32_t Flags) {
+  return Probe(File, pkVst3Effect, Out, Flags);
+}
+
+bool TSweepling::Probe(const String& File, int32_t Kind, TPluginScanResultArray& Out, uint32_t Flags) {
   const bool is64 = Is64(FileBitness(File));
   if (!(Flags & sfVerify)) {
     TPluginScanResult r;
-    InitPluginScanResult(r, File, is64, pkVst3Effect);
+    InitPluginScanResult(r, File, is64, Kind);
     Out.push_back(r);
     return true;
   }
+  // A VST 2 file without its entry point is no plugin (and is never loaded).
+  if (Kind == pkVstEffect && !HasVstEntry(File)) return false;
   try {
-    if ((is64 && Is64BitBuild()) || (Flags & sfBridge)) return ProbeBridged(File, pkVst3Effect, Out, Flags);
-    return ProbeVST3Here(File, Out);
+    if ((is64 && Is64BitBuild()) || (Flags & sfBridge)) return ProbeBridged(File, Kind, Out, Flags);
+    return Kind == pkVstEffect ? ProbeVST2Here(File, Out) : ProbeVST3Here(File, Out);
   } catch (const std::exception& e) {
     Log(L"EXCEPTION (ScanPlugin_VST): " + AnsiToString(e.what()));
     return false;
@@ -447,33 +446,37 @@ bool TSweepling::ProbeBridged(const String& File, int32_t Kind, TPluginScanResul
   if (Flags & sfNoPopups) info.Flags |= pifApiHooks;
   auto plugin = std::make_unique<TBridgedPlugin>(nullptr, &info, TAudioPluginSettings{44100, 1024, 120.0, {16, 4, 96}},
                                                  nullptr);
+  // The load is skipped when the engine stopped meanwhile (below, under the lock).
+  // The probe's watch: at the time-out or at a skip it tells the plugin to stop,
+  // and ends its program when that has not ended the load two seconds later (a
+  // plugin that hangs in the program's only thread never reads the request).
+  TProbeWatch watch;
   {
     std::lock_guard<std::mutex> g(FBridgedLock);
-    FBridged.push_back(plugin.get());
-    if (!FRunning) plugin->Skip();
+    FBridged.push_back(&watch);
+    if (!FRunning) watch.SkipRequested = true;
   }
-  // A probe that takes too long is skipped like one the user skips.
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
   std::thread watchdog([&] {
-    std::unique_lock<std::mutex> l(m);
-    if (!cv.wait_for(l, std::chrono::milliseconds(ProbeTimeout), [&] { return done; })) plugin->Skip();
+    std::unique_lock<std::mutex> l(watch.Lock);
+    watch.Changed.wait_for(l, std::chrono::milliseconds(ProbeTimeout), [&] { return watch.Done || watch.SkipRequested; });
+    if (watch.Done) return;
+    l.unlock();
+    plugin->Skip();
+    l.lock();
+    while (!watch.Changed.wait_for(l, std::chrono::seconds(2), [&] { return watch.Done; }))
+      if (HANDLE p = plugin->GetProcess()) TerminateProcess(p, 1);
   });
   const bool loaded = plugin->Load();
   {
-    std::lock_guard<std::mutex> l(m);
-    done = true;
-  }
-  cv.notify_all();
-  watchdog.join();
-  {
     std::lock_guard<std::mutex> g(FBridgedLock);
-    std::erase(FBridged, plugin.get());
+    std::erase(FBridged, &watch);
   }
-  // A program told to stop gets two seconds to end before it is ended.
-  if (plugin->GetSkipped() && plugin->GetProcess() && WaitForSingleObject(plugin->GetProcess(), 2000) == WAIT_TIMEOUT)
-    TerminateProcess(plugin->GetProcess(), 1);
+  {
+    std::lock_guard<std::mutex> l(watch.Lock);
+    watch.Done = true;
+  }
+  watch.Changed.notify_all();
+  watchdog.join();
   const int32_t ins = TotalChannels(plugin->GetInputPins()), outs = TotalChannels(plugin->GetOutputPins());
   const bool synth = TPluginFacts::IsSynth(*plugin);
   auto fill = [&](TPluginScanResult& r) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,13 @@
 #include "ScanCore.h"
 
 class TBridgedPlugin;
+
+// One bridged probe under way, as Abort reaches it.
+struct TProbeWatch {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  bool Done = false, SkipRequested = false;
+};
 
 // A search folder's word: its class in bits 0-3, and these.
 enum : uint32_t { spClassMask = 0xF, spSelected = 0x100, spCustom = 0x200 };
@@ -88,6 +96,7 @@ private:
   void Scan(uint32_t Flags);
   void NativePass(uint32_t Flags);
   void FilePass(const wchar_t* Word, int32_t Class, const wchar_t* Extension, uint32_t Flags);
+  bool Probe(const String& File, int32_t Kind, TPluginScanResultArray& Out, uint32_t Flags);
   bool ProbeBridged(const String& File, int32_t Kind, TPluginScanResultArray& Out, uint32_t Flags);
   bool ProbeVST2Here(const String& File, TPluginScanResultArray& Out);
   bool ProbeVST3Here(const String& File, TPluginScanResultArray& Out);
@@ -99,7 +108,7 @@ private:
   std::vector<String> FExistingPresets;
   TPluginScanResultArray FResults;
   std::mutex FBridgedLock;
-  std::vector<TBridgedPlugin*> FBridged;
+  std::vector<TProbeWatch*> FBridged;
   std::atomic<bool> FRunning{false}, FDestroying{false};
   std::thread FThread;
   uint64_t FLastRefresh = 0;
