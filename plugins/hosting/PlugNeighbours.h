@@ -11,17 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "AnimCallback.h"
 #include "SysUtils.h"
 
 class TComponent;
-
-// A callback method: the object and the procedure that is called with it. Two are
-// the same callback when both parts are.
-struct TAnimCallback {
-  void* Object;
-  void (*Proc)(void* Object);
-  bool operator==(const TAnimCallback&) const = default;
-};
 
 // The process-wide animation-timer list. Callbacks run once per frame on the thread
 // that registered the first of them, from a timer of that thread's message loop.
