@@ -282,6 +282,7 @@ void TSweepling::StartScan(uint32_t Flags) {
     FThread.join();
   }
   FRunning = true;
+  FStopRequested = false;
   FResults.clear();
   if (Flags & sfThreaded) {
     FThread = std::thread([this, Flags] {
@@ -311,7 +312,10 @@ void TSweepling::WaitForScan() {
 
 void TSweepling::Abort(bool SkipOnly) {
   std::lock_guard<std::mutex> g(FBridgedLock);
-  if (!SkipOnly) FRunning = false;
+  if (!SkipOnly) {
+    FRunning = false;
+    FStopRequested = true;
+  }
   // Each probe's watch skips its plugin, off the caller's thread.
   for (TProbeWatch* w : FBridged) {
     {
@@ -454,7 +458,8 @@ bool TSweepling::ProbeBridged(const String& File, int32_t Kind, TPluginScanResul
   {
     std::lock_guard<std::mutex> g(FBridgedLock);
     FBridged.push_back(&watch);
-    if (!FRunning) watch.SkipRequested = true;
+    // A probe that starts after a cancel is skipped at once.
+    if (FStopRequested) watch.SkipRequested = true;
   }
   std::thread watchdog([&] {
     std::unique_lock<std::mutex> l(watch.Lock);

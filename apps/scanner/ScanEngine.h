@@ -109,7 +109,7 @@ private:
   TPluginScanResultArray FResults;
   std::mutex FBridgedLock;
   std::vector<TProbeWatch*> FBridged;
-  std::atomic<bool> FRunning{false}, FDestroying{false};
+  std::atomic<bool> FRunning{false}, FDestroying{false}, FStopRequested{false};
   std::thread FThread;
   uint64_t FLastRefresh = 0;
 };

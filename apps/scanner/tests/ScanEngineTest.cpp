@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -26,7 +27,9 @@ struct TWorkstation {
         const fs::path from = fs::path(VXT_VST2_DIR) / (String(p) + ext);
         if (fs::exists(from)) fs::copy_file(from, Root / L"Plugins" / L"VST" / (String(p) + ext));
       }
-    SetBridgeFolder(VXT_BRIDGE_FOLDER);
+    String bridge = VXT_BRIDGE_FOLDER;
+    std::replace(bridge.begin(), bridge.end(), L'/', L'\\');
+    SetBridgeFolder(bridge);
   }
   ~TWorkstation() {
     std::error_code ec;
@@ -90,6 +93,49 @@ TEST(ScanEngine, ProbeTimeOutAndDestroyDuringAScan) {
   Sleep(300);
   engine.reset();  // aborts, waits for the thread
   SUCCEED();
+}
+
+// The command line's probe without the bridge: in this process (for a 32-bit
+// plugin), under the call guard. A plugin that crashes in its open costs its result, not the scanner; a
+// shell lists its sub-plugins.
+TEST(ScanEngine, ProbeInTheScanner) {
+  TWorkstation ws({L"vxt_gain", L"vxt_crash_open", L"vxt_synth", L"vxt_shell"});
+  TSweepling engine(ws.Root.wstring());
+  const fs::path vst = ws.Root / L"Plugins" / L"VST";
+  const bool is64 = sizeof(void*) == 8;
+  TPluginScanResultArray r;
+  ASSERT_TRUE(engine.ProbeVST2((vst / L"vxt_gain.dll").wstring(), r, sfVerify));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].Kind, pkVstEffect);
+  EXPECT_EQ(r[0].Flags & (rfVerified | rfError), rfVerified);
+  EXPECT_EQ(ResultIs64(r[0]), is64);
+  EXPECT_EQ(r[0].VendorName, L"Vxt Labs");
+  EXPECT_EQ(r[0].NumOutputs, 2);
+  EXPECT_NE(r[0].Magic, 0);
+  r.clear();
+  ASSERT_TRUE(engine.ProbeVST2((vst / L"vxt_synth.dll").wstring(), r, sfVerify));
+  EXPECT_EQ(r.at(0).Kind, pkVstGenerator);
+  r.clear();
+  // A 64-bit plugin on a 64-bit system goes to the bridge all the same: there the
+  // crash gives a failed result.
+  if (is64) {
+    engine.ProbeVST2((vst / L"vxt_crash_open.dll").wstring(), r, sfVerify);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].Flags & rfError);
+  } else {
+    EXPECT_FALSE(engine.ProbeVST2((vst / L"vxt_crash_open.dll").wstring(), r, sfVerify));
+    EXPECT_TRUE(r.empty());
+  }
+  r.clear();
+  if (fs::exists(vst / L"vxt_shell.dll")) {
+    ASSERT_TRUE(engine.ProbeVST2((vst / L"vxt_shell.dll").wstring(), r, sfVerify));
+    EXPECT_GT(r.size(), 1u);
+    for (const TPluginScanResult& s : r) EXPECT_FALSE(s.Name.empty());
+  }
+  // Without verify the file is only listed, by its header's bitness.
+  r.clear();
+  ASSERT_TRUE(engine.ProbeVST2((vst / L"vxt_crash_open.dll").wstring(), r, 0));
+  EXPECT_EQ(r.at(0).Flags, is64 ? rf64Bit : 0);
 }
 
 }  // namespace
