@@ -12,6 +12,7 @@
 #include "KXLibrary.h"
 #include "QuickFont.h"
 #include "QuickTimers.h"
+#include "UIHelpers.h"
 #include "VistaUtil.h"
 
 namespace {
@@ -31,6 +32,8 @@ const TFoundationStep FoundationSteps[] = {
     {QuickTimersStart, QuickTimersStop},
     // The display metrics from the shared settings, and the program's cursors.
     {QuickDispMetricsStart, QuickDispMetricsStop},
+    // The default UI font, the layered-window entry points; the raised timer period ends.
+    {UIHelpersStart, UIHelpersStop},
 };
 
 std::mutex Lock;
