@@ -9,6 +9,7 @@
 
 #include "QuickTimerMath.h"
 #include "SysUtils.h"
+#include "VistaUtil.h"
 
 UINT WM_LoomwaveTransport = 0;
 UINT WM_LoomwaveAutomation = 0;
@@ -36,29 +37,13 @@ LRESULT CALLBACK TimerWindowProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
   return DefWindowProcW(Wnd, Msg, W, L);
 }
 
-// The compositor's timing, bound by name: older systems have none.
-using TDwmTiming = HRESULT(WINAPI*)(HWND, DWM_TIMING_INFO*);
-using TDwmEnabled = HRESULT(WINAPI*)(BOOL*);
-TDwmTiming DwmTiming = nullptr;
-TDwmEnabled DwmEnabled = nullptr;
-std::once_flag DwmOnce;
-
-void BindDwm() {
-  std::call_once(DwmOnce, [] {
-    if (HMODULE M = LoadLibraryW(L"dwmapi.dll")) {
-      DwmTiming = reinterpret_cast<TDwmTiming>(reinterpret_cast<void*>(GetProcAddress(M, "DwmGetCompositionTimingInfo")));
-      DwmEnabled = reinterpret_cast<TDwmEnabled>(reinterpret_cast<void*>(GetProcAddress(M, "DwmIsCompositionEnabled")));
-    }
-  });
-}
-
 bool CompositionTiming(DWM_TIMING_INFO& Info) {
   static_assert(sizeof(DWM_TIMING_INFO) == 292, "the system's packed timing record");
-  BindDwm();
-  if (!DwmTiming) return false;
+  // Bound at the foundation's start; nil on systems without a compositor.
+  if (!pDwmGetCompositionTimingInfo) return false;
   Info = {};
   Info.cbSize = sizeof(Info);
-  return SUCCEEDED(DwmTiming(nullptr, &Info));
+  return SUCCEEDED(pDwmGetCompositionTimingInfo(nullptr, &Info));
 }
 
 int64_t CounterFrequency() {
@@ -329,10 +314,9 @@ bool SharedTimerRelease(void* Object) {
 
 int32_t GetAnimationFramePeriod(int32_t N) {
   TFrameTiming Timing;
-  BindDwm();
   BOOL On = FALSE;
   DWM_TIMING_INFO Info;
-  if (DwmEnabled && SUCCEEDED(DwmEnabled(&On)) && On && CompositionTiming(Info)) {
+  if (pDwmIsCompositionEnabled && SUCCEEDED(pDwmIsCompositionEnabled(&On)) && On && CompositionTiming(Info)) {
     Timing.Composition = true;
     Timing.RefreshNumerator = Info.rateRefresh.uiNumerator;
     Timing.RefreshDenominator = Info.rateRefresh.uiDenominator;

@@ -161,18 +161,18 @@ void (*WaitAnimWindowHook)(bool Start) = nullptr;
 
 namespace {
 
+int CALLBACK NoteFontFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM Found) {
+  *reinterpret_cast<bool*>(Found) = true;
+  return 0;
+}
+
 bool HasFontFamily(const wchar_t* Name) {
   LOGFONTW Font{};
   Font.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(Font.lfFaceName, Name, LF_FACESIZE);
   bool Found = false;
   HDC DC = GetDC(nullptr);
-  EnumFontFamiliesExW(
-      DC, &Font, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM P) -> int {
-        *reinterpret_cast<bool*>(P) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&Found), 0);
+  EnumFontFamiliesExW(DC, &Font, NoteFontFamily, reinterpret_cast<LPARAM>(&Found), 0);
   ReleaseDC(nullptr, DC);
   return Found;
 }

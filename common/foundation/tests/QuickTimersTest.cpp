@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QuickTimers.h"
+#include "VistaUtil.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ TEST(QuickTimer, DesignModeStartsNothing) {
 }
 
 TEST(QuickTimer, VideoModeTicks) {
+  VistaUtilInit();  // the compositor's entry points, as the foundation's start binds them
   TQuickTimer T(nullptr);
   T.SetMode(QT_Video);
   T.SetNoOverflow(true);
@@ -214,6 +216,7 @@ TEST(QuickTimer, SharedClientTimerComparesObjectAndProcedure) {
 }
 
 TEST(QuickTimers, FramePeriodAndHostMessages) {
+  VistaUtilInit();
   const int32_t P = GetAnimationFramePeriod();
   EXPECT_GE(std::abs(P), 4);
   EXPECT_LE(std::abs(P), 25);
