@@ -184,13 +184,16 @@ void TQuickCustomTimer::StopTimer() {
 void TQuickCustomTimer::SetResolution(int32_t Value) {
   if (Value == FResolution) return;
   FResolution = Value;
-  // Ends exactly the period that was begun, and begins only one the caps allowed.
-  if (FApplied >= 0) TimerPeriodApi.End(static_cast<uint32_t>(FApplied));
-  FApplied = -1;
+  ChangeTimerPeriod(FApplied, Value);
+}
+
+void ChangeTimerPeriod(int32_t& Applied, int32_t V) {
+  if (Applied >= 0) TimerPeriodApi.End(static_cast<uint32_t>(Applied));
+  Applied = -1;
   uint32_t Min = 0, Max = 0;
-  if (Value >= 0 && TimerPeriodApi.GetCaps(Min, Max)) {
-    FApplied = static_cast<int32_t>(ClampTimerPeriod(Value, Min, Max));
-    TimerPeriodApi.Begin(static_cast<uint32_t>(FApplied));
+  if (V >= 0 && TimerPeriodApi.GetCaps(Min, Max)) {
+    Applied = static_cast<int32_t>(ClampTimerPeriod(V, Min, Max));
+    TimerPeriodApi.Begin(static_cast<uint32_t>(Applied));
   }
 }
 

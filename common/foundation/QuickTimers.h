@@ -131,6 +131,9 @@ struct TTimerPeriodApi {
   void (*End)(uint32_t Period);
 };
 extern TTimerPeriodApi TimerPeriodApi;
+// Ends the period in Applied (-1: none) and begins V ms within the caps (V < 0:
+// none); Applied then holds what was begun, so that only that is ever ended.
+void ChangeTimerPeriod(int32_t& Applied, int32_t V);
 
 // The one shared client timer: one handler at a time; a second call replaces the first.
 void AddSharedTimerClient(int32_t Interval, const TAnimCallback& Handler);

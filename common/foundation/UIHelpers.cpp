@@ -13,7 +13,6 @@
 #include "KXLibrary.h"
 #include "QuickDispMetrics.h"
 #include "QuickFont.h"
-#include "QuickTimerMath.h"
 #include "QuickTimers.h"
 #include "ShellUtil.h"
 #include "VistaUtil.h"
@@ -309,13 +308,7 @@ void DispatchPaintMessages(int Count) {
 
 void SetHighTimerResolution(int32_t V) {
   // Ends exactly the period this routine began, never one the caps refused.
-  if (AppliedTimerPeriod >= 0) TimerPeriodApi.End(static_cast<uint32_t>(AppliedTimerPeriod));
-  AppliedTimerPeriod = -1;
-  uint32_t Min = 0, Max = 0;
-  if (V >= 0 && TimerPeriodApi.GetCaps(Min, Max)) {
-    AppliedTimerPeriod = static_cast<int32_t>(ClampTimerPeriod(V, Min, Max));
-    TimerPeriodApi.Begin(static_cast<uint32_t>(AppliedTimerPeriod));
-  }
+  ChangeTimerPeriod(AppliedTimerPeriod, V);
 }
 
 RECT GetTaskbarRect() {
