@@ -8,8 +8,11 @@
 #include "DIBmp.h"
 #include "DllHooks.h"
 #include "DspIpp.h"
+#include "GlyphCursors.h"
 #include "KXLibrary.h"
 #include "QuickFont.h"
+#include "QuickTimers.h"
+#include "UIHelpers.h"
 #include "VistaUtil.h"
 
 namespace {
@@ -25,6 +28,12 @@ const TFoundationStep FoundationSteps[] = {
     {DIBmpStart, DIBmpStop},
     // The font cache, the font folders and the presets; told when the library is missing.
     {QuickFontStart, QuickFontStop},
+    // The host's messages; the hidden window and the shared client timer go at the stop.
+    {QuickTimersStart, QuickTimersStop},
+    // The display metrics from the shared settings, and the program's cursors.
+    {QuickDispMetricsStart, QuickDispMetricsStop},
+    // The default UI font, the layered-window entry points; the raised timer period ends.
+    {UIHelpersStart, UIHelpersStop},
 };
 
 std::mutex Lock;

@@ -4,8 +4,18 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <mmsystem.h>
+#include <shellapi.h>
+
 #include "Classes.h"
 #include "Controls.h"
+#include "Forms.h"
+#include "KXLibrary.h"
+#include "QuickDispMetrics.h"
+#include "QuickFont.h"
+#include "QuickTimers.h"
+#include "ShellUtil.h"
+#include "VistaUtil.h"
 #endif
 
 namespace {
@@ -108,8 +118,11 @@ int SavedCursor = 0;
 
 }  // namespace
 
-TWaitCursorHost WaitCursorHost = {
-    [] { return Screen.GetCursor(); }, ApplyScreenCursor, [] { return 0; }, nullptr, nullptr};
+// The animation level is the fancy-animation setting; the animated cursor counts
+// through the wait-animation atom.
+TWaitCursorHost WaitCursorHost = {[] { return Screen.GetCursor(); }, ApplyScreenCursor,
+                                  [] { return static_cast<int>(FancyAnimations); }, RegisterWaitAnimAtom,
+                                  ReleaseWaitAnim};
 
 void BeginWaitCursor() {
   if (WaitCount == 0) {
@@ -136,4 +149,233 @@ void EndWaitCursor() {
   if (WaitCursorHost.StopWaitAnimation) WaitCursorHost.StopWaitAnimation();
 }
 
+// ---- the rest of the UI routines
+
+std::string DefaultFontNames[5] = {"Arial", "Tahoma", "Trebuchet MS", "Calibri", "arial"};
+int32_t DefaultFontFallback = 0;
+BOOL(WINAPI* pUpdateLayeredWindow)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD) = nullptr;
+BOOL(WINAPI* pGlobalMemoryStatusEx)(MEMORYSTATUSEX*) = nullptr;
+TCursorPosHooks CursorPosHooks = {nullptr, nullptr};
+void (*WaitAnimWindowHook)(bool Start) = nullptr;
+
+namespace {
+
+int CALLBACK NoteFontFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM Found) {
+  *reinterpret_cast<bool*>(Found) = true;
+  return 0;
+}
+
+bool HasFontFamily(const wchar_t* Name) {
+  LOGFONTW Font{};
+  Font.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(Font.lfFaceName, Name, LF_FACESIZE);
+  bool Found = false;
+  HDC DC = GetDC(nullptr);
+  EnumFontFamiliesExW(DC, &Font, NoteFontFamily, reinterpret_cast<LPARAM>(&Found), 0);
+  ReleaseDC(nullptr, DC);
+  return Found;
+}
+
+template <typename T>
+void BindProc(T& Proc, const wchar_t* Module, const char* Name) {
+  HMODULE M = GetModuleHandleW(Module);
+  Proc = M ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(M, Name))) : nullptr;
+}
+
+POINT DragStart{INT_MAX, 0};
+int32_t AppliedTimerPeriod = -1;
+const wchar_t WaitAnimAtomName[] = L"Brightmoor waiting cursor animation";
+ATOM WaitAnimAtom = 0;
+int WaitAnimRefs = 0;
+
+}  // namespace
+
+void ChooseDefaultUIFont() {
+  if (HasFontFamily(L"Segoe UI")) {
+    DefaultFontNames[0] = DefaultFontNames[1] = "Segoe UI";
+    DefaultFontNames[4] = "segoeui";
+  } else {
+    DefaultFontFallback = 45;
+  }
+  if (HasFontFamily(L"Calibri")) DefaultFontNames[3] = "Calibri";
+  QuickFontDefaultFace = DefaultFontNames[4].c_str();
+}
+
+bool IsTouchShift(uint32_t Shift) { return (Shift & ssTouch) != 0; }
+
+void HandOverMouseButton(HWND From, HWND To, int Button, uint32_t Shift, int X, int Y) {
+  static const UINT Up[5] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP, WM_XBUTTONUP, WM_XBUTTONUP};
+  static const UINT Down[5] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_XBUTTONDOWN, WM_XBUTTONDOWN};
+  if (Button < mbLeft || Button > mbX2) return;
+  WPARAM Keys = 0;
+  if (Shift & ssShift) Keys |= MK_SHIFT;
+  if (Shift & ssCtrl) Keys |= MK_CONTROL;
+  if (Button == mbX1) Keys |= static_cast<WPARAM>(XBUTTON1) << 16;
+  if (Button == mbX2) Keys |= static_cast<WPARAM>(XBUTTON2) << 16;
+  SendMessageW(From, Up[Button], Keys, MAKELPARAM(X, Y));
+  POINT P{X, Y};
+  ClientToScreen(From, &P);
+  ScreenToClient(To, &P);
+  SendMessageW(To, Down[Button], Keys, MAKELPARAM(P.x, P.y));
+}
+
+void SimulateMouseMove(TWinControl* Control) {
+  if (!Control || !Control->HandleAllocated()) return;
+  POINT P;
+  if (!GetCursorPos(&P)) return;
+  const HWND Wnd = Control->GetHandle();
+  ScreenToClient(Wnd, &P);
+  SendMessageW(Wnd, WM_MOUSEMOVE, 0, MAKELPARAM(P.x, P.y));
+}
+
+bool RemoveOneMessage(UINT First, UINT Last, HWND Window) {
+  MSG Msg;
+  if (!PeekMessageW(&Msg, Window, First, Last, PM_REMOVE)) return false;
+  if (Msg.message == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(Msg.wParam));
+    return false;
+  }
+  return true;
+}
+
+void DiscardMouseMoves(HWND Window) {
+  while (RemoveOneMessage(WM_MOUSEMOVE, WM_MOUSEMOVE, Window)) {
+  }
+}
+
+void RefreshCursorPos() {
+  POINT P;
+  const bool Got = pGetPhysicalCursorPos ? pGetPhysicalCursorPos(&P) : GetCursorPos(&P);
+  if (!Got) return;
+  if (pSetPhysicalCursorPos)
+    pSetPhysicalCursorPos(P.x, P.y);
+  else
+    SetCursorPos(P.x, P.y);
+}
+
+bool GetMinimizeAnimation() {
+  ANIMATIONINFO Info{sizeof(ANIMATIONINFO), 0};
+  return SystemParametersInfoW(SPI_GETANIMATION, sizeof(Info), &Info, 0) && Info.iMinAnimate != 0;
+}
+
+void SetMinimizeAnimation(bool On) {
+  ANIMATIONINFO Info{sizeof(ANIMATIONINFO), On ? 1 : 0};
+  SystemParametersInfoW(SPI_SETANIMATION, sizeof(Info), &Info, 0);
+}
+
+void DisableRedraw(TWinControl* Control) {
+  if (Control && Control->HandleAllocated()) SendMessageW(Control->GetHandle(), WM_SETREDRAW, FALSE, 0);
+}
+
+void EnableRedraw(TWinControl* Control, UINT Flags) {
+  if (!Control || !Control->HandleAllocated()) return;
+  SendMessageW(Control->GetHandle(), WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(Control->GetHandle(), nullptr, nullptr, Flags);
+}
+
+TCustomForm* FindParentForm(TControl* Control) { return GetParentForm(Control); }
+
+void AddTrailingBackslash(std::wstring& Path) { EnsureTrailingBackslash(Path); }
+
+void AddTrailingBackslashAnsi(std::string& Path) {
+  if (!Path.empty() && Path.back() != '\\') Path += '\\';
+}
+
+std::wstring GetTempFolder() {
+  wchar_t Buf[261];
+  const DWORD N = GetTempPathW(261, Buf);
+  if (N == 0 || N >= 261) return L"c:\\Temp\\";
+  return std::wstring(Buf, N);
+}
+
+std::wstring GetSpecialFolder(int Csidl) {
+  std::wstring Path = GetSpecialFolderPath(Csidl);
+  if (Path.empty()) return GetTempFolder();
+  AddTrailingBackslash(Path);
+  return Path;
+}
+
+void DispatchPaintMessages(int Count) {
+  MSG Msg;
+  for (int I = 0; I < Count && PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT); ++I) {
+    if (Msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(Msg.wParam));
+      return;
+    }
+    DispatchMessageW(&Msg);
+  }
+}
+
+void SetHighTimerResolution(int32_t V) {
+  // Ends exactly the period this routine began, never one the caps refused.
+  ChangeTimerPeriod(AppliedTimerPeriod, V);
+}
+
+RECT GetTaskbarRect() {
+  APPBARDATA Data{};
+  Data.cbSize = sizeof(Data);
+  Data.hWnd = FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (!SHAppBarMessage(ABM_GETTASKBARPOS, &Data)) return RECT{};
+  return Data.rc;
+}
+
+void BindLayeredWindowApi() {
+  BindProc(pUpdateLayeredWindow, L"user32.dll", "UpdateLayeredWindow");
+  BindProc(pUpdateLayeredWindowIndirect, L"user32.dll", "UpdateLayeredWindowIndirect");
+  BindProc(pGlobalMemoryStatusEx, L"kernel32.dll", "GlobalMemoryStatusEx");
+}
+
+void MoveCursorTo(HWND Window, POINT Point) {
+  if (CursorPosHooks.Adjust) CursorPosHooks.Adjust(Window, Point);
+  if (CursorPosHooks.SetPos)
+    CursorPosHooks.SetPos(Point.x, Point.y);
+  else
+    SetCursorPos(Point.x, Point.y);
+}
+
+void SetDragStartPoint(int X, int Y) { DragStart = POINT{X, Y}; }
+
+POINT TakeDragStartPoint() {
+  const POINT P = DragStart;
+  DragStart = POINT{INT_MAX, 0};
+  return P;
+}
+
+std::wstring DefaultVSTFolder() {
+  std::wstring Folder = GetEngineFolder();
+  if (Folder.empty()) return Folder;
+  AddTrailingBackslash(Folder);
+  return Folder + L"Plugins\\VST\\";
+}
+
+void RegisterWaitAnimAtom() {
+  if (WaitAnimAtom) {
+    ++WaitAnimRefs;
+    return;
+  }
+  // Another module of this process runs the animation already.
+  if (FindAtomW(WaitAnimAtomName)) return;
+  WaitAnimAtom = AddAtomW(WaitAnimAtomName);
+  if (!WaitAnimAtom) return;
+  WaitAnimRefs = 0;
+  if (WaitAnimWindowHook) WaitAnimWindowHook(true);
+}
+
+void ReleaseWaitAnim() {
+  if (!WaitAnimAtom) return;
+  if (--WaitAnimRefs >= 0) return;
+  if (WaitAnimWindowHook) WaitAnimWindowHook(false);
+  DeleteAtom(WaitAnimAtom);
+  WaitAnimAtom = 0;
+  WaitAnimRefs = 0;
+}
+
+int WaitAnimCount() { return WaitAnimAtom ? WaitAnimRefs + 1 : 0; }
+
+void UIHelpersStart() {
+  BindLayeredWindowApi();
+  ChooseDefaultUIFont();
+}
+
+void UIHelpersStop() { SetHighTimerResolution(-1); }
 #endif
