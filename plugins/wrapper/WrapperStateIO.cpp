@@ -197,8 +197,10 @@ bool TVexoWrapper::LoadStateChunks(TStream& S, int32_t Version) {
   }
   FKeepBridged = Plan.KeepBridged;
   const int32_t Kind = R->Kind;
-  // Only VST 2 plugins are hosted in this build; a state of another kind is kept.
-  if (IsVst2Kind(Kind) && !Located.empty()) {
+  // A VST plugin that was not found is not loaded (locating has reported it); a
+  // DirectX filter is created by its class id, and one that is not registered
+  // fails in the load, which says so. Either way the state is kept as it came.
+  if (((IsVst2Kind(Kind) || IsVst3Kind(Kind)) && !Located.empty()) || IsDirectXKind(Kind)) {
     FPendingState = std::move(R);
     LoadPlugin(Info, Plan.LoadFlags);
     FPendingState.reset();
