@@ -22,6 +22,10 @@
 //   (k) the DirectX host class (TDShowPlugin::Process) on the gain filter, through
 //       its graph;
 // with the goal (k) <= 2 x (j) from 256 frames up, both measured in this run.
+// Then the bridged rows: (l) the same gain plugin bridged (the wrapper, made in this
+// program, runs it in the bridge program of this bitness), each block timed alone:
+// median, p99, (l)/(c), and the blocks over their real-time budget (the block's
+// length at 48 kHz); the goal is a p99 at 64 frames of at most 67 us (5 % of 1333 us).
 #include <windows.h>
 
 #include <algorithm>
@@ -34,6 +38,7 @@
 #include "DShowPlug.h"
 #include "VST3Plug.h"
 #include "VSTPlug.h"
+#include "VexoWrapper.h"
 #include "VxtDShowIds.h"
 #include "WorkstationHost.h"
 
@@ -103,6 +108,44 @@ private:
   TWorkstationHost FHost;
 };
 
+// A wrapper object of this program bridging the gain plugin of this bitness (load
+// flag 16), rendered on this thread.
+class TBridgedRun {
+public:
+  TBridgedRun() : FHost(false, false) {
+    DeleteWrapperOptions();
+    FoundationStart(WrapperStartSteps);
+    FWrapper = new TEffectWrapper(1, &FHost, WrapperInfoTemplate);
+    FWrapper->Dispatcher(4, 0, Rate);
+    FWrapper->Dispatcher(3, 0, 256);
+    TPluginInfoRecord I{};
+    I.Kind = pkVstEffect;
+    std::snprintf(I.Name, sizeof I.Name, "Vxt Gain");
+    std::snprintf(I.FileName, sizeof I.FileName, "%s", VXB_GAIN);
+    FWrapper->LoadPlugin(I, 12 | lfBridge);
+    // The load ends on this thread's messages.
+    const ULONGLONG End = GetTickCount64() + 60000;
+    while (FWrapper->LoadPending() && GetTickCount64() < End) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      MSG M;
+      while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
+    }
+    Ok = dynamic_cast<TBridgedPlugin*>(FWrapper->HostedPlugin()) != nullptr;
+    FWrapper->Dispatcher(11, 0, 1);
+    FWrapper->ProcessParam(0, 0x8000, 1);
+  }
+  ~TBridgedRun() {
+    FWrapper->DestroyObject();
+    DeleteWrapperOptions();
+  }
+  void SetBlockSize(int Frames) { FWrapper->Dispatcher(3, 0, Frames); }
+  void Render(const float* Src, float* Dst, int Frames) { FWrapper->Eff_Render(Src, Dst, Frames); }
+  bool Ok = false;
+
+private:
+  TWorkstationHost FHost;
+  TEffectWrapper* FWrapper = nullptr;
+};
 // The DirectX rows; false when the filters did not load.
 template <class V>
 bool DirectXRows(V Verdict) {
@@ -296,6 +339,39 @@ int wmain() {
     std::printf("%6d  (g)/(b) %5.2f <= 1.5: %s\n", Frames, Ratio, Verdict(Ratio <= 1.5));
   Processor->release();
   if (!DirectXRows(Verdict)) return 1;
+
+  // The bridged rows.
+  TBridgedRun Bridged;
+  if (!Bridged.Ok) {
+    std::fputs("bench: the wrapper did not bridge the gain plugin\n", stderr);
+    return 1;
+  }
+  std::printf("\nbridged, microseconds per block (median / p99), each block timed alone\n");
+  std::printf("%6s %17s %17s %8s %14s\n", "frames", "(c) wrapper", "(l) bridged", "(l)/(c)", "over budget");
+  double P99At64 = 0;
+  for (int Frames = 32; Frames <= 4096; Frames *= 2) {
+    const int Samples = 2000;
+    std::vector<float> Src(2 * size_t(Frames), 0.25f), Dst(2 * size_t(Frames));
+    Direct.SetBlockSize(Frames);
+    Bridged.SetBlockSize(Frames);
+    const TFigures C = Time(400, std::max(1, 1024 / Frames), [&] { Direct.Render(Src.data(), Dst.data(), Frames); });
+    for (int i = 0; i < 50; ++i) Bridged.Render(Src.data(), Dst.data(), Frames);
+    std::vector<double> T(static_cast<size_t>(Samples));
+    for (double& V : T) {
+      const double A = Now();
+      Bridged.Render(Src.data(), Dst.data(), Frames);
+      V = Now() - A;
+    }
+    const double Budget = 1e6 * Frames / Rate;
+    const size_t Over = size_t(std::count_if(T.begin(), T.end(), [&](double V) { return V > Budget; }));
+    std::sort(T.begin(), T.end());
+    const TFigures Br{T[T.size() / 2], T[T.size() * 99 / 100]};
+    if (Frames == 64) P99At64 = Br.P99;
+    std::printf("%6d %8.2f /%7.2f %8.2f /%7.2f %8.1f %8zu/%zu\n", Frames, C.Median, C.P99, Br.Median, Br.P99,
+                Br.Median / C.Median, Over, T.size());
+  }
+  std::printf("\ngoal: (l) p99 at 64 frames %.2f <= 67 us (5 %% of the 1333 us block): %s\n", P99At64,
+              Verdict(P99At64 <= 67.0));
 
   E->dispatcher(E, effMainsChanged, 0, 0, nullptr, 0);
   E->dispatcher(E, effClose, 0, 0, nullptr, 0);

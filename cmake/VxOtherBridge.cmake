@@ -1,13 +1,36 @@
 # ctest fixture: copies the bridge program of the other bitness from the other
 # preset's build tree into the folder where the bridge start looks for it.
-#   cmake -DSRC=... -DDST=... -P VxOtherBridge.cmake
+# With PLUGINS (file names joined by "|"), also copies those test plugins of the
+# other bitness, each with its side file, from PLUGIN_SRC's vst2/ and vst3/ folders
+# into PLUGIN_DST.
+#   cmake -DSRC=... -DDST=... [-DPLUGIN_SRC=... -DPLUGIN_DST=... -DPLUGINS=a.dll|b.vst3] -P VxOtherBridge.cmake
 if(EXISTS "${SRC}")
   file(MAKE_DIRECTORY "${DST}")
   file(COPY "${SRC}" DESTINATION "${DST}")
   message(STATUS "other bitness: ${SRC}")
+  if(PLUGINS)
+    string(REPLACE "|" ";" plugins "${PLUGINS}")
+    file(MAKE_DIRECTORY "${PLUGIN_DST}")
+    foreach(p IN LISTS plugins)
+      get_filename_component(base "${p}" NAME_WE)
+      foreach(dir vst2 vst3)
+        foreach(f "${PLUGIN_SRC}/${dir}/${p}" "${PLUGIN_SRC}/${dir}/${base}.vxt")
+          if(EXISTS "${f}")
+            file(COPY "${f}" DESTINATION "${PLUGIN_DST}")
+          endif()
+        endforeach()
+      endforeach()
+      if(NOT EXISTS "${PLUGIN_DST}/${p}")
+        message(FATAL_ERROR "the other bitness's test plugin is not built: ${p}")
+      endif()
+    endforeach()
+  endif()
 elseif("$ENV{VX_REQUIRE_OTHER_BITNESS}" STREQUAL "1")
   message(FATAL_ERROR "the other bitness's bridge program is not built: ${SRC}")
 else()
   file(REMOVE "${DST}/kxbridge.exe")
+  if(PLUGIN_DST)
+    file(REMOVE_RECURSE "${PLUGIN_DST}")
+  endif()
   message(STATUS "other bitness not built (${SRC}): its tests are skipped")
 endif()

@@ -14,6 +14,9 @@ public:
   static bool Opened(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FOpened); }
   static bool IsSynth(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FIsSynth); }
   static bool HasEditor(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FHasEditor); }
+  static bool WantsMidi(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FWantsMidi); }
+  static bool IsEffect(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FIsEffect); }
+  static TGUID Id(const TBaseAudioPlugin& P) { return P.*(&TPluginFacts::FId); }
   // A pin's routing target, as a saved state gives it back; an index beyond the pins is ignored.
   static void SetPinTarget(TBaseAudioPlugin& P, bool Input, size_t Index, int32_t Target) {
     std::vector<TPinState>& States = P.*(Input ? &TPluginFacts::FInputStates : &TPluginFacts::FOutputStates);

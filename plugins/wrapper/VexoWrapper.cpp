@@ -66,21 +66,6 @@ private:
 
 const TFoundationStep WrapperStartSteps[1] = {{LoadAutoSaveOptions, SaveAutoSaveOptions}};
 
-int32_t GetPluginBitness(int32_t Kind, const String& FileName) {
-  switch (Kind) {
-    case pkVstEffect: case pkVstGenerator: case pkVst3Effect: case pkVst3Generator:
-      switch (GetExeKind(FileName)) {
-        case ekPE64Dll: case ekPE64Exe: return bc64;
-        case ekPE32Dll: case ekPE32Exe: return bc32;
-        default: return bcUnknown;
-      }
-    case pkDxEffect: case pkDxGenerator:
-      return bc32;
-    default:
-      return bcUnknown;
-  }
-}
-
 String PluginLibraryName(const String& PluginName, int32_t Kind) {
   String Name = PluginName.substr(0, PluginName.find(L' '));
   if (Kind >= pkVstEffect && Kind <= pkDxGenerator) Name += L".dll";
@@ -299,6 +284,11 @@ intptr_t VXCALL TVexoWrapper::Dispatcher(int32_t ID, intptr_t Index, intptr_t Va
         FPlaying = Value != 0;
         FTrackSongPosition = FPlaying;
         if (FPlugin) FPlugin->SetPlaying(FPlaying);
+        // The program's notes would ring on in their own process.
+        if (FPlugin && !FPlaying && dynamic_cast<TBridgedPlugin*>(FPlugin)) {
+          TProcessingHold Hold(*this);
+          QueueMidi(0xB0 | (123u << 8));
+        }
         return 0;
       case 13:
         UpdateSongPosition();
@@ -506,8 +496,18 @@ TWrapperTime TVexoWrapper::Time() const {
 }
 
 void TVexoWrapper::FinishLoad() {
+  // A finish that comes after its load was replaced, or before the bridge program
+  // has answered, has nothing to finish.
+  if (!FLoadingPlugin || FLoadingPlugin == FPlugin) return;
+  if (auto* Bridged = dynamic_cast<TBridgedPlugin*>(FLoadingPlugin)) {
+    if (Bridged->GetLoadPending()) return;
+    // A program that never started or never connected: the load failed for no
+    // reason the plugin gave.
+    if (!Bridged->GetStarted()) FreeAndNil(FLoadingPlugin);
+  }
   FLoadFlags |= lfRebuildForm;
   LoadPlugin_Finish();
+  FPendingState.reset();
 }
 
 void TVexoWrapper::PrepareBuffersIfNeeded() {
@@ -590,12 +590,11 @@ namespace {
 
 String TextOf(const char* Field, size_t Size) { return AnsiToString(AnsiString(Field, strnlen(Field, Size))); }
 
-bool CanBridge(int32_t Kind) { return IsVst2Kind(Kind) || IsVst3Kind(Kind); }
-
 // A library of several plugins that loaded none of them yet.
 bool IsShellLibrary(const TBaseAudioPlugin* P) {
   if (const auto* Vst = dynamic_cast<const TVSTPlugin*>(P)) return Vst->GetIsShell();
   if (const auto* Vst3 = dynamic_cast<const TVST3Plugin*>(P)) return Vst3->GetIsShell();
+  if (const auto* Bridged = dynamic_cast<const TBridgedPlugin*>(P)) return Bridged->GetIsShell();
   return false;
 }
 
@@ -678,10 +677,12 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
 
   const String Name = TextOf(Info.Name, sizeof Info.Name);
   const String FileName = TextOf(Info.FileName, sizeof Info.FileName);
-  const int32_t Bitness = GetPluginBitness(Info.Kind, FileName);
-  const bool Bridged = CanBridge(Info.Kind) && ((Flags & lfBridge) || (Bitness != bcUnknown && Bitness != FOptions->OwnBitness));
+  const int32_t Bitness = TBridgedPlugin::GetPluginBitness(Info.Kind, FileName);
+  const bool Bridged = TBridgedPlugin::CanBridge(Info.Kind) &&
+                       ((Flags & lfBridge) || (Bitness != bcUnknown && Bitness != FOptions->OwnBitness));
   FLoadFlags = Flags;
-  const bool Reuse = !(Flags & lfNoReuse) && FPlugin && FPlugin->MatchesPlugin(Info) && !Bridged;
+  const bool Reuse = !(Flags & lfNoReuse) && FPlugin && FPlugin->MatchesPlugin(Info) &&
+                     (dynamic_cast<TBridgedPlugin*>(FPlugin) != nullptr) == Bridged;
   if (Reuse) FLoadFlags |= lfKept;
   if (!Reuse) {
     std::vector<String> Lines;
@@ -715,10 +716,10 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
   if (Reuse) {
     FLoadingPlugin = FPlugin;
   } else if (Bridged) {
-    // The bridge program is not part of this build: a plugin of the other bitness
-    // cannot be opened, and the finish step says so.
     WrapperLog(Format(L"Bridged %s: %s", FIsEffect ? L"effect" : L"generator", Name));
-    FLoadingPlugin = nullptr;
+    // A load still pending from before never finishes now.
+    FreeAndNil(FLoadingPlugin);
+    FLoadingPlugin = new TBridgedPlugin(FPluginHost, &Info, Settings, [this](int32_t State) { BridgedLoadState(State); });
   } else if (IsVst2Kind(Info.Kind) || IsVst3Kind(Info.Kind) || IsDirectXKind(Info.Kind)) {
     try {
       if (IsVst2Kind(Info.Kind))
@@ -734,10 +735,17 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
   } else {
     FLoadingPlugin = nullptr;
   }
-  LoadPlugin_Finish();
+  const auto* Pending = dynamic_cast<const TBridgedPlugin*>(FLoadingPlugin);
+  const bool Finish = !Pending || !Pending->GetLoadPending();
+  if (Finish) LoadPlugin_Finish();
   Wait.reset();
-  WrapperLog(L"finished=1");
+  WrapperLog(Format(L"finished=%d", Finish ? 1 : 0));
   WrapperLog(L"Finished (LoadPlugin)");
+}
+
+void TVexoWrapper::BridgedLoadState(int32_t State) {
+  // The bridge start's thread: the form's thread finishes the load.
+  if ((State == bsLoaded || State == bsFailed) && FForm) FForm->Post(wmBridgedLoaded);
 }
 
 void TVexoWrapper::InstallPlugin() {
@@ -855,6 +863,7 @@ void TVexoWrapper::UnloadPlugin(bool UpdateForm, bool NotifyHost) {
   }
   if (TSynthResModule* M = TSynthResModule::Instance()) M->RemoveWithPlugin(this);
   FNoPlugin = true;
+  if (auto* Bridged = dynamic_cast<TBridgedPlugin*>(FPlugin)) Bridged->Stop();
   {
     TProcessingHold Hold(*this);
     FUnloadingPlugin = FPlugin;

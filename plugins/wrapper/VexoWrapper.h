@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "BridgedPlugin.h"
 #include "Foundation.h"
 #include "SyncObjs.h"
 #include "VX_NativePlug.h"
@@ -47,9 +48,6 @@ enum : uint32_t {
 // ProcessParam flags.
 enum : int32_t { ppfSet = 1, ppfGet = 2, ppfHint = 4, ppfToPlugin = 0x10, ppfFixedPoint = 0x20 };
 
-// Bitness codes of a plugin file and of the wrapper.
-enum : int32_t { bcUnknown = 0, bc32 = 2, bc64 = 3 };
-
 #pragma pack(push, 1)
 // What dispatcher id 8 points at.
 struct TWrapperLoadRecord {
@@ -70,9 +68,6 @@ struct TPluginReference {
   bool BitnessGiven = false;
 };
 
-// The bitness code of a plugin file: VST 2 and VST 3 kinds from the file's header,
-// DirectX 32-bit, others unknown.
-int32_t GetPluginBitness(int32_t Kind, const String& FileName);
 // The library name FindPlugin asks for: the plugin name up to its first blank, with
 // ".dll" for kinds 0 to 5 and ".vst3" for 7 and 8.
 String PluginLibraryName(const String& PluginName, int32_t Kind);
@@ -214,6 +209,8 @@ private:
   void SetCaption(const String& Text);
   void QueueMidi(uint32_t Msg);
   void InstallPlugin();
+  // The state callback of a bridged load: states 0 and 1 finish it on the form's thread.
+  void BridgedLoadState(int32_t State);
   int32_t ParamCount() const;
   int32_t CurrentLatency() const;
   // The state stream (see WrapperState.h).

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "BaseUtils.h"
+#include "BridgedPlugin.h"
 #include "PluginFacts.h"
 #include "VST3Plug.h"
 #include "VSTPlug.h"
@@ -174,6 +175,8 @@ TPluginOptionKeys TWrapperOptionsInterface::KeysOf(TBaseAudioPlugin& Plugin) {
     Vendor = AnsiToString(Vst->GetVendorName());
   else if (const auto* Vst3 = dynamic_cast<const TVST3Plugin*>(&Plugin))
     Vendor = Vst3->GetVendor();
+  else if (const auto* Bridged = dynamic_cast<const TBridgedPlugin*>(&Plugin))
+    Vendor = Bridged->GetVendor();
   return PluginOptionKeys(Plugin.GetInfo().Kind, PluginName(Plugin), Vendor, Plugin.GetInfo().ClassId);
 }
 

@@ -59,8 +59,10 @@ void TVexoWrapper::SaveWrapperState(TStream& S) {
   ReadBoolOptions(*FOptions, FPlugin, F.Options);
   F.FixedOptions = V.FixedOptions;
   F.EditorOpen = FForm && FForm->GetPage() != fpSettings && FForm->GetPage() != fpMessages;
-  // Plugins run in this process only: never bridged, of the wrapper's own bitness.
-  F.Plugin64 = FPlugin && FOptions->OwnBitness == bc64;
+  // A bridged plugin's bitness is the program's; others run in the wrapper's.
+  const auto* Bridged = dynamic_cast<const TBridgedPlugin*>(FPlugin);
+  F.Bridged = Bridged != nullptr;
+  F.Plugin64 = FPlugin && (Bridged ? Bridged->GetBridgeState() == bc64 : FOptions->OwnBitness == bc64);
   F.KeepBridged = FKeepBridged;
   F.BridgeMode64 = FOptions->OwnBitness == bc64;
   ExchangeStateFlags(R.Settings, &F);
@@ -121,7 +123,8 @@ void TVexoWrapper::LoadWrapperState(TStream& S) {
   } catch (const std::exception& E) {
     WrapperLog(L"SaveRestoreState: the state is damaged (" + AnsiToString(E.what()) + L")");
   }
-  FPendingState.reset();
+  // A bridged load still pending takes the state when it finishes.
+  if (!LoadPending()) FPendingState.reset();
   if (!Loaded) {
     // A newer, damaged or unknown state, or one whose plugin did not come up: its
     // bytes stay, from the stream's start to its real end, for the next save.
@@ -203,9 +206,10 @@ bool TVexoWrapper::LoadStateChunks(TStream& S, int32_t Version) {
   if (((IsVst2Kind(Kind) || IsVst3Kind(Kind)) && !Located.empty()) || IsDirectXKind(Kind)) {
     FPendingState = std::move(R);
     LoadPlugin(Info, Plan.LoadFlags);
-    FPendingState.reset();
+    // A bridged load still pending takes the state when it finishes.
+    if (!LoadPending()) FPendingState.reset();
   }
-  if (FPlugin) return true;
+  if (FPlugin || LoadPending()) return true;
   const bool Reported = Located.empty() && (IsVst2Kind(Kind) || Kind == pkVst3Effect || Kind == pkVst3Generator);
   if (!Reported) {
     if (Name.empty()) Name = ExtractFileNameNoExt(Located);

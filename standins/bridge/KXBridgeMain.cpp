@@ -13,6 +13,9 @@
 //                         resize, then a message shorter than a header; the
 //                         exit code is 0 when both requests were answered with failure
 //   pingpong              also answers two bare named events, the benchmark's baseline
+//   crash-block=<n>       an access violation at audio block n of a hosted plugin
+//   hang-block=<n>        stops answering at audio block n, keeps pinging
+// In every mode the program hosts the plugin that a bridged plugin asks it to load.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -21,7 +24,8 @@
 #include <string>
 #include <thread>
 
-#include "IPC.Bridge.h"
+#include "BridgeHosting.h"
+#include "BridgedConnection.h"
 #include "StandInBridgeIds.h"
 
 namespace {
@@ -47,10 +51,19 @@ TMode ReadMode() {
   return m;
 }
 
-class TStandInBridge : public TBridge {
+class TStandInBridge : public TBridgedConnection {
  public:
-  TStandInBridge(const String& Address, const TMode& Mode) : TBridge(Address), FMode(Mode) {}
-  ~TStandInBridge() override { Shutdown(); }
+  TStandInBridge(const String& Address, const TMode& Mode) : TBridgedConnection(Address), FMode(Mode), FHosting(*this) {
+    FHosting.OnBlock = [this](int Block) {
+      if (FMode.Name == L"crash-block" && Block == FMode.Count) *static_cast<volatile int*>(nullptr) = 0;
+      if (FMode.Name == L"hang-block" && Block == FMode.Count) WaitForSingleObject(GetCurrentProcess(), INFINITE);
+    };
+  }
+  ~TStandInBridge() override {
+    FHosting.Close();
+    Shutdown();
+  }
+  void Close() { FHosting.Close(); }
 
   int ExitCode = 0;
 
@@ -72,6 +85,7 @@ class TStandInBridge : public TBridge {
     }
     if (FMode.Name == L"corrupt" && n == 1) Corrupt();
     if (FMode.Name == L"garbage" && n == 1) Garbage();
+    if (FHosting.Handle(Message)) return true;
     switch (h->Id) {
       case smEcho:
         return true;
@@ -139,6 +153,7 @@ class TStandInBridge : public TBridge {
   std::atomic<int> FRequests{0};
   int FEarly = 0;
   bool FEarlyBeforeConnect = false;
+  TBridgeHosting FHosting;
 };
 
 // The bare baseline: one event each way, as little as a round trip can cost.
@@ -193,7 +208,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   Quit.store(true);
   if (PingPongThread.joinable()) PingPongThread.join();
   // A thread that hangs on purpose cannot be stopped: the process just ends.
-  if (Mode.Name == L"hang" || Mode.Name == L"silent") ExitProcess(UINT(Result));
+  if (Mode.Name == L"hang" || Mode.Name == L"silent" || Mode.Name == L"hang-block") ExitProcess(UINT(Result));
+  Bridge.Close();
   Bridge.Shutdown();
   return Result;
 }

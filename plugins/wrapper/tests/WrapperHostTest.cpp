@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "KXBridgeIntf.h"
 #include "Streams.h"
 #include "SynthEditorForm.h"
 #include "UIHelpers.h"
@@ -514,10 +515,11 @@ namespace {
 
 using namespace wxtest;
 
-// A library of the other bitness is not opened in this process: the bridge would
-// host it, and with no bridge the load fails with the workstation's box and the
-// failed-plugin page, leaving no plugin behind.
-TEST_F(WrapperHost, APluginOfTheOtherBitnessIsNotOpenedInProcess) {
+// A library of the other bitness is not opened in this process: the bridge hosts
+// it. Without a bridge program (none is staged beside this test) the pending load
+// ends with the workstation's box and the failed-plugin page, leaving no plugin.
+// (Other tests of this folder stage bridge programs: the folder is set elsewhere.)
+TEST_F(WrapperHost, APluginOfTheOtherBitnessIsBridgedAndWithoutTheProgramFails) {
   // Only the headers that the module probe reads: "MZ", the new header's offset,
   // "PE", the machine and the library flag.
   std::vector<uint8_t> B(512, 0);
@@ -541,15 +543,23 @@ TEST_F(WrapperHost, APluginOfTheOtherBitnessIsNotOpenedInProcess) {
                                          {pkVstGenerator, Gain, Own},
                                          {pkVstEffect, L"Z:\\no\\such\\plugin.dll", bcUnknown},
                                          {pkDxEffect, Gain, bc32}})
-    EXPECT_EQ(GetPluginBitness(C.Kind, C.File), C.Bits) << C.Kind;
+    EXPECT_EQ(TBridgedPlugin::GetPluginBitness(C.Kind, C.File), C.Bits) << C.Kind;
 
   TPluginInfoRecord I{};
   std::strcpy(I.Name, "Other Bits");
   std::snprintf(I.FileName, sizeof I.FileName, "%s", StringToAnsi(Other).c_str());
-  const auto T = During([&] { W->LoadPlugin(I, 12); });
+  const String Folder = GetBridgeFolder();
+  SetBridgeFolder(String(Temp) + L"vx-no-bridge-here");
+  const auto T = During([&] {
+    W->LoadPlugin(I, 12);
+    EXPECT_TRUE(W->LoadPending());
+    EXPECT_TRUE(PumpUntil([&] { return !W->LoadPending(); }, 30000));
+  });
+  SetBridgeFolder(Folder);
   EXPECT_EQ(W->HostedPlugin(), nullptr);
   EXPECT_TRUE(W->GetNoPlugin());
-  EXPECT_EQ(Count(T, "id=19"), 1);  // "couldn't be opened"
+  EXPECT_EQ(Count(T, "id=19"), 1);
+  EXPECT_EQ(Count(T, "couldn't be opened for an unknown reason"), 1);
   const std::vector<String> Failed = {L"This plugin failed to load:", L"Other Bits", L"(VST (fx))"};
   EXPECT_EQ(W->EditorForm()->GetMessageLines(), Failed);
   DeleteFileW(Other.c_str());

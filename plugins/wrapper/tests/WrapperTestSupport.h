@@ -24,4 +24,18 @@ inline bool KeyExists(const std::wstring& Key) {
   return true;
 }
 
+// Handles this thread's window messages until Done answers true or Ms pass; true
+// when it did.
+template <class F>
+bool PumpUntil(F Done, DWORD Ms) {
+  const ULONGLONG End = GetTickCount64() + Ms;
+  while (!Done()) {
+    if (GetTickCount64() >= End) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG M;
+    while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
+  }
+  return true;
+}
+
 }  // namespace wxtest
