@@ -139,6 +139,33 @@ TEST_F(BridgedOtherBitness, Vst3GainIsInputTimesGain) {
   for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.5f) << i;
 }
 
+// A bridged VST 3 module's state comes back bridged, with the gain its processor had.
+TEST_F(BridgedOtherBitness, TheStateRestoresABridgedVst3Plugin) {
+  std::string Path = "Z:" + OtherPlugin("vxt3_gain.vst3");
+  std::replace(Path.begin(), Path.end(), '/', '\\');
+  ASSERT_TRUE(LoadBridged(Path, 7, "Vxt3 Gain"));
+  Host->Dispatch(11, 0, 1);
+  Host->ProcessParam(0, 0x2000, 1 | 0x10);
+  Host->RenderSignal(Ramp(512), 256);  // the processor takes the value with a block
+  const std::vector<uint8_t> First = Host->SaveState();
+  EXPECT_EQ(Host->SaveState(), First);
+
+  Host = std::make_unique<TWorkstationHost>(false, false);
+  ASSERT_TRUE(Host->LoadPlugin(Widen(VXT_WRAPPER_EFFECT)));
+  Host->Dispatch(4, 0, 48000);
+  Host->Dispatch(3, 0, 256);
+  const size_t M = Host->Mark();
+  ASSERT_TRUE(Host->RestoreState(First));
+  EXPECT_TRUE(PumpUntil([&] { return Contains(Host->TraceSince(M), "id=27 index=0 value=4225"); }, 60000));
+  EXPECT_EQ(Host->ProcessParam(0, 0, 2), 0x2000);
+  EXPECT_EQ(Count(Host->TraceSince(M), "id=19"), 0);
+  EXPECT_EQ(Host->SaveState(), First);
+  Host->Dispatch(11, 0, 1);
+  const std::vector<float> In = Ramp(600);
+  const std::vector<float> Out = Host->RenderSignal(In, 256);
+  for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.125f) << i;
+}
+
 TEST_F(BridgedOtherBitness, APluginThatCrashesIsDisabledAndAudioPassesThrough) {
   ASSERT_TRUE(LoadBridged(OtherPlugin("vxt_crash_process.dll"), 0, "Vxt"));
   Host->Dispatch(11, 0, 1);
