@@ -125,9 +125,11 @@ void TVexoWrapper::LoadWrapperState(TStream& S) {
   }
   // A bridged load still pending takes the state when it finishes.
   if (!LoadPending()) FPendingState.reset();
-  if (!Loaded) {
+  if (!Loaded || LoadPending()) {
     // A newer, damaged or unknown state, or one whose plugin did not come up: its
-    // bytes stay, from the stream's start to its real end, for the next save.
+    // bytes stay, from the stream's start to its real end, for the next save. So
+    // do those of a bridged load still pending, until its plugin is installed: a
+    // load that fails in the bridge program loses nothing either.
     FRawState = std::make_unique<TMemoryStream>();
     if (!CopyRawState(S, *FRawState)) {
       WrapperLog(L"SaveRestoreState: the state could not be kept");
