@@ -9,6 +9,7 @@
 #include "DllHooks.h"
 #include "DspIpp.h"
 #include "KXLibrary.h"
+#include "QuickFont.h"
 #include "VistaUtil.h"
 
 namespace {
@@ -22,6 +23,8 @@ const TFoundationStep FoundationSteps[] = {
     {[] { LoadDspIpp(); }, UnloadDspIpp},  // without the library the kernels stay scalar
     // After the DSP binding: the bitmap unit finds the renderer factory in that library.
     {DIBmpStart, DIBmpStop},
+    // The font cache, the font folders and the presets; told when the library is missing.
+    {QuickFontStart, QuickFontStop},
 };
 
 std::mutex Lock;

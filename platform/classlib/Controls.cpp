@@ -126,6 +126,8 @@ UINT NextChildId() {
 
 bool (*ShowPopupMenu)(TComponent* Menu, TControl* PopupComponent, TPoint ScreenPos) = nullptr;
 void (*WindowProcException)(const String& Message) = nullptr;
+bool (*KeyDownHook)(TWinControl* Control, WORD& Key, TShiftState Shift) = nullptr;
+void (*FocusChangedHook)(TWinControl* Control) = nullptr;
 
 // ---------------------------------------------------------------------------
 // Input helpers
@@ -206,6 +208,7 @@ void TControl::SetParent(TWinControl* AParent) {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  ApplyConstraints(AWidth, AHeight);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   const bool Sized = AWidth != FWidth || AHeight != FHeight;
   if (FVisible) Invalidate();
@@ -215,7 +218,21 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   FHeight = AHeight;
   FreeCanvasDC(this);  // its origin and clipping were those of the old place
   if (FVisible) Invalidate();
+  BoundsChanged(Sized);
+}
+
+// After a change of the stored bounds: the children and the siblings are aligned
+// again.
+void TControl::BoundsChanged(bool Sized) {
+  if (Sized)
+    if (auto* W = dynamic_cast<TWinControl*>(this)) W->Realign();
+  Placed();
   if (Sized && !(FComponentState & csLoading)) Resize();
+}
+
+void TControl::Placed() {
+  if (!(FControlState & csAnchorMove) && !(FParent && (FParent->FControlState & csAligning))) UpdateAnchorRules();
+  RequestAlign();
 }
 
 TRect TControl::GetClientRect() { return Rect(0, 0, FWidth, FHeight); }
@@ -245,6 +262,7 @@ void TControl::SetVisible(bool Value) {
   if (Value) Invalidate();
   if (!Value && CaptureControl == this) SetCaptureControl(nullptr);
   Perform(CM_VISIBLECHANGED, Value);
+  if (FAlign != alNone) RequestAlign();
 }
 
 void TControl::SetEnabled(bool Value) {
@@ -343,6 +361,10 @@ void TControl::Loaded() {
     if (FParentFont) Perform(CM_PARENTFONTCHANGED);
     if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED);
   }
+  // Nor was the alignment: the children and this control take their places now.
+  UpdateAnchorRules();
+  if (auto* W = dynamic_cast<TWinControl*>(this)) W->Realign();
+  RequestAlign();
 }
 
 void TControl::SetCanvas(TCanvas* Value) {
@@ -851,10 +873,13 @@ void TWinControl::SetParent(TWinControl* AParent) {
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   if (!FHandle) return TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  // The window reports its new place (WM_WINDOWPOSCHANGED), which stores it.
+  ApplyConstraints(AWidth, AHeight);
+  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+  // The window reports its new place (WM_WINDOWPOSCHANGED), which stores it and
+  // aligns the children.
   SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  Placed();
 }
 
 TRect TWinControl::GetClientRect() {
@@ -911,7 +936,9 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->Perform(CM_PARENTSHOWHINTCHANGED);
   }
   if (!IsWindowed(AControl) && AControl->FVisible) AControl->Invalidate();
+  AControl->UpdateAnchorRules();
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
+  if (AControl->FAlign != alNone) AlignControl(AControl);
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
@@ -928,6 +955,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
     FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
   }
   AControl->FParent = nullptr;
+  if (AControl->FAlign != alNone && !(FComponentState & csDestroying)) Realign();
 }
 
 bool TWinControl::ContainsControl(TControl* Control) const {
@@ -1230,6 +1258,7 @@ void TWinControl::Dispatch(TMessage& M) {
       }
       for (TControl* C : FControls) FreeCanvasDC(C);
       DefaultHandler(M);
+      if (Sized) Realign();
       if (Sized && !(FComponentState & csLoading)) Resize();
       return;
     }
@@ -1283,12 +1312,16 @@ void TWinControl::Dispatch(TMessage& M) {
       return;
     }
     case WM_SETFOCUS:
+      if (FocusChangedHook) FocusChangedHook(this);
       Perform(CM_ENTER);
       return DefaultHandler(M);
     case WM_KILLFOCUS:
       Perform(CM_EXIT);
       return DefaultHandler(M);
     case CM_ENTER: DoEnter(); return;
+    case WM_GESTURE: return GestureMessage(M);
+    case WM_GESTURENOTIFY: return GestureNotifyMessage(M);
+    case 0x02CC: return TabletQueryMessage(M);  // WM_TABLET_QUERYSYSTEMGESTURESTATUS
     case CM_EXIT: DoExit(); return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -1312,6 +1345,11 @@ void TWinControl::Dispatch(TMessage& M) {
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN: {
       M.Result = 1;
+      if (KeyDownHook) {
+        WORD Key = static_cast<WORD>(M.WParam);
+        if (KeyDownHook(this, Key, KeyboardShiftState(M.LParam)) || Key == 0) return;
+        M.WParam = Key;
+      }
       if (Perform(CM_CHILDKEY, M.WParam, reinterpret_cast<LPARAM>(this)) != 0) return;
       UINT Mask = 0;
       switch (M.WParam) {
@@ -1504,8 +1542,10 @@ void TCustomControl::PaintWindow(HDC DC) {
 // ---------------------------------------------------------------------------
 // Screen and mouse
 
-TScreen Screen;
-TMouse Mouse;
+// Made before and freed after the objects of the other units (the forms list
+// their forms here to the last).
+TScreen Screen __attribute__((init_priority(200)));
+TMouse Mouse __attribute__((init_priority(200)));
 
 void TScreen::LoadStandardCursors() {
   if (FStandardLoaded) return;
@@ -1605,6 +1645,13 @@ const wchar_t* UtilClass() {
 
 HWND AllocateHWnd(TWndMethod Method) {
   HWND H = CreateWindowExW(0, UtilClass(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleHandle(), nullptr);
+  if (!H) RaiseLastOSError();
+  if (Method) SetPropW(H, MethodProp(), new TWndMethod(std::move(Method)));
+  return H;
+}
+
+HWND AllocateTopLevelHWnd(TWndMethod Method, DWORD ExStyle, HWND Owner) {
+  HWND H = CreateWindowExW(ExStyle, UtilClass(), L"", WS_POPUP, 0, 0, 0, 0, Owner, nullptr, ModuleHandle(), nullptr);
   if (!H) RaiseLastOSError();
   if (Method) SetPropW(H, MethodProp(), new TWndMethod(std::move(Method)));
   return H;

@@ -191,6 +191,114 @@ String StripHotkey(const String& Caption);
 bool IsAccel(WPARAM Key, const String& Caption);
 
 // ---------------------------------------------------------------------------
+// Alignment, touch
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+using TAnchors = uint32_t;
+enum : TAnchors { akLeft = 1u << 0, akTop = 1u << 1, akRight = 1u << 2, akBottom = 1u << 3 };
+
+// Four widths around a rectangle: a control's margins (outside it, kept free by
+// the alignment when AlignWithMargins is set) or a parent's padding (inside it).
+class TMargins : public TPersistent {
+public:
+  TMargins(int ALeft, int ATop, int ARight, int ABottom) : FLeft(ALeft), FTop(ATop), FRight(ARight), FBottom(ABottom) {}
+  int GetLeft() const { return FLeft; }
+  int GetTop() const { return FTop; }
+  int GetRight() const { return FRight; }
+  int GetBottom() const { return FBottom; }
+  void SetLeft(int Value) { SetBounds(Value, FTop, FRight, FBottom); }
+  void SetTop(int Value) { SetBounds(FLeft, Value, FRight, FBottom); }
+  void SetRight(int Value) { SetBounds(FLeft, FTop, Value, FBottom); }
+  void SetBottom(int Value) { SetBounds(FLeft, FTop, FRight, Value); }
+  void SetBounds(int ALeft, int ATop, int ARight, int ABottom);
+  void Assign(const TPersistent* Source) override;
+  TNotifyEvent OnChange;
+
+private:
+  int FLeft, FTop, FRight, FBottom;
+};
+using TPadding = TMargins;
+
+// What the alignment passes to a custom placement.
+struct TAlignInfo {
+  std::vector<TControl*>* AlignList;
+  int ControlIndex;
+  TAlign Align;
+};
+
+// Interactive gestures, their options and the tablet options a control asks of
+// the system (the GC_ and TABLET_DISABLE_ bits are the system's).
+using TInteractiveGestures = uint32_t;
+enum : TInteractiveGestures {
+  igZoom = 1u << 0,
+  igPan = 1u << 1,
+  igRotate = 1u << 2,
+  igTwoFingerTap = 1u << 3,
+  igPressAndTap = 1u << 4,
+};
+using TInteractiveGestureOptions = uint32_t;
+enum : TInteractiveGestureOptions {
+  igoPanSingleFingerHorizontal = 1u << 0,
+  igoPanSingleFingerVertical = 1u << 1,
+  igoPanInertia = 1u << 2,
+  igoPanGutter = 1u << 3,
+  igoParentPassthrough = 1u << 4,
+};
+using TTabletOptions = uint32_t;
+enum : TTabletOptions {
+  toPressAndHold = 1u << 0,
+  toPenTapFeedback = 1u << 1,
+  toPenBarrel = 1u << 2,
+  toTouchUIForceOn = 1u << 3,
+  toTouchUIForceOff = 1u << 4,
+  toTouchSwitch = 1u << 5,
+  toFlicks = 1u << 6,
+  toSmoothScrolling = 1u << 7,
+  toFlickFallbackKeys = 1u << 8,
+};
+
+class TTouchManager : public TPersistent {
+public:
+  explicit TTouchManager(TControl* AControl) : FControl(AControl) {}
+  TInteractiveGestures GetInteractiveGestures() const { return FInteractiveGestures; }
+  void SetInteractiveGestures(TInteractiveGestures Value) { FInteractiveGestures = Value; }
+  TInteractiveGestureOptions GetInteractiveGestureOptions() const { return FInteractiveGestureOptions; }
+  void SetInteractiveGestureOptions(TInteractiveGestureOptions Value) { FInteractiveGestureOptions = Value; }
+  // The control's own options, or with ParentTabletOptions its parent's.
+  TTabletOptions GetTabletOptions() const;
+  void SetTabletOptions(TTabletOptions Value);
+  bool GetParentTabletOptions() const { return FParentTabletOptions; }
+  void SetParentTabletOptions(bool Value);
+  TControl* GetControl() const { return FControl; }
+
+private:
+  TControl* FControl;
+  TInteractiveGestures FInteractiveGestures = igPan | igPressAndTap;
+  TInteractiveGestureOptions FInteractiveGestureOptions =
+      igoPanSingleFingerHorizontal | igoPanSingleFingerVertical | igoPanInertia | igoPanGutter | igoParentPassthrough;
+  TTabletOptions FTabletOptions = toPressAndHold | toFlicks;
+  bool FParentTabletOptions = true;
+};
+
+enum TGestureID { igiFirst = 256, igiBegin = 257, igiEnd, igiZoom, igiPan, igiRotate, igiTwoFingerTap, igiPressAndTap };
+using TInteractiveGestureFlags = uint32_t;
+enum : TInteractiveGestureFlags { gfBegin = 1u << 0, gfInertia = 1u << 1, gfEnd = 1u << 2 };
+
+// One step of a gesture, decoded from the system's record: Location in the
+// control's client coordinates, Distance (zoom: between the fingers; pan, press
+// and tap: the second point's offset length), Angle in radians (rotate).
+struct TGestureEventInfo {
+  TGestureID GestureID = igiFirst;
+  TPoint Location{};
+  TInteractiveGestureFlags Flags = 0;
+  int Distance = 0;
+  double Angle = 0;
+  TPoint InertiaVector{};
+  TPoint TapLocation{};
+};
+
+// ---------------------------------------------------------------------------
 // Events
 
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
@@ -201,6 +309,12 @@ using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState S
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, wchar_t& Key)>;
+using TConstrainedResizeEvent =
+    std::function<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
+using TAlignPositionEvent = std::function<void(TWinControl* Sender, TControl* Control, int& NewLeft, int& NewTop,
+                                               int& NewWidth, int& NewHeight, TRect& AlignRect, TAlignInfo AlignInfo)>;
+using TAlignInsertBeforeEvent = std::function<bool(TWinControl* Sender, TControl* C1, TControl* C2)>;
+using TGestureEvent = std::function<void(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled)>;
 
 // The popup menu classes come with the forms; they put the showing of a menu here.
 // Without it a control's popup menu is not shown and the context menu goes on to
@@ -209,6 +323,20 @@ extern bool (*ShowPopupMenu)(TComponent* Menu, TControl* PopupComponent, TPoint 
 // An exception that reached a window procedure; the procedure then answers with
 // the default handling. Without it the message goes to the debug output.
 extern void (*WindowProcException)(const String& Message);
+// A key-down that reached the focused control Control, before its KeyDown: the
+// forms put their key preview and the menu shortcuts here. True when it was used.
+extern bool (*KeyDownHook)(TWinControl* Control, WORD& Key, TShiftState Shift);
+// A windowed control got the keyboard focus: the forms make it their active control.
+extern void (*FocusChangedHook)(TWinControl* Control);
+// The gesture record of a WM_GESTURE: the system's GetGestureInfo, bound by name
+// (systems without it give none); a test may put its own source here.
+extern BOOL(WINAPI* GestureInfoSource)(HGESTUREINFO Handle, PGESTUREINFO Info);
+// True when the message being handled came from a touch screen, not a mouse.
+bool CurrentInputIsTouch();
+// The part of a hint before "|" (the short hint) and after it (the long hint;
+// the whole text when there is no "|").
+String GetShortHint(const String& Hint);
+String GetLongHint(const String& Hint);
 
 // ---------------------------------------------------------------------------
 // TControl
@@ -325,6 +453,34 @@ public:
   // True when the control or a parent is the window that holds the focus.
   virtual bool Focused() { return false; }
 
+  // Alignment inside the parent. A direct change of Left or Top (or any bounds)
+  // outside an alignment updates the anchor rules; UpdateAnchorRules does it for
+  // code that stored the bounds by other means.
+  TAlign GetAlign() const { return FAlign; }
+  void SetAlign(TAlign Value);
+  TAnchors GetAnchors() const { return FAnchors; }
+  void SetAnchors(TAnchors Value);
+  TMargins* GetMargins() { return &FMargins; }
+  bool GetAlignWithMargins() const { return FAlignWithMargins; }
+  void SetAlignWithMargins(bool Value);
+  void UpdateAnchorRules();
+  // Asks the parent to align this control again.
+  virtual void RequestAlign();
+  bool GetAutoSize() const { return FAutoSize; }
+  virtual void SetAutoSize(bool Value);
+  // Scales the bounds by M / D (and the font and margins, and the children's
+  // for a windowed control); M or D not above 0 changes nothing.
+  void ScaleBy(int M, int D);
+  virtual void ChangeScale(int M, int D);
+
+  // Touch and gestures.
+  TTouchManager* GetTouch() { return &FTouch; }
+  // Called by a touch engine when contacts of this control changed; the engine
+  // hands them out while it runs.
+  virtual void TouchHook() {}
+  TGestureEvent OnGesture;
+  TConstrainedResizeEvent OnConstrainedResize;
+
   TNotifyEvent OnClick, OnDblClick, OnResize, OnMouseEnter, OnMouseLeave;
   TMouseEvent OnMouseDown, OnMouseUp;
   TMouseMoveEvent OnMouseMove;
@@ -349,6 +505,21 @@ protected:
   virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
   virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+  // The size limits for a new size (0: none); the base asks OnConstrainedResize.
+  virtual void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight);
+  // True when the control may take the new size (which it may change).
+  virtual bool CanResize(int& /*NewWidth*/, int& /*NewHeight*/) { return true; }
+  // The size AutoSize asks for; false keeps the size.
+  virtual bool CanAutoSize(int& /*NewWidth*/, int& /*NewHeight*/) { return false; }
+  void AdjustSize();
+  // A decoded gesture step; the base asks OnGesture.
+  virtual void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled);
+  // The size after the limits and CanResize.
+  void ApplyConstraints(int& AWidth, int& AHeight);
+  void BoundsChanged(bool Sized);
+  // After a move: a place set from outside an alignment is the new anchor rule,
+  // and the siblings are aligned again.
+  void Placed();
   virtual void Resize();
   virtual void FontChanged();
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -374,6 +545,14 @@ protected:
   TDragMode FDragMode = dmManual;
   TDragKind FDragKind = dkDrag;
   int FUndockWidth = 0, FUndockHeight = 0;
+  TAlign FAlign = alNone;
+  TAnchors FAnchors = akLeft | akTop;
+  TMargins FMargins{3, 3, 3, 3};
+  bool FAlignWithMargins = false, FAutoSize = false;
+  // The bounds and the parent's client size when the anchor rules were taken.
+  TRect FAnchorBounds{};
+  TPoint FAnchorParentSize{};
+  TTouchManager FTouch{this};
 
 private:
   friend class TWinControl;
@@ -466,6 +645,22 @@ public:
   bool GetUseDockManager() const { return FUseDockManager; }
   void SetUseDockManager(bool Value) { FUseDockManager = Value; }
 
+  // Alignment of the children: Realign places them all, within the client rect
+  // less the padding; DisableAlign/EnableAlign bracket many changes (counted).
+  TPadding* GetPadding() { return &FPadding; }
+  void DisableAlign() { ++FAlignLevel; }
+  void EnableAlign();
+  bool AlignDisabled() const { return FAlignLevel > 0; }
+  void Realign();
+  // Aligns the children with Control, whose bounds just changed, taking
+  // precedence among those of its alignment (nil: none).
+  void AlignControl(TControl* Control);
+  // The union of the bounds of the children that are not aligned (client coords).
+  virtual TRect GetControlExtents();
+  void ChangeScale(int M, int D) override;
+  TAlignPositionEvent OnAlignPosition;
+  TAlignInsertBeforeEvent OnAlignInsertBefore;
+
   TNotifyEvent OnEnter, OnExit;
   TKeyEvent OnKeyDown, OnKeyUp;
   TKeyPressEvent OnKeyPress;
@@ -493,10 +688,27 @@ protected:
   virtual void DoExit();
   // The root of this control tree: the control that has no parent.
   TWinControl* GetTopParent();
+  virtual void AlignControls(TControl* AControl, TRect& Rect);
+  virtual void AdjustClientRect(TRect& Rect);
+  // A custom placement: the base asks OnAlignPosition.
+  virtual void CustomAlignPosition(TControl* Control, int& NewLeft, int& NewTop, int& NewWidth, int& NewHeight,
+                                   TRect& AlignRect, TAlignInfo AlignInfo);
+  // True when C2 goes before C1 among the custom-aligned children.
+  virtual bool CustomAlignInsertBefore(TControl* C1, TControl* C2);
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  // A WM_GESTURE message: decoded and handed to the control under its point.
+  void GestureMessage(TMessage& Message);
+  // WM_GESTURENOTIFY: tells the system the gestures of the control under the point.
+  void GestureNotifyMessage(TMessage& Message);
+  // WM_TABLET_QUERYSYSTEMGESTURESTATUS: the tablet options of the control there.
+  void TabletQueryMessage(TMessage& Message);
 
   HWND FHandle = nullptr;
   HWND FParentWindow = nullptr;
   TBrush FBrush;
+  TPadding FPadding{0, 0, 0, 0};
+  int FAlignLevel = 0;
+  bool FRealignPending = false;
   bool FTabStop = false;
   bool FDockSite = false, FUseDockManager = false;
 
@@ -567,8 +779,45 @@ protected:
 // ---------------------------------------------------------------------------
 // Screen and mouse
 
+class TCustomForm;
+
+// A display: its rectangle and work area in virtual-screen coordinates.
+struct TMonitor {
+  HMONITOR Handle = nullptr;
+  int MonitorNum = 0;
+  TRect BoundsRect{};
+  TRect WorkareaRect{};
+  bool Primary = false;
+  int PixelsPerInch = 96;
+};
+
+enum TMonitorDefaultTo { mdNearest, mdNull, mdPrimary };
+
 class TScreen : public TObject {
 public:
+  // The forms of the program, the active one and its active control; the forms
+  // unit keeps them.
+  int GetFormCount() const { return static_cast<int>(FForms.size()); }
+  TCustomForm* GetForms(int Index) const { return FForms.at(Index); }
+  TCustomForm* GetActiveForm() const { return FActiveForm; }
+  TCustomForm* GetActiveCustomForm() const { return FActiveForm; }
+  TWinControl* GetActiveControl() const { return FActiveControl; }
+  // The displays, taken from the system on first use and again after a display
+  // change; SetMonitors puts a made-up set in their place (empty: the system's).
+  int GetMonitorCount();
+  const TMonitor& GetMonitors(int Index);
+  void SetMonitors(const std::vector<TMonitor>& Monitors);
+  const TMonitor* MonitorFromPoint(TPoint P, TMonitorDefaultTo Default = mdNearest);
+  const TMonitor* MonitorFromRect(const TRect& R, TMonitorDefaultTo Default = mdNearest);
+  const TMonitor* MonitorFromWindow(HWND Wnd, TMonitorDefaultTo Default = mdNearest);
+  const TMonitor* GetPrimaryMonitor();
+  // The primary display's work area; the union of all displays.
+  TRect GetWorkAreaRect();
+  TRect GetDesktopRect();
+  int GetPixelsPerInch() const;
+  // The displays changed (WM_DISPLAYCHANGE): they are taken again on next use.
+  void DisplayChanged();
+
   // The cursor of an id: the standard ones (crArrow .. crSizeAll) from the system,
   // the program's own (set here) as set; an unknown id gives the arrow.
   HCURSOR GetCursors(TCursor Index);
@@ -586,6 +835,13 @@ public:
 
 private:
   void LoadStandardCursors();
+  friend class TCustomForm;
+  void LoadMonitors();
+  std::vector<TCustomForm*> FForms;
+  TCustomForm* FActiveForm = nullptr;
+  TWinControl* FActiveControl = nullptr;
+  std::vector<TMonitor> FMonitors;
+  bool FMonitorsLoaded = false, FMonitorsReplaced = false;
   std::map<TCursor, HCURSOR> FCursors;
   TCursor FCursor = crDefault;
   int FCursorCount = 0;
@@ -619,4 +875,7 @@ extern TMouse Mouse;
 // the message gets DefWindowProc's answer.
 using TWndMethod = std::function<void(TMessage& Message)>;
 HWND AllocateHWnd(TWndMethod Method);
+// The same as a hidden top-level window (which can own windows and menus and
+// hears the messages sent to all top-level windows).
+HWND AllocateTopLevelHWnd(TWndMethod Method, DWORD ExStyle = 0, HWND Owner = nullptr);
 void DeallocateHWnd(HWND Wnd);

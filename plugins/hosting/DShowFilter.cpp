@@ -18,6 +18,8 @@ HRESULT TDShowTransformInput::Receive(IMediaSample* Sample) {
   return FOwner->Receive(Sample);
 }
 
+HRESULT TDShowTransformInput::CompleteConnect(IPin*) { return FOwner->SetMediaType(PINDIR_INPUT, &GetType()); }
+
 HRESULT TDShowTransformInput::EndOfStream() {
   IPin* Next = FOwner->GetOutput()->GetConnected();
   return Next ? Next->EndOfStream() : S_OK;
@@ -36,6 +38,11 @@ HRESULT TDShowTransformOutput::GetMediaType(int Index, AM_MEDIA_TYPE* Type) {
   return CopyMediaType(Type, &FOwner->GetInput()->GetType());
 }
 
+HRESULT TDShowTransformOutput::CompleteConnect(IPin* Receiver) {
+  const HRESULT Hr = TDShowOutputPin::CompleteConnect(Receiver);
+  return FAILED(Hr) ? Hr : FOwner->SetMediaType(PINDIR_OUTPUT, &GetType());
+}
+
 HRESULT TDShowTransformOutput::DecideBufferSize(ALLOCATOR_PROPERTIES& Request) {
   if (Request.cBuffers < 2) Request.cBuffers = 2;
   if (Request.cbBuffer < 65536) Request.cbBuffer = 65536;
@@ -44,9 +51,11 @@ HRESULT TDShowTransformOutput::DecideBufferSize(ALLOCATOR_PROPERTIES& Request) {
 
 // --- TDShowTransformFilter ------------------------------------------------------------
 
-TDShowTransformFilter::TDShowTransformFilter(const CLSID& ClassId) : TDShowBaseFilter(ClassId) {
-  FInput = new TDShowTransformInput(this, L"Input");
-  FOutput = new TDShowTransformOutput(this, L"Output");
+TDShowTransformFilter::TDShowTransformFilter(const CLSID& ClassId, const wchar_t* InputName,
+                                             const wchar_t* OutputName)
+    : TDShowBaseFilter(ClassId) {
+  FInput = new TDShowTransformInput(this, InputName);
+  FOutput = new TDShowTransformOutput(this, OutputName);
   AddPin(FInput);
   AddPin(FOutput);
 }

@@ -15,6 +15,9 @@ public:
   HRESULT STDMETHODCALLTYPE EndOfStream() override;
   HRESULT CheckMediaType(const AM_MEDIA_TYPE* Type) override;
 
+protected:
+  HRESULT CompleteConnect(IPin* Connector) override;
+
 private:
   TDShowTransformFilter* FOwner;
 };
@@ -28,6 +31,7 @@ public:
 
 protected:
   HRESULT DecideBufferSize(ALLOCATOR_PROPERTIES& Request) override;
+  HRESULT CompleteConnect(IPin* Receiver) override;
 
 private:
   TDShowTransformFilter* FOwner;
@@ -36,7 +40,9 @@ private:
 // An audio filter whose samples are transformed where they lie and passed on.
 class TDShowTransformFilter : public TDShowBaseFilter {
 public:
-  explicit TDShowTransformFilter(const CLSID& ClassId);
+  // The pins' names are the filter's own (a synth names its outputs).
+  explicit TDShowTransformFilter(const CLSID& ClassId, const wchar_t* InputName = L"Input",
+                                 const wchar_t* OutputName = L"Output");
   TDShowTransformInput* GetInput() const { return FInput; }
   TDShowTransformOutput* GetOutput() const { return FOutput; }
 
@@ -49,6 +55,9 @@ public:
   virtual HRESULT Transform(IMediaSample* Sample) = 0;
   // What the input pin does with a sample: transform it, deliver it downstream.
   virtual HRESULT Receive(IMediaSample* Sample);
+  // A pin of the filter was connected with Type (its own copy, GetType()); a
+  // failure breaks the connection.
+  virtual HRESULT SetMediaType(PIN_DIRECTION, const AM_MEDIA_TYPE*) { return S_OK; }
 
 protected:
   TDShowTransformInput* FInput;

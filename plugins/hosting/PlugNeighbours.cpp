@@ -61,16 +61,3 @@ void Tick() {
 int32_t QuickPopup::ManagerQuery(intptr_t, intptr_t) { return 0; }
 
 TProgressRecord ProgressRecord;
-TPlugApplication PlugApplication;
-
-void TPlugApplication::SetHint(const String& Value) {
-  if (Value == Hint) return;
-  Hint = Value;
-  if (OnHint) OnHint();
-}
-
-TPlugMenuItem* TPlugMenuItem::Add(const String& ACaption) {
-  Items.push_back(std::make_unique<TPlugMenuItem>());
-  Items.back()->Caption = ACaption;
-  return Items.back().get();
-}

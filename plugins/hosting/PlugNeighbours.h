@@ -1,9 +1,9 @@
 #pragma once
-// The few services of the control, widget and application layers that the plugin
-// interface uses, kept as small as it needs them until those layers provide their
-// own: the shared animation-timer list, the popup-menu manager's query, the
-// process-wide progress record, the application's hooks inside a host, and what
-// hint routing and menus need of a control and a menu item.
+// The few services of the widget layers that the plugin interface uses, kept as
+// small as it needs them until those layers provide their own: the shared
+// animation-timer list, the popup-menu manager's query and the process-wide
+// progress record. The application, its controls and menu items are the class
+// library's (Forms, Menus).
 #include <windows.h>
 
 #include <cstdint>
@@ -11,17 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "AnimCallback.h"
+#include "Forms.h"
+#include "Menus.h"
 #include "SysUtils.h"
-
-class TComponent;
-
-// A callback method: the object and the procedure that is called with it. Two are
-// the same callback when both parts are.
-struct TAnimCallback {
-  void* Object;
-  void (*Proc)(void* Object);
-  bool operator==(const TAnimCallback&) const = default;
-};
 
 // The process-wide animation-timer list. Callbacks run once per frame on the thread
 // that registered the first of them, from a timer of that thread's message loop.
@@ -57,44 +50,3 @@ struct TProgressRecord {
   TProgressCallback Callback{};
 };
 extern TProgressRecord ProgressRecord;
-
-// What hint routing needs of a control.
-class TPlugControl {
-public:
-  virtual ~TPlugControl() = default;
-  virtual const TComponent* GetOwner() const = 0;
-  // The control's own window, or for a control without one its parent's window.
-  virtual HWND GetWindow() const = 0;
-  virtual String GetLongHint() const = 0;
-};
-
-// The application's settings and events while the components run inside a host.
-struct TPlugApplication {
-  HWND Handle = nullptr;
-  bool IsLibrary = false;  // the components run inside a library
-  bool InHost = false;     // ... that a host has created a plugin from
-  TPlugControl* MouseControl = nullptr;
-  String Hint;
-  std::function<HWND()> OnGetMainFormHandle;
-  std::function<void()> OnHint;
-  std::function<intptr_t()> OnHostQuery;
-  // The control under a screen point, disabled ones included; none without controls.
-  std::function<TPlugControl*(POINT)> FindControl;
-  // A new hint fires OnHint.
-  void SetHint(const String& Value);
-};
-extern TPlugApplication PlugApplication;
-
-// A menu item: caption, tag, check marks and sub-items.
-class TPlugMenuItem {
-public:
-  String Caption;
-  intptr_t Tag = 0;
-  bool Checked = false;
-  bool Enabled = true;
-  bool RadioItem = false;
-  std::function<void(TPlugMenuItem* Sender)> OnClick;
-  std::vector<std::unique_ptr<TPlugMenuItem>> Items;
-
-  TPlugMenuItem* Add(const String& ACaption);
-};

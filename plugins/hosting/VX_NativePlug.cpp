@@ -33,7 +33,7 @@ AnsiString ReadBoundedText(const char* P, size_t MaxLen) {
 // TPlugHelper
 
 TPlugHelper::TPlugHelper() {
-  PlugApplication.IsLibrary = true;
+  Application.SetIsLibrary(true);
   char Path[MAX_PATH + 1] = {};
   HMODULE Self = nullptr;
   if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -42,19 +42,19 @@ TPlugHelper::TPlugHelper() {
   ModulePath = Path;
   // Texts that cross the 8-bit interfaces use "." whatever the user's locale says.
   FormatSettings.DecimalSeparator = L'.';
-  PlugApplication.OnGetMainFormHandle = [this] { return MainWindow; };
-  PlugApplication.OnHint = [this] { ApplicationHint(); };
-  PlugApplication.OnHostQuery = [this]() -> intptr_t {
+  Application.OnGetMainFormHandle = [this] { return MainWindow; };
+  Application.OnHint = [this](TObject*) { ApplicationHint(); };
+  Application.OnHostQuery = [this]() -> intptr_t {
     return Instances.empty() ? 0 : Instances.front()->HostDispatch(hoAppQuery, 0, 0);
   };
 }
 
 TPlugHelper::~TPlugHelper() {
   AnimTimers::Remove(this);
-  PlugApplication.Handle = nullptr;
-  PlugApplication.OnGetMainFormHandle = nullptr;
-  PlugApplication.OnHint = nullptr;
-  PlugApplication.OnHostQuery = nullptr;
+  Application.SetHandle(nullptr);
+  Application.OnGetMainFormHandle = nullptr;
+  Application.OnHint = nullptr;
+  Application.OnHostQuery = nullptr;
   ModulePath.clear();
 }
 
@@ -69,12 +69,12 @@ const AnsiString& PlugModulePath() {
 }
 
 void TPlugHelper::PollHint() {
-  if (GetCapture() || !PlugApplication.FindControl) return;
+  if (GetCapture()) return;
   POINT P;
   if (!GetCursorPos(&P)) return;
-  if (TPlugControl* C = PlugApplication.FindControl(P)) {
-    PlugApplication.MouseControl = C;
-    PlugApplication.SetHint(C->GetLongHint());
+  if (TControl* C = FindDragTarget({P.x, P.y}, true)) {
+    Application.SetMouseControl(C);
+    Application.SetHint(GetLongHint(C->GetHint()));
   }
 }
 
@@ -82,11 +82,11 @@ void TPlugHelper::ApplicationHint() {
   if (Instances.empty()) return;
   TNativeVexoPlug* Target = Instances.front();
   for (auto It = Instances.rbegin(); It != Instances.rend(); ++It)
-    if ((*It)->IsOwnControl(PlugApplication.MouseControl)) {
+    if ((*It)->IsOwnControl(Application.GetMouseControl())) {
       Target = *It;
       break;
     }
-  Target->OnHint(PlugApplication.Hint);
+  Target->OnHint(Application.GetHint());
 }
 
 // ---------------------------------------------------------------------------
@@ -98,8 +98,8 @@ TNativeVexoPlug::TNativeVexoPlug(intptr_t AHostTag, TVexoPlugHost* AHost) : Plug
   HostDispatch(hoPlugCreated, 0, 0);
   Helper.Instances.push_back(this);
   Helper.MainWindow = reinterpret_cast<HWND>(HostDispatch(hoMainWindow, 0, 0));
-  PlugApplication.Handle = Helper.MainWindow;
-  PlugApplication.InHost = true;
+  Application.SetHandle(Helper.MainWindow);
+  Application.SetInHost(true);
   AudioRenderer = new TAudioRenderer;  // starts at 44100 Hz
   ProgressRecord.Callback = ProgressOf(this);
   HostText = AnsiToString(
@@ -189,29 +189,28 @@ void TNativeVexoPlug::ProgressCallback(int32_t Position, int32_t Total) {
 }
 
 namespace {
-void KeepItems(TPlugMenuItem& Menu, int Keep) {
-  const size_t K = std::max(Keep, 0);
-  if (Menu.Items.size() > K) Menu.Items.resize(K);
-  if (K > 0 && K <= Menu.Items.size()) Menu.Items[K - 1]->Items.clear();
+void KeepItems(TMenuItem& Menu, int Keep) {
+  const int K = std::max(Keep, 0);
+  while (Menu.GetCount() > K) delete Menu.GetItems(Menu.GetCount() - 1);
+  if (K > 0 && K <= Menu.GetCount()) Menu.GetItems(K - 1)->Clear();
 }
 }  // namespace
 
-void TNativeVexoPlug::FillParamMenu(TPlugMenuItem& Menu, int32_t ParamIndex, int Keep,
-                                    const std::function<void(TPlugMenuItem*)>& OnClick) {
+void TNativeVexoPlug::FillParamMenu(TMenuItem& Menu, int32_t ParamIndex, int Keep, const TNotifyEvent& OnClick) {
   KeepItems(Menu, Keep);
   for (int32_t Entry = 0; Entry < MaxHostMenuEntries; ++Entry) {
     const auto* E = reinterpret_cast<const TParamMenuEntry*>(HostDispatch(hoParamMenuEntry, ParamIndex, Entry));
     if (!E) break;
-    TPlugMenuItem* Item = Menu.Add(AnsiToString(ReadBoundedText(E->Caption, MaxHostText)));
-    Item->Tag = Entry;
-    Item->Checked = E->Flags & 2;
-    Item->Enabled = !(E->Flags & 1);
+    TMenuItem* Item = Menu.Add(AnsiToString(ReadBoundedText(E->Caption, MaxHostText)));
+    Item->SetTag(Entry);
+    Item->SetChecked(E->Flags & 2);
+    Item->SetEnabled(!(E->Flags & 1));
     Item->OnClick = OnClick;
   }
 }
 
-void TNativeVexoPlug::FillNameMenu(TPlugMenuItem& Menu, int32_t Kind, int32_t Selected, int Keep,
-                                   const std::function<void(TPlugMenuItem*)>& OnClick) {
+void TNativeVexoPlug::FillNameMenu(TMenuItem& Menu, int32_t Kind, int32_t Selected, int Keep,
+                                   const TNotifyEvent& OnClick) {
   KeepItems(Menu, Keep);
   const int32_t N = static_cast<int32_t>(
       std::clamp<intptr_t>(HostDispatch(hoNameCount, Kind, 0), 0, MaxHostMenuEntries));
@@ -223,18 +222,21 @@ void TNativeVexoPlug::FillNameMenu(TPlugMenuItem& Menu, int32_t Kind, int32_t Se
       Buf[255] = 0;
       Caption = AnsiToString(Buf);
     }
-    TPlugMenuItem* Item = Menu.Add(Caption);
-    Item->Tag = I;
-    Item->RadioItem = true;
-    Item->Checked = I == Selected;
+    TMenuItem* Item = Menu.Add(Caption);
+    Item->SetTag(I);
+    Item->SetRadioItem(true);
+    Item->SetChecked(I == Selected);
     Item->OnClick = OnClick;
   }
 }
 
-bool TNativeVexoPlug::IsOwnControl(const TPlugControl* Control) const {
+bool TNativeVexoPlug::IsOwnControl(TControl* Control) const {
   if (!Control) return false;
   if (EditorForm && Control->GetOwner() == EditorForm) return true;
   if (!EditorHandle) return false;
-  const HWND W = Control->GetWindow();
+  // The control's own window, or for a control without one its parent's.
+  auto* W0 = dynamic_cast<TWinControl*>(Control);
+  if (!W0) W0 = Control->GetParent();
+  const HWND W = W0 && W0->HandleAllocated() ? W0->GetHandle() : nullptr;
   return W && (W == EditorHandle || IsChild(EditorHandle, W));
 }

@@ -55,13 +55,11 @@ public:
   // The same with the progress record's caption; the caption alone when Total < 1.
   void ProgressCallback(int32_t Position, int32_t Total);
   // Keeps Keep items of Menu, then appends the host's entries for the parameter.
-  void FillParamMenu(TPlugMenuItem& Menu, int32_t ParamIndex, int Keep,
-                     const std::function<void(TPlugMenuItem*)>& OnClick);
+  void FillParamMenu(TMenuItem& Menu, int32_t ParamIndex, int Keep, const TNotifyEvent& OnClick);
   // Keeps Keep items of Menu, then appends "(none)" and the host's named items of
   // Kind, numbered -N .. N, with a radio check on Selected.
-  void FillNameMenu(TPlugMenuItem& Menu, int32_t Kind, int32_t Selected, int Keep,
-                    const std::function<void(TPlugMenuItem*)>& OnClick);
-  bool IsOwnControl(const TPlugControl* Control) const;
+  void FillNameMenu(TMenuItem& Menu, int32_t Kind, int32_t Selected, int Keep, const TNotifyEvent& OnClick);
+  bool IsOwnControl(TControl* Control) const;
 
   intptr_t HostDispatch(int32_t ID, intptr_t Index, intptr_t Value) {
     return PlugHost->HostDispatcher(HostTag, ID, Index, Value);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -91,10 +93,15 @@ TEST(LFFIFO, TwoThreadStressKeepsOrderAndPayloads) {
   // reader runs; each job carries two fields that must arrive together.
   TLFFIFO f(MakeLFFIFOItem<TJob>, 2);
   constexpr int64_t N = 200000;
+  // How far the writer ever got ahead of the reader: the ring may hold that many
+  // jobs at once, and no more, if it grows only when full.
+  std::atomic<int64_t> readSoFar{0};
+  int64_t mostInFlight = 0;
   std::thread writer([&] {
     for (int64_t i = 1; i <= N; ++i) {
       TLFFIFOItem* it;
       while (!(it = f.NextWriteItem())) std::this_thread::yield();
+      mostInFlight = std::max(mostInFlight, i - readSoFar.load(std::memory_order_acquire));
       auto* job = static_cast<TJob*>(it);
       job->Serial = i;
       job->Check = i * 7 + 3;
@@ -114,9 +121,12 @@ TEST(LFFIFO, TwoThreadStressKeepsOrderAndPayloads) {
     if (job->Serial != expect || job->Check != expect * 7 + 3 || job->Data != job) ++bad;
     job->Data = nullptr;
     ++expect;
+    readSoFar.store(expect - 1, std::memory_order_release);
   }
   writer.join();
   EXPECT_EQ(bad, 0);
   EXPECT_EQ(f.NextReadItem(), nullptr);
-  EXPECT_LT(f.GetCount(), 100000);  // it grew only when full
+  // It grows by one item only when full; how far the reader fell behind depends
+  // on how a busy machine scheduled the two threads, so the bound is that lag.
+  EXPECT_LE(f.GetCount(), mostInFlight + 2);
 }

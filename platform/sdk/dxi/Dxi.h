@@ -280,6 +280,31 @@ struct IInPlaceFilter2 : IUnknown {
   virtual BOOL STDMETHODCALLTYPE ProcessInPlace(LONG Position, float* Buffer, LONG Frames) = 0;
 };
 
+// The host transport of the control-surface interfaces: state 5 is the loop
+// switch, times 1 and 2 the loop's in and out points.
+struct IHostTransport : IUnknown {
+  DXI_METHOD(SetTransportState)(int32_t State, BOOL Value) = 0;
+  DXI_METHOD(GetTransportState)(int32_t State, BOOL* Value) = 0;
+  DXI_METHOD(SetTransportTime)(int32_t Time, MFX_TIME* Value) = 0;
+  DXI_METHOD(GetTransportTime)(int32_t Time, MFX_TIME* Value) = 0;
+};
+enum : int32_t { TransportStateLoop = 5, TransportTimeLoopIn = 1, TransportTimeLoopOut = 2 };
+
+// A notice of a channel's settings from the host (12 bytes).
+struct MfxNotifyMsg {
+  int32_t m_msg;
+  MFX_CHANNEL m_mfxChannel;
+  union {
+    char m_n;
+    struct {
+      BYTE m_maskSet, m_maskClear;
+    };
+  };
+};
+struct IMfxNotify : IUnknown {
+  DXI_METHOD(OnMfxNotify)(MfxNotifyMsg* Message) = 0;
+};
+
 #undef DXI_METHOD
 
 // --- interface ids -----------------------------------------------------------------
@@ -306,6 +331,8 @@ inline constexpr GUID IID_IMfxInputPort = {0x49C2EE08, 0x7DCA, 0x4DF3, {0x9A, 0x
 inline constexpr GUID IID_IStaticFilterPreset = {0x36A22460, 0x0CC9, 0x11D0, {0x85, 0x74, 0x00, 0xA0, 0xC9, 0x05, 0x39, 0x12}};
 inline constexpr GUID IID_IMediaParams = {0x6D6CBB61, 0xA223, 0x44AA, {0x84, 0x2F, 0xA2, 0xF0, 0x67, 0x50, 0xBE, 0x6E}};
 inline constexpr GUID IID_IMediaParamInfo = {0x6D6CBB60, 0xA223, 0x44AA, {0x84, 0x2F, 0xA2, 0xF0, 0x67, 0x50, 0xBE, 0x6D}};
+inline constexpr GUID IID_IMfxNotify = {0x753B2366, 0x6CD2, 0x4E61, {0x99, 0x9B, 0x91, 0x28, 0xFC, 0xDB, 0x7B, 0xCD}};
+inline constexpr GUID IID_IHostTransport = {0xB1B5DBD1, 0x6E24, 0x4522, {0xBE, 0xB3, 0xAE, 0x01, 0x6D, 0x1D, 0x31, 0xDF}};
 // Ours (see IInPlaceFilter2).
 inline constexpr GUID IID_IInPlaceFilter2 = {0x3E1A5C40, 0x7B2D, 0x4F61, {0x9C, 0x0E, 0x51, 0xD7, 0x2B, 0x84, 0x6A, 0x13}};
 

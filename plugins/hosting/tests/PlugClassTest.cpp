@@ -4,6 +4,7 @@
 // first argument. A wrong calling convention or slot order shows here.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -110,9 +111,10 @@ TEST_F(PlugClass, CreationSendsTheHostOpcodesInOrder) {
   EXPECT_EQ(P->HostTag, 0x7A6);
   EXPECT_EQ(P->HostText, L"host text");
   EXPECT_EQ(PlugHelper().MainWindow, Host.Window);
-  EXPECT_EQ(PlugApplication.Handle, Host.Window);
-  EXPECT_TRUE(PlugApplication.InHost);
-  EXPECT_EQ(PlugApplication.OnGetMainFormHandle(), Host.Window);
+  EXPECT_EQ(Application.GetHandle(), Host.Window);
+  EXPECT_TRUE(Application.GetInHost());
+  EXPECT_TRUE(Application.GetIsLibrary());
+  EXPECT_EQ(Application.GetMainFormHandle(), Host.Window);
   ASSERT_NE(P->AudioRenderer, nullptr);
   EXPECT_EQ(P->AudioRenderer->SampleRate(), 44100);
   EXPECT_EQ(ProgressRecord.Callback.Object, P);
@@ -284,89 +286,96 @@ TEST_F(PlugClass, ProgressReports) {
 
 TEST_F(PlugClass, MenusFromTheHost) {
   TFixturePlug* P = Create();
-  TPlugMenuItem Menu;
+  TMenuItem Menu(nullptr);
   Menu.Add(L"keep 1");
   Menu.Add(L"keep 2")->Add(L"sub");
   Menu.Add(L"drop");
 
   Host.MenuEntries = {{"Learn", 0}, {"Off", 1}, {nullptr, 2}};
-  P->FillParamMenu(Menu, 7, 2, nullptr);
-  ASSERT_EQ(Menu.Items.size(), 5u);
-  EXPECT_EQ(Menu.Items[1]->Caption, L"keep 2");
-  EXPECT_TRUE(Menu.Items[1]->Items.empty());
-  EXPECT_EQ(Menu.Items[2]->Caption, L"Learn");
-  EXPECT_FALSE(Menu.Items[3]->Enabled);
-  EXPECT_TRUE(Menu.Items[4]->Checked);
-  EXPECT_EQ(Menu.Items[4]->Tag, 2);
+  int Clicks = 0;
+  P->FillParamMenu(Menu, 7, 2, [&](TObject*) { ++Clicks; });
+  ASSERT_EQ(Menu.GetCount(), 5);
+  EXPECT_EQ(Menu[1]->GetCaption(), L"keep 2");
+  EXPECT_EQ(Menu[1]->GetCount(), 0);
+  EXPECT_EQ(Menu[2]->GetCaption(), L"Learn");
+  EXPECT_FALSE(Menu[3]->GetEnabled());
+  EXPECT_TRUE(Menu[4]->GetChecked());
+  EXPECT_EQ(Menu[4]->GetTag(), 2);
   EXPECT_EQ(Host.Calls.back().Index, 7);
+  // The host's entries run their handler from the command pool, as a menu's choice does.
+  PostMessageW(MenuCommands::Window(), WM_COMMAND, Menu[2]->GetCommand(), 0);
+  Application.ProcessMessages();
+  EXPECT_EQ(Clicks, 1);
 
   // A host that never ends the list is cut off.
   Host.EndlessMenu = true;
   P->FillParamMenu(Menu, 0, 0, nullptr);
-  EXPECT_EQ(Menu.Items.size(), static_cast<size_t>(TNativeVexoPlug::MaxHostMenuEntries));
+  EXPECT_EQ(Menu.GetCount(), TNativeVexoPlug::MaxHostMenuEntries);
   Host.EndlessMenu = false;
 
   // No named items: "(none)" alone. Two: -2 .. 2, of which the odd ones have names.
   P->FillNameMenu(Menu, 0, 0, 0, nullptr);
-  ASSERT_EQ(Menu.Items.size(), 1u);
-  EXPECT_EQ(Menu.Items[0]->Caption, L"(none)");
-  EXPECT_TRUE(Menu.Items[0]->Checked);
+  ASSERT_EQ(Menu.GetCount(), 1);
+  EXPECT_EQ(Menu[0]->GetCaption(), L"(none)");
+  EXPECT_TRUE(Menu[0]->GetChecked());
   Host.NameCount = 2;
   P->FillNameMenu(Menu, 0, 1, 0, nullptr);
-  ASSERT_EQ(Menu.Items.size(), 3u);
-  EXPECT_EQ(Menu.Items[0]->Caption, L"item -1");
-  EXPECT_EQ(Menu.Items[0]->Tag, -1);
-  EXPECT_EQ(Menu.Items[1]->Caption, L"(none)");
-  EXPECT_EQ(Menu.Items[2]->Caption, L"item 1");
-  EXPECT_TRUE(Menu.Items[2]->Checked && Menu.Items[2]->RadioItem);
-  EXPECT_FALSE(Menu.Items[1]->Checked);
+  ASSERT_EQ(Menu.GetCount(), 3);
+  EXPECT_EQ(Menu[0]->GetCaption(), L"item -1");
+  EXPECT_EQ(Menu[0]->GetTag(), -1);
+  EXPECT_EQ(Menu[1]->GetCaption(), L"(none)");
+  EXPECT_EQ(Menu[2]->GetCaption(), L"item 1");
+  EXPECT_TRUE(Menu[2]->GetChecked() && Menu[2]->GetRadioItem());
+  EXPECT_FALSE(Menu[1]->GetChecked());
   // A count the host made up is bounded.
   Host.NameCount = 1 << 30;
   P->FillNameMenu(Menu, 0, 0, 0, nullptr);
-  EXPECT_LE(Menu.Items.size(), static_cast<size_t>(TNativeVexoPlug::MaxHostMenuEntries + 1));
+  EXPECT_LE(Menu.GetCount(), TNativeVexoPlug::MaxHostMenuEntries + 1);
   P->DestroyObject();
 }
-
-struct TFakeControl : TPlugControl {
-  const TComponent* Owner = nullptr;
-  HWND Window = nullptr;
-  String Hint;
-  const TComponent* GetOwner() const override { return Owner; }
-  HWND GetWindow() const override { return Window; }
-  String GetLongHint() const override { return Hint; }
-};
 
 TEST_F(PlugClass, HintsGoToTheInstanceWhoseControlItIs) {
   TFixturePlug* A = Create(1);
   TFixturePlug* B = Create(2);
   A->EditorForm = new TComponent(nullptr);
-  TFakeControl OnA;
-  OnA.Owner = A->EditorForm;
-  OnA.Hint = L"on A";
-  EXPECT_TRUE(A->IsOwnControl(&OnA));
-  EXPECT_FALSE(B->IsOwnControl(&OnA));
+  auto* OnA = new TGraphicControl(A->EditorForm);
+  EXPECT_TRUE(A->IsOwnControl(OnA));
+  EXPECT_FALSE(B->IsOwnControl(OnA));
 
-  PlugApplication.MouseControl = &OnA;
-  PlugApplication.SetHint(OnA.Hint);
+  Application.SetMouseControl(OnA);
+  Application.SetHint(L"on A");
   EXPECT_EQ(Host.Hints, std::vector<std::string>{"on A"});
   // A control of nobody's goes to the first instance.
-  TFakeControl Stray;
-  PlugApplication.MouseControl = &Stray;
-  PlugApplication.SetHint(L"stray");
+  TGraphicControl Stray(nullptr);
+  Application.SetMouseControl(&Stray);
+  Application.SetHint(L"stray");
   EXPECT_EQ(Host.Hints.back(), "stray");
 
-  // The poller takes the control under the cursor and shows its hint.
-  OnA.Hint = L"polled";
-  PlugApplication.FindControl = [&](POINT) -> TPlugControl* { return &OnA; };
-  PlugHelper().PollHint();
-  EXPECT_EQ(PlugApplication.MouseControl, &OnA);
-  EXPECT_EQ(Host.Hints.back(), "polled");
-  PlugApplication.FindControl = nullptr;
-  PlugApplication.MouseControl = nullptr;
-  PlugApplication.Hint.clear();
+  // The poller takes the control under the cursor and shows its long hint.
+  {
+    TForm Under(nullptr);
+    Under.SetBorderStyle(bsNone);
+    Under.SetFormStyle(fsStayOnTop);
+    Under.SetPosition(poDesigned);
+    Under.SetBounds(300, 300, 60, 40);
+    Under.SetHint(L"short|polled");
+    Under.Show();
+    Mouse.SetCursorPos({330, 320});
+    // The display shows the window in its own time.
+    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (WindowFromPoint({330, 320}) != Under.GetHandle() && std::chrono::steady_clock::now() < End) {
+      Application.ProcessMessages();
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    PlugHelper().PollHint();
+    EXPECT_EQ(Application.GetMouseControl(), &Under);
+    EXPECT_EQ(Host.Hints.back(), "polled");
+  }
+  EXPECT_EQ(Application.GetMouseControl(), nullptr);  // it went with the form
+  Application.SetHint(L"");
 
   // Opcode 59 is asked of the first instance's host.
-  PlugApplication.OnHostQuery();
+  Application.HostQuery();
   EXPECT_EQ(Host.Calls.back().ID, hoAppQuery);
   EXPECT_EQ(Host.Calls.back().Tag, 1);
 

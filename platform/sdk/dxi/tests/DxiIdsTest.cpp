@@ -39,6 +39,8 @@ const TIidRow IidRows[] = {
     {"IMfxSoftSynth2", IID_IMfxSoftSynth2, "\x3F\x45\x88\x6E\x85\x4A\x59\x41\xB6\x58\x88\xC4\x3D\x28\x82\x87"},
     {"IMfxInputCallback", IID_IMfxInputCallback, "\x27\x1A\x1B\xFA\x1E\x8B\x4C\x4C\x9E\xAE\xF8\xC6\x0E\x05\x38\x1D"},
     {"IMfxInputPort", IID_IMfxInputPort, "\x08\xEE\xC2\x49\xCA\x7D\xF3\x4D\x9A\x41\x35\xCF\xDB\x44\xF1\x2E"},
+    {"IMfxNotify", IID_IMfxNotify, "\x66\x23\x3B\x75\xD2\x6C\x61\x4E\x99\x9B\x91\x28\xFC\xDB\x7B\xCD"},
+    {"IHostTransport", IID_IHostTransport, "\xD1\xDB\xB5\xB1\x24\x6E\x22\x45\xBE\xB3\xAE\x01\x6D\x1D\x31\xDF"},
     {"IStaticFilterPreset", IID_IStaticFilterPreset, "\x60\x24\xA2\x36\xC9\x0C\xD0\x11\x85\x74\x00\xA0\xC9\x05\x39\x12"},
 };
 
@@ -55,6 +57,8 @@ TEST(DxiIds, RecordsHaveTheirPublishedLayout) {
   EXPECT_EQ(offsetof(MfxData, m_byData2), 6u);
   EXPECT_EQ(sizeof(MFX_TIME), 16u);
   EXPECT_EQ(offsetof(MFX_TIME, lTicks), 8u);
+  EXPECT_EQ(sizeof(MfxNotifyMsg), 12u);
+  EXPECT_EQ(offsetof(MfxNotifyMsg, m_maskSet), 8u);
 }
 
 TEST(DxiIds, MethodsSitInTheirPublishedSlots) {
@@ -65,6 +69,7 @@ TEST(DxiIds, MethodsSitInTheirPublishedSlots) {
   SLOT(IMfxInstrument, GetNoteNames, 8); SLOT(IMfxInstrument, GetNrpnNames, 11);
   SLOT(IMfxDataQueue, GetAt, 5); SLOT(IMfxEventQueue, GetAt, 5); SLOT(IMfxEventQueue2, GetBufferFactory, 6);
   SLOT(IMfxBufferFactory, GetPointer, 5);
+  SLOT(IHostTransport, GetTransportState, 4); SLOT(IHostTransport, GetTransportTime, 6); SLOT(IMfxNotify, OnMfxNotify, 3);
   SLOT(IMfxTempoMap, TicksToMsecs, 3); SLOT(IMfxTempoMap, GetTicksPerQuarterNote, 5); SLOT(IMfxTempoMap, GetTempoAt, 8);
   SLOT(IMfxTimeConverter, ConvertMfxTime, 3);
   SLOT(IMfxMeterMap, GetMeterAt, 7); SLOT(IMfxKeySigMap, GetKeySigAt, 5);
