@@ -58,6 +58,10 @@ class BridgedOtherBitness : public testing::Test {
       GTEST_SKIP() << "the other preset is not built";
     }
     DeleteWrapperOptions();
+    NewWorkstation();
+  }
+  // A new workstation with a new wrapper (the effect copy).
+  void NewWorkstation() {
     Host = std::make_unique<TWorkstationHost>(false, false);
     ASSERT_TRUE(Host->LoadPlugin(Widen(VXT_WRAPPER_EFFECT)));
     Host->Dispatch(4, 0, 48000);
@@ -118,10 +122,7 @@ TEST_F(BridgedOtherBitness, TheStateRestoresTheBridgedPlugin) {
   const std::vector<uint8_t> First = Host->SaveState();
   ASSERT_GT(First.size(), 100u);
 
-  Host = std::make_unique<TWorkstationHost>(false, false);
-  ASSERT_TRUE(Host->LoadPlugin(Widen(VXT_WRAPPER_EFFECT)));
-  Host->Dispatch(4, 0, 48000);
-  Host->Dispatch(3, 0, 256);
+  ASSERT_NO_FATAL_FAILURE(NewWorkstation());  // the project opened again
   const size_t M = Host->Mark();
   ASSERT_TRUE(Host->RestoreState(First));
   EXPECT_TRUE(PumpUntil([&] { return Contains(Host->TraceSince(M), "id=27 index=0 value=4225"); }, 60000));
@@ -151,10 +152,7 @@ TEST_F(BridgedOtherBitness, TheStateRestoresABridgedVst3Plugin) {
   const std::vector<uint8_t> First = Host->SaveState();
   EXPECT_EQ(Host->SaveState(), First);
 
-  Host = std::make_unique<TWorkstationHost>(false, false);
-  ASSERT_TRUE(Host->LoadPlugin(Widen(VXT_WRAPPER_EFFECT)));
-  Host->Dispatch(4, 0, 48000);
-  Host->Dispatch(3, 0, 256);
+  ASSERT_NO_FATAL_FAILURE(NewWorkstation());  // the project opened again
   const size_t M = Host->Mark();
   ASSERT_TRUE(Host->RestoreState(First));
   EXPECT_TRUE(PumpUntil([&] { return Contains(Host->TraceSince(M), "id=27 index=0 value=4225"); }, 60000));
@@ -187,10 +185,7 @@ TEST_F(BridgedOtherBitness, AStateWhoseBridgedLoadFailsIsSavedBackAsLoaded) {
   const auto* B = static_cast<const uint8_t*>(Out.Memory());
   const std::vector<uint8_t> State(B, B + Out.GetSize());
 
-  Host = std::make_unique<TWorkstationHost>(false, false);
-  ASSERT_TRUE(Host->LoadPlugin(Widen(VXT_WRAPPER_EFFECT)));
-  Host->Dispatch(4, 0, 48000);
-  Host->Dispatch(3, 0, 256);
+  ASSERT_NO_FATAL_FAILURE(NewWorkstation());  // the project opened again
   const size_t M = Host->Mark();
   Host->RestoreState(State);
   EXPECT_TRUE(PumpUntil([&] { return Contains(Host->TraceSince(M), "id=27 index=0 value=0"); }, 60000));
