@@ -48,6 +48,9 @@ std::vector<uint8_t> Write(const TRead& R) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  // A header of any type but true colour gets a blank image of its stated size
+  // (up to the bitmap limit of 2 GB) from 18 bytes: more than a fuzz run's memory.
+  if (Size >= 18 && size_t(Data[12] | Data[13] << 8) * size_t(Data[14] | Data[15] << 8) * 4 > (size_t(16) << 20)) return 0;
   TRead First;
   if (!Read(Data, Size, First)) return 0;
   const TDIBFormat& F = First.Format;
@@ -60,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       FUZZ_CHECK(Data[2] == 2);  // only true-colour pixels carry data
       break;
     }
-  if (F.ImageSize > (int64_t(16) << 20)) return 0;  // the write-back costs too long
 
   const std::vector<uint8_t> Once = Write(First);
   TRead Second;
