@@ -93,11 +93,11 @@ enum : uint8_t { srFromVst3Factory = 1, srMadeBy64Bit = 32 };
 struct TPluginScanResult {
   String Name;
   uint8_t Kind = 0;
-  uint8_t Spare1 = 255, Spare2 = 255;
+  uint8_t NumInputs = 255, NumOutputs = 255;  // 255: unknown
   uint8_t Flags = 0;
-  int32_t Value = 0;
+  int32_t Magic = 0;  // VST unique id or shell sub-plugin id; 0 none
   TGUID ClassId{};
-  String Text1, Text2, Text3;
+  String Category, PresetFileName, VendorName;
   TPluginFilenamesArray FileNames;
 };
 using TPluginScanResultArray = std::vector<TPluginScanResult>;

@@ -141,10 +141,10 @@ TEST(PluginScanResult, InitAndFileNameSlots) {
   InitPluginScanResult(R, L"C:\\Plugins\\My Synth.vst3", true, pkVst3Generator);
   EXPECT_EQ(R.Name, L"My Synth");
   EXPECT_EQ(R.Kind, 8);
-  EXPECT_EQ(R.Spare1, 255);
-  EXPECT_EQ(R.Spare2, 255);
+  EXPECT_EQ(R.NumInputs, 255);
+  EXPECT_EQ(R.NumOutputs, 255);
   EXPECT_EQ(R.Flags, srMadeBy64Bit);
-  EXPECT_EQ(R.Value, 0);
+  EXPECT_EQ(R.Magic, 0);
   EXPECT_TRUE(IsNullGuid(R.ClassId));
   EXPECT_EQ(R.FileNames[pfVst3_64], L"C:\\Plugins\\My Synth.vst3");
   for (int S : {pfNative, pfVst32, pfVst64, pfVst3_32}) EXPECT_TRUE(R.FileNames[S].empty());

@@ -155,6 +155,11 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
         FEffect.initialDelay = std::atoi(FOptions.Get("delay").c_str() + 5);
       if (FOptions.Get("crash") == "open")
         Crash();
+      // A plugin that never returns from its open: only its process's end stops it.
+      if (FOptions.Get("hang") == "open")
+        for (;;) Sleep(1000);
+      if (FOptions.Get("msgbox") == "open")
+        MessageBoxA(nullptr, "vxt: a box at open", "vxt", MB_OK);
       if (FOptions.Get("throw") == "open")
         Throw(FOptions);
       if (FOptions.Get("claim_at") == "open")
@@ -228,7 +233,7 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
       }
       return 1;
     case effGetEffectName:
-      CopyText(ptr, FName, kVstMaxEffectNameLen);
+      CopyText(ptr, FOptions.Get("name", FName), kVstMaxEffectNameLen);  // a side file may name it
       return 1;
     case effGetVendorString:
       CopyText(ptr, FOptions.Get("vendor") == "long" ? std::string(300, 'V') : "Vxt Labs", 300);

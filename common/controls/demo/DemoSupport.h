@@ -1,0 +1,29 @@
+#pragma once
+// What the gallery's pages share: the command line, the report, the pictures of
+// the windows they show.
+#include "Classes.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+struct TDemoOptions {
+  String Page;
+  std::vector<String> Out;  // one picture per shown window, in order
+  String Report;
+  DWORD PickTimeoutMs = 0;  // 0: a page closes its windows once they are pictured
+};
+
+// One line, written through at once so that a script can wait for it.
+void DemoReport(const TDemoOptions& O, const String& Line);
+// The window as it stands on the screen, written as a PNG; false when it cannot be read.
+bool CaptureWindowPng(HWND Window, const String& File);
+// The next picture's file, or empty when the command line named no more.
+String NextPicture(const TDemoOptions& O, size_t& Used);
+// Calls Then once, after Ms milliseconds, from whatever message loop runs this
+// thread (a dialog's own loop too).
+void AfterDelay(UINT Ms, std::function<void()> Then);
+
+using TDemoPage = int (*)(const TDemoOptions&);
+int RunDialogsPage(const TDemoOptions& O);
