@@ -106,12 +106,30 @@ int WriteAll(png_structp Png, png_infop Info, const TPngData* In, png_bytepp Row
   return 1;
 }
 
+// Whether every chunk up to IEND lies inside the data. libpng allocates a chunk's
+// buffer by its stated length before reading it, and only warns about lengths
+// beyond its limits, so a few bytes could otherwise claim gigabytes.
+bool ChunksFit(const uint8_t* Data, size_t Size) {
+  size_t At = 8;
+  while (Size - At >= 8) {
+    const uint64_t Length = uint64_t(Data[At]) << 24 | Data[At + 1] << 16 | Data[At + 2] << 8 | Data[At + 3];
+    if (Length + 12 > Size - At) return false;
+    if (std::memcmp(Data + At + 4, "IEND", 4) == 0) return true;
+    At += size_t(Length) + 12;
+  }
+  return true;  // cut short: libpng reports it
+}
+
 }  // namespace
 
 bool PngDecode(const uint8_t* Data, size_t Size, TPngData& Out, std::string& Error) {
   Out = TPngData();
   if (!Data || Size < 8 || png_sig_cmp(Data, 0, 8) != 0) {
     Error = "not a PNG file";
+    return false;
+  }
+  if (!ChunksFit(Data, Size)) {
+    Error = "PNG chunk longer than the file";
     return false;
   }
   TPngState S{};

@@ -754,6 +754,8 @@ void TVexoWrapper::InstallPlugin() {
     FPlugin = FLoadingPlugin;
     FLoadingPlugin = nullptr;
     FVstPlugin = dynamic_cast<TVSTPlugin*>(FPlugin);
+    // A state kept from a failed or pending load is replaced by this plugin's.
+    FRawState.reset();
     FProcessor->SetPlugin(FPlugin);
     FDisabled = false;
     FDisabledReason = 0;

@@ -125,9 +125,11 @@ void TVexoWrapper::LoadWrapperState(TStream& S) {
   }
   // A bridged load still pending takes the state when it finishes.
   if (!LoadPending()) FPendingState.reset();
-  if (!Loaded) {
+  if (!Loaded || LoadPending()) {
     // A newer, damaged or unknown state, or one whose plugin did not come up: its
-    // bytes stay, from the stream's start to its real end, for the next save.
+    // bytes stay, from the stream's start to its real end, for the next save. So
+    // do those of a bridged load still pending, until its plugin is installed: a
+    // load that fails in the bridge program loses nothing either.
     FRawState = std::make_unique<TMemoryStream>();
     if (!CopyRawState(S, *FRawState)) {
       WrapperLog(L"SaveRestoreState: the state could not be kept");
@@ -200,8 +202,10 @@ bool TVexoWrapper::LoadStateChunks(TStream& S, int32_t Version) {
   }
   FKeepBridged = Plan.KeepBridged;
   const int32_t Kind = R->Kind;
-  // Only VST 2 plugins are hosted in this build; a state of another kind is kept.
-  if (IsVst2Kind(Kind) && !Located.empty()) {
+  // A VST plugin that was not found is not loaded (locating has reported it); a
+  // DirectX filter is created by its class id, and one that is not registered
+  // fails in the load, which says so. Either way the state is kept as it came.
+  if (((IsVst2Kind(Kind) || IsVst3Kind(Kind)) && !Located.empty()) || IsDirectXKind(Kind)) {
     FPendingState = std::move(R);
     LoadPlugin(Info, Plan.LoadFlags);
     // A bridged load still pending takes the state when it finishes.

@@ -166,6 +166,16 @@ std::vector<std::string> TWorkstationHost::TraceSince(size_t Mark) const {
   return {FTrace.begin() + static_cast<std::ptrdiff_t>(std::min(Mark, FTrace.size())), FTrace.end()};
 }
 
+bool TWorkstationHost::WaitForLoad(size_t Mark, DWORD Ms) {
+  const ULONGLONG End = GetTickCount64() + Ms;
+  for (;;) {
+    for (const std::string& L : TraceSince(Mark))
+      if (L.find("id=27 index=0 value=4225") != std::string::npos) return true;
+    if (GetTickCount64() >= End) return false;
+    Pump(20);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The workstation's calls into the plugin
 

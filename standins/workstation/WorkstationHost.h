@@ -94,6 +94,10 @@ public:
   // The trace lines recorded since the mark.
   size_t Mark() const;
   std::vector<std::string> TraceSince(size_t Mark) const;
+  // Waits (pumping, at most Ms) for the end of a plugin load begun after Mark: a
+  // bridged load answers at once and tells its end by the parameter count. True
+  // when the plugin came up.
+  bool WaitForLoad(size_t Mark, DWORD Ms);
   TVexoPlug* Plug() const { return FPlug; }
   HWND MainWindow() const { return FWindow; }
   // The answer to locate requests (host opcode 7): "file|key=value..." as the

@@ -65,13 +65,8 @@ int wmain(int Argc, wchar_t** Argv) {
     Host.Dispatch(3, 0, Block);
     const std::string File = NarrowArg(Argv[2]);
     const size_t Mark = Host.Mark();
-    bool Loaded = Host.LoadHosted(Vst3 ? 8 : 4, Vst3 ? "Vxt3 Synth" : "Vxt Synth", File) == 1;
-    // A bridged load answers 0 and ends later: the parameter count tells when.
-    for (int i = 0; !Loaded && i < 3000; ++i) {
-      for (const std::string& L : Host.TraceSince(Mark))
-        if (L.find("id=27 index=0 value=4225") != std::string::npos) Loaded = true;
-      if (!Loaded) Sleep(20);
-    }
+    const bool Loaded = Host.LoadHosted(Vst3 ? 8 : 4, Vst3 ? "Vxt3 Synth" : "Vxt Synth", File) == 1 ||
+                        Host.WaitForLoad(Mark, 60000);
     if (!Loaded) {
       std::puts("phrase: the instrument did not load");
       Rc = 1;

@@ -1,6 +1,6 @@
 // The workstation stand-in saves a project's wrapper state and opens the project
 // again: it loads a plugin library that hosts an instrument (the wrapper's
-// generator copy, hosting a VST 2 synth) as the phrase demo sets it up, saves the
+// generator copy, hosting a VST 2 synth, in process or bridged) as the phrase demo sets it up, saves the
 // state through an IStream into a file, destroys the wrapper, restores the state
 // into a new one and saves it once more. The two saves must be the same bytes.
 //
@@ -34,7 +34,8 @@ int wmain(int Argc, wchar_t** Argv) {
     if (!Host.LoadPlugin(Argv[1])) return 1;
     Host.Dispatch(4, 0, 48000);
     Host.Dispatch(3, 0, 256);
-    if (Host.LoadHosted(4, "Vxt Synth", NarrowArg(Argv[2])) != 1) {
+    const size_t Mark = Host.Mark();
+    if (Host.LoadHosted(4, "Vxt Synth", NarrowArg(Argv[2])) != 1 && !Host.WaitForLoad(Mark, 60000)) {
       std::puts("state: the instrument did not load");
       return 1;
     }
@@ -55,7 +56,9 @@ int wmain(int Argc, wchar_t** Argv) {
     if (!Host.LoadPlugin(Argv[1])) return 1;
     Host.Dispatch(4, 0, 48000);
     Host.Dispatch(3, 0, 256);
+    const size_t Mark = Host.Mark();
     Host.RestoreState(Saved);
+    if (Host.GetName(0, 0).empty()) Host.WaitForLoad(Mark, 60000);  // a bridged synth comes up later
     Param = Host.GetName(0, 0);
     Name = Host.GetName(6, 1);
     Restored = Host.ProcessParam(0, 0, 2);

@@ -24,6 +24,7 @@
 #include "VexoWrapper.h"
 #include "WorkstationHost.h"
 #include "WrapperLogFile.h"
+#include "WrapperState.h"
 #include "WrapperTestSupport.h"
 
 namespace {
@@ -57,6 +58,10 @@ class BridgedOtherBitness : public testing::Test {
       GTEST_SKIP() << "the other preset is not built";
     }
     DeleteWrapperOptions();
+    NewWorkstation();
+  }
+  // A new workstation with a new wrapper (the effect copy).
+  void NewWorkstation() {
     Host = std::make_unique<TWorkstationHost>(false, false);
     ASSERT_TRUE(Host->LoadPlugin(Widen(VXT_WRAPPER_EFFECT)));
     Host->Dispatch(4, 0, 48000);
@@ -117,10 +122,7 @@ TEST_F(BridgedOtherBitness, TheStateRestoresTheBridgedPlugin) {
   const std::vector<uint8_t> First = Host->SaveState();
   ASSERT_GT(First.size(), 100u);
 
-  Host = std::make_unique<TWorkstationHost>(false, false);
-  ASSERT_TRUE(Host->LoadPlugin(Widen(VXT_WRAPPER_EFFECT)));
-  Host->Dispatch(4, 0, 48000);
-  Host->Dispatch(3, 0, 256);
+  ASSERT_NO_FATAL_FAILURE(NewWorkstation());  // the project opened again
   const size_t M = Host->Mark();
   ASSERT_TRUE(Host->RestoreState(First));
   EXPECT_TRUE(PumpUntil([&] { return Contains(Host->TraceSince(M), "id=27 index=0 value=4225"); }, 60000));
@@ -137,6 +139,59 @@ TEST_F(BridgedOtherBitness, Vst3GainIsInputTimesGain) {
   const std::vector<float> In = Ramp(1000);
   const std::vector<float> Out = Host->RenderSignal(In, 256);
   for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.5f) << i;
+}
+
+// A bridged VST 3 module's state comes back bridged, with the gain its processor had.
+TEST_F(BridgedOtherBitness, TheStateRestoresABridgedVst3Plugin) {
+  std::string Path = "Z:" + OtherPlugin("vxt3_gain.vst3");
+  std::replace(Path.begin(), Path.end(), '/', '\\');
+  ASSERT_TRUE(LoadBridged(Path, 7, "Vxt3 Gain"));
+  Host->Dispatch(11, 0, 1);
+  Host->ProcessParam(0, 0x2000, 1 | 0x10);
+  Host->RenderSignal(Ramp(512), 256);  // the processor takes the value with a block
+  const std::vector<uint8_t> First = Host->SaveState();
+  EXPECT_EQ(Host->SaveState(), First);
+
+  ASSERT_NO_FATAL_FAILURE(NewWorkstation());  // the project opened again
+  const size_t M = Host->Mark();
+  ASSERT_TRUE(Host->RestoreState(First));
+  EXPECT_TRUE(PumpUntil([&] { return Contains(Host->TraceSince(M), "id=27 index=0 value=4225"); }, 60000));
+  EXPECT_EQ(Host->ProcessParam(0, 0, 2), 0x2000);
+  EXPECT_EQ(Count(Host->TraceSince(M), "id=19"), 0);
+  EXPECT_EQ(Host->SaveState(), First);
+  Host->Dispatch(11, 0, 1);
+  const std::vector<float> In = Ramp(600);
+  const std::vector<float> Out = Host->RenderSignal(In, 256);
+  for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.125f) << i;
+}
+
+// A state whose bridged plugin fails in the bridge program keeps its bytes: the
+// next save writes back exactly what was loaded.
+TEST_F(BridgedOtherBitness, AStateWhoseBridgedLoadFailsIsSavedBackAsLoaded) {
+  std::string Path = "Z:" + OtherPlugin("vxt_gain.dll");
+  std::replace(Path.begin(), Path.end(), '/', '\\');
+  ASSERT_TRUE(LoadBridged(Path, 0, "Vxt"));
+  const std::vector<uint8_t> Good = Host->SaveState();
+  // The same library named as a VST 3 module: the bridge program cannot open it.
+  TMemoryStream In;
+  In.WriteBuffer(Good.data(), int32_t(Good.size()));
+  In.SetPosition(0);
+  TWrapperStateRecord R;
+  ASSERT_EQ(ReadWrapperState(In, R), svChunked);
+  R.Kind = 7;
+  R.Name = L"Vxt Not3";
+  TMemoryStream Out;
+  WriteWrapperState(Out, R);
+  const auto* B = static_cast<const uint8_t*>(Out.Memory());
+  const std::vector<uint8_t> State(B, B + Out.GetSize());
+
+  ASSERT_NO_FATAL_FAILURE(NewWorkstation());  // the project opened again
+  const size_t M = Host->Mark();
+  Host->RestoreState(State);
+  EXPECT_TRUE(PumpUntil([&] { return Contains(Host->TraceSince(M), "id=27 index=0 value=0"); }, 60000));
+  EXPECT_FALSE(Contains(Host->TraceSince(M), "id=27 index=0 value=4225"));
+  EXPECT_EQ(Host->SaveState(), State);
+  EXPECT_FALSE(Host->Faulted());
 }
 
 TEST_F(BridgedOtherBitness, APluginThatCrashesIsDisabledAndAudioPassesThrough) {

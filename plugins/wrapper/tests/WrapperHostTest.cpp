@@ -433,6 +433,47 @@ TEST_F(WrapperHost, MessagePagesForMissingAndFailedPlugins) {
   EXPECT_EQ(W->EditorForm()->GetMessageLines(), Failed);
 }
 
+// Every kind's failed load: the box names the plugin, the page its kind; a plugin
+// that is not found names its format and bitness.
+TEST_F(WrapperHost, FailurePagesAndBoxesOfEveryKind) {
+  struct TCase {
+    int32_t Kind;
+    const char* Name;
+    const wchar_t* Description;
+  } Cases[] = {
+      {pkVstEffect, "Lost Fx", L"(VST (fx))"},       {pkVstGenerator, "Lost Synth", L"(VST (gen))"},
+      {pkVst3Effect, "Lost Fx3", L"(VST3 (fx))"},    {pkVst3Generator, "Lost Synth3", L"(VST3 (gen))"},
+      {pkDxEffect, "Lost Dx", L"(DirectX (fx))"},    {pkDxGenerator, "Lost Dxi", L"(DirectX (gen))"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TPluginInfoRecord I{};
+    I.Kind = C.Kind;
+    std::strcpy(I.Name, C.Name);
+    std::strcpy(I.FileName, IsDirectXKind(C.Kind) ? "" : IsVst3Kind(C.Kind) ? "Z:\\no\\such.vst3" : "Z:\\no\\such.dll");
+    I.ClassId = GUID{0x0BADC0DE, 0x4111, 0x4222, {1, 2, 3, 4, 5, 6, 7, 8}};  // registered nowhere
+    const auto T = During([&] { W->LoadPlugin(I, 12); });
+    EXPECT_EQ(Count(T, std::string("id=19 text=\"Error|There was a problem opening |") + C.Name +
+                           "| for an unknown reason. Please make sure it has been installed correctly.\" flags=48"),
+              1);
+    EXPECT_EQ(W->HostedPlugin(), nullptr);
+    const std::vector<String> Failed = {L"This plugin failed to load:", AnsiToString(C.Name), C.Description};
+    EXPECT_EQ(W->EditorForm()->GetMessageLines(), Failed);
+  }
+  struct TNotFound {
+    int32_t Kind, Bitness;
+    const wchar_t* Line;
+  } NotFound[] = {
+      {pkVstEffect, 0, L"(VST, 64 bit)"},   {pkVstGenerator, 1, L"(VST, 32 bit)"},
+      {pkVst3Effect, 2, L"(VST3, 32+64 bit)"}, {pkVst3Generator, 0, L"(VST3, 64 bit)"},
+  };
+  for (const TNotFound& C : NotFound) {
+    W->ShowPluginNotFound(L"Lost", C.Kind, C.Bitness);
+    const std::vector<String> Lines = {L"This plugin wasn't found:", L"Lost", C.Line};
+    EXPECT_EQ(W->EditorForm()->GetMessageLines(), Lines);
+  }
+}
+
 }  // namespace
 
 namespace {

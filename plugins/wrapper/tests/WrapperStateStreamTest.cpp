@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "EasyChunks.h"
+#include "VxtDShowIds.h"
 #include "WorkstationHost.h"
 #include "WrapperLogFile.h"
 #include "WrapperState.h"
@@ -29,6 +30,12 @@ const std::wstring VstOptions = std::wstring(WrapperOptionsRoot) + L"\\Plugins\\
 // project on Windows names them.
 std::string VstPlugin(const char* File) {
   std::string P = std::string("Z:") + VXT_VST2_DIR + "/" + File;
+  std::replace(P.begin(), P.end(), '/', '\\');
+  return P;
+}
+
+std::string Vst3Plugin(const char* File) {
+  std::string P = std::string("Z:") + VXT_VST3_DIR + "/" + File;
   std::replace(P.begin(), P.end(), '/', '\\');
   return P;
 }
@@ -165,6 +172,93 @@ TEST_F(WrapperState, SaveLoadSaveIsIdenticalAndThePluginComesBack) {
   EXPECT_GE(Count(Log(), "Finished (SaveRestoreState)"), 3);
 }
 
+TEST_F(WrapperState, Vst3AndDirectXStatesComeBackAndSaveTheSameBytes) {
+  struct TCase {
+    const char* What;
+    int32_t Kind;
+    std::string Name, File;
+    const GUID* ClassId;
+    bool Generator;
+  } Cases[] = {
+      {"VST 3 effect", 7, "Vxt3 Gain", Vst3Plugin("vxt3_gain.vst3"), nullptr, false},
+      {"VST 3 instrument", 8, "Vxt3 Synth", Vst3Plugin("vxt3_synth.vst3"), nullptr, true},
+      {"DirectX effect", 1, "Vxt DirectX Gain", "", &CLSID_VxtGain, false},
+      {"DXi", 5, "Vxt DXi Synth", "", &CLSID_VxtSynth, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    NewWrapper(C.Generator);
+    ASSERT_EQ(Host->LoadHosted(C.Kind, C.Name, C.File, C.ClassId), 1) << LogText();
+    // The synths have no parameter; the effects' gain is changed and reaches the
+    // processor with the blocks.
+    const bool Effect = !C.Generator;
+    Host->Dispatch(11, 0, 1);
+    if (Effect) Host->ProcessParam(0, 0x2000, 1 | 0x10);
+    Host->Render(4, 256, 0.5f);
+    const TBytes First = Host->SaveState();
+    EXPECT_EQ(Host->SaveState(), First);
+    TMemoryStream S;
+    S.WriteBuffer(First.data(), int32_t(First.size()));
+    S.SetPosition(0);
+    TWrapperStateRecord R;
+    ASSERT_EQ(ReadWrapperState(S, R), svChunked);
+    EXPECT_EQ(R.Kind, C.Kind);
+    if (Effect) EXPECT_FALSE(R.PluginState.empty());  // the plugin's own state is in the stream
+
+    NewWrapper(C.Generator);
+    const size_t M = Host->Mark();
+    ASSERT_TRUE(Host->RestoreState(First));
+    EXPECT_EQ(Count(Host->TraceSince(M), "id=19"), 0);  // no error box
+    if (Effect) {
+      ASSERT_TRUE(Hosting()) << LogText();
+      EXPECT_EQ(Host->ProcessParam(0, 0, 2), 0x2000);  // the gain the processor had
+    }
+    EXPECT_EQ(Host->SaveState(), First);
+    Host->DestroyPlugin();  // the plugin came up again: it is unloaded a second time
+    EXPECT_EQ(Count(Log(), "Unloading plugin \"" + C.Name + "\""), 2) << LogText();
+    EXPECT_FALSE(Host->Faulted());
+  }
+}
+
+TEST_F(WrapperState, AStateWhosePluginCannotBeHostedHereIsKeptWithTheFailurePage) {
+  NewWrapper();
+  ASSERT_EQ(Host->LoadHosted(1, "Vxt DirectX Gain", "", &CLSID_VxtGain), 1);
+  const TBytes Good = Host->SaveState();
+  struct TCase {
+    const char* What;
+    std::function<void(TWrapperStateRecord&)> Change;
+    std::string Box;
+  } Cases[] = {
+      {"a DirectX filter that is not registered",
+       [](TWrapperStateRecord& R) {
+         R.Name = L"Vxt Gone";
+         R.ClassId.Data1 ^= 0x5A5A5A5A;
+       },
+       "Error|Something went wrong loading the DirectX plugin |Vxt Gone|.\r\n"
+       "Please make sure it's installed and registered properly."},
+      {"a VST 3 module that does not open",
+       [](TWrapperStateRecord& R) {
+         const std::string P = Vst3Plugin("vxt3_initfail.vst3");
+         R.Kind = 7;
+         R.Name = L"Vxt3 Broken";
+         R.Path.assign(P.begin(), P.end());
+       },
+       "Error|Something went wrong loading the VST3 plugin |Vxt3 Broken|.\r\n"
+       "Please make sure it's installed and registered properly."},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const TBytes State = Changed(Good, C.Change);
+    NewWrapper();
+    const size_t M = Host->Mark();
+    Host->RestoreState(State);
+    EXPECT_FALSE(Hosting());
+    EXPECT_EQ(Count(Host->TraceSince(M), "id=19 text=\"" + C.Box + "\" flags=48"), 1) << LogText();
+    EXPECT_EQ(Host->SaveState(), State);
+    EXPECT_FALSE(Host->Faulted());
+  }
+}
+
 TEST_F(WrapperState, OptionsComeBackByFlagsAndVersion) {
   NewWrapper();
   ASSERT_EQ(Host->LoadHosted(0, "Vxt", VstPlugin("vxt_gain.dll")), 1);
@@ -234,7 +328,7 @@ TEST_F(WrapperState, StatesThatCannotBeRestoredAreSavedBackAsLoaded) {
   // A plugin that is not there any more.
   ExpectKeptAsLoaded(Changed(Good, [](TWrapperStateRecord& R) { R.Path = L"Z:\\nowhere\\gone.dll"; R.Name = L"gone"; }),
                      "a missing plugin");
-  // Kinds that are not hosted in process yet keep their states.
+  // A VST 2 library named as a VST 3 module does not open as one: kept.
   ExpectKeptAsLoaded(Changed(Good, [](TWrapperStateRecord& R) { R.Kind = 7; }), "a VST 3 state");
   const TBytes Dx = Changed(Good, [](TWrapperStateRecord& R) {
     R.Kind = 5;

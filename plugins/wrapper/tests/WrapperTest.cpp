@@ -375,8 +375,8 @@ TEST_F(WrapperTest, TheGeneratorCopyHostsInstrumentsOnly) {
   EXPECT_FLOAT_EQ(Out[2 * 64 + 1], A);
 }
 
-// A .vstpreset of the VST 3 gain module whose component state is Gain.
-std::string WriteGainPreset(double Gain) {
+// The bytes of a .vstpreset of the VST 3 gain module whose component state is Gain.
+std::vector<uint8_t> GainPreset(double Gain) {
   std::vector<uint8_t> B{'V', 'S', 'T', '3', 1, 0, 0, 0};
   const std::string Class = "5678744761696E000000C0DE00000001";
   static_assert(sizeof(double) == 8);
@@ -388,12 +388,19 @@ std::string WriteGainPreset(double Gain) {
   B.insert(B.end(), Comp.begin(), Comp.end());
   B.insert(B.end(), {'L', 'i', 's', 't', 1, 0, 0, 0, 'C', 'o', 'm', 'p', 48, 0, 0, 0, 0, 0, 0, 0});
   for (int i = 0; i < 8; ++i) B.push_back(uint8_t(uint64_t(Comp.size()) >> (8 * i)));
+  return B;
+}
+
+// A preset file in the temporary folder, named for this process.
+std::string WritePreset(const std::vector<uint8_t>& B) {
   char Temp[MAX_PATH];
   GetTempPathA(MAX_PATH, Temp);
   const std::string File = std::string(Temp) + "vexo-wrapper-" + std::to_string(GetCurrentProcessId()) + ".vstpreset";
   std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(B.data()), std::streamsize(B.size()));
   return File;
 }
+
+std::string WriteGainPreset(double Gain) { return WritePreset(GainPreset(Gain)); }
 
 TEST_F(WrapperTest, HostsAVst3Effect) {
   Create();
@@ -424,6 +431,54 @@ TEST_F(WrapperTest, HostsAVst3Effect) {
   Out = Host->RenderSignal(In, 100);
   for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.125f) << i;
   EXPECT_FALSE(Contains(Host->Trace(), "id=19"));  // no error box
+  Host->DestroyPlugin();
+  EXPECT_FALSE(Host->Faulted());
+}
+
+// A damaged preset, or one of another plugin, changes nothing: the gain stays,
+// no box comes and the wrapper goes on.
+TEST_F(WrapperTest, ADamagedVst3PresetChangesNothing) {
+  Create();
+  ASSERT_EQ(Load(Vst3Plugin("vxt3_gain.vst3"), 7, "Vxt3 Gain"), 1);
+  Host->Dispatch(11, 0, 1);
+  Host->ProcessParam(0, 0x8000, 1);
+  const std::vector<float> In = Ramp(600);
+  Host->RenderSignal(In, 256);
+  const std::vector<uint8_t> Good = GainPreset(0.125);
+  auto With = [&](size_t At, std::vector<uint8_t> Bytes) {
+    std::vector<uint8_t> B = Good;
+    std::copy(Bytes.begin(), Bytes.end(), B.begin() + At);
+    return B;
+  };
+  const size_t ListAt = Good.size() - 28;
+  struct TCase {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+  } Cases[] = {
+      {"cut inside the header", std::vector<uint8_t>(Good.begin(), Good.begin() + 30)},
+      {"cut inside the list", std::vector<uint8_t>(Good.begin(), Good.end() - 10)},
+      {"not a preset", With(0, {'V', 'S', 'T', '2'})},
+      {"another plugin's class id", With(8, {'0', '0'})},
+      {"a list offset past the end", With(40, {0xFF, 0xFF, 0, 0})},
+      {"an empty list", With(ListAt + 4, {0})},
+      {"a component chunk past the end", With(ListAt + 12 + 8, {0xFF, 0xFF})},
+      {"no component chunk", With(ListAt + 8, {'C', 'o', 'n', 't'})},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const std::string File = WritePreset(C.Bytes);
+    Host->Dispatch(18, 0, reinterpret_cast<intptr_t>(File.c_str()));
+    DeleteFileA(File.c_str());
+    const std::vector<float> Out = Host->RenderSignal(In, 100);
+    for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.5f) << i;
+  }
+  EXPECT_FALSE(Contains(Host->Trace(), "id=19"));
+  // The sound file loads afterwards.
+  const std::string File = WritePreset(Good);
+  EXPECT_EQ(Host->Dispatch(18, 0, reinterpret_cast<intptr_t>(File.c_str())), 1);
+  DeleteFileA(File.c_str());
+  const std::vector<float> Out = Host->RenderSignal(In, 100);
+  for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.125f) << i;
   Host->DestroyPlugin();
   EXPECT_FALSE(Host->Faulted());
 }
