@@ -320,8 +320,8 @@ RECT GetTaskbarRect() {
 }
 
 void BindLayeredWindowApi() {
+  // UpdateLayeredWindowIndirect is VistaUtil's, bound by its earlier start step.
   BindProc(pUpdateLayeredWindow, L"user32.dll", "UpdateLayeredWindow");
-  BindProc(pUpdateLayeredWindowIndirect, L"user32.dll", "UpdateLayeredWindowIndirect");
   BindProc(pGlobalMemoryStatusEx, L"kernel32.dll", "GlobalMemoryStatusEx");
 }
 
