@@ -12,6 +12,8 @@
 #include "QuickControlsGeometry.h"
 #include "SoundKernels.h"
 #include "TouchInput.h"
+#include "WaveTables.h"
+#include "mt19937.h"
 
 bool (*FormQuickOptionsGetter)(TControl* Control, uint32_t& Value) = nullptr;
 bool (*FormQuickOptionsSetter)(TControl* Control, uint32_t Value) = nullptr;
@@ -791,9 +793,12 @@ void SetOpacity(TControl* Control, int Value) {
 void ControlsStart() {
   AnimTimersStart();
   TouchInputStart();
+  mt19937Start();
+  WaveTablesStart();
 }
 
 void ControlsStop() {
+  mt19937Stop();
   TouchInputStop();
   AnimTimersStop();
 }
