@@ -105,5 +105,18 @@ void SetInputDeviceType(int32_t DeviceType, uint32_t Flags) {
   TouchSettingB = Touch ? 79 : 59;
 }
 
-void SetFancyAnimations(int32_t Level) { FancyAnimations = Level; }
-void SetAnimationRate(int32_t Factor) { AnimationRate = Factor; }
+TAnimationSettingSetters AnimationSettingSetters = {nullptr, nullptr};
+
+void ApplyFancyAnimations(int32_t Level) {
+  if (AnimationSettingSetters.SetFancyAnimations)
+    AnimationSettingSetters.SetFancyAnimations(Level);
+  else
+    FancyAnimations = Level;
+}
+
+void ApplyAnimationRate(int32_t Rate) {
+  if (AnimationSettingSetters.SetAnimationRate)
+    AnimationSettingSetters.SetAnimationRate(Rate);
+  else
+    AnimationRate = Rate;
+}
