@@ -30,20 +30,19 @@ void BtnPressMove(TBtnPress& P, TTransBtnOptions Options, bool Inside) {
   P.Hot = Inside;
 }
 
-uint32_t BtnPressUp(TBtnPress& P, const TBtnPressContext& C, bool Left, bool Enabled) {
-  uint32_t Actions = 0;
+uint32_t BtnReleaseClick(const TBtnPress& P, const TBtnPressContext& C, bool Left) {
   // Only the release of a press this button took clicks: a press that tbNoRelease
   // refused ended there.
-  if (Left && !HasBtnOption(C.Options, tbDirectClick) && P.Hot && P.Press != NoPress) {
-    if (!C.StayDown && C.Touch && C.FXOnOver) Actions |= baOneShot;
-    Actions |= baClick;
-  }
-  if (!Enabled) return Actions;
-  if (!Left && P.Press == NoPress) return Actions;
+  if (!Left || HasBtnOption(C.Options, tbDirectClick) || !P.Hot || P.Press == NoPress) return 0;
+  return (!C.StayDown && C.Touch && C.FXOnOver) ? baOneShot | baClick : baClick;
+}
+
+uint32_t BtnReleaseEnd(TBtnPress& P, const TBtnPressContext& C, bool Left) {
+  if (!Left && P.Press == NoPress) return 0;
   P.Press = NoPress;
   if (!C.StayDown && !HasBtnOption(C.Options, tbOnOver)) P.Down = false;
   if (C.Touch) P.Hot = false;
-  return Actions | baReleaseCapture;
+  return baReleaseCapture;
 }
 
 TEffectStart StartEffect(TBtnEffect& E, bool On, bool OneShot, bool CanAnimate) {

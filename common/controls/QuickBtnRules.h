@@ -47,9 +47,11 @@ struct TBtnPressContext {
 uint32_t BtnPressDown(TBtnPress& P, const TBtnPressContext& C);
 // Inside: the point lies in the client rectangle (right and bottom exclusive).
 void BtnPressMove(TBtnPress& P, TTransBtnOptions Options, bool Inside);
-// Left: the left button was released. Enabled: the button is enabled after the
-// click ran.
-uint32_t BtnPressUp(TBtnPress& P, const TBtnPressContext& C, bool Left, bool Enabled);
+// A release in two steps: the click (baOneShot, baClick) first; then, once the
+// click and the mouse-up event ran and unless the button is disabled by then, the
+// end of the press. Left: the left button was released.
+uint32_t BtnReleaseClick(const TBtnPress& P, const TBtnPressContext& C, bool Left);
+uint32_t BtnReleaseEnd(TBtnPress& P, const TBtnPressContext& C, bool Left);
 
 // ---- the effect engine
 

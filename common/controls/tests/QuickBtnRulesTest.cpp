@@ -18,7 +18,7 @@ int RunPresses(TBtnPress& P, const TBtnPressContext& C, const std::string& Scrip
     uint32_t A = 0;
     if (E == 'D') A = BtnPressDown(P, C);
     if (E == '+' || E == '-') BtnPressMove(P, C.Options, E == '+');
-    if (E == 'U') A = BtnPressUp(P, C, true, true);
+    if (E == 'U') A = BtnReleaseClick(P, C, true) | BtnReleaseEnd(P, C, true);
     if (A & baClick) ++Clicks;
   }
   return Clicks;
@@ -60,13 +60,15 @@ TEST(QuickBtnPress, SideEffects) {
   TBtnPress P;
   TBtnPressContext C{BtnOption(tbFocusParent), false, false, false};
   EXPECT_EQ(BtnPressDown(P, C), baFocusParent);
-  EXPECT_EQ(BtnPressUp(P, C, true, true), baClick | baReleaseCapture);
+  EXPECT_EQ(BtnReleaseClick(P, C, true), baClick);
+  EXPECT_EQ(BtnReleaseEnd(P, C, true), baReleaseCapture);
 
   // A touch release of a push button with a hover effect fires a one-shot first,
   // and the touch leaves the hover state.
   C = {0, false, true, true};
   BtnPressDown(P, C);
-  EXPECT_EQ(BtnPressUp(P, C, true, true), baOneShot | baClick | baReleaseCapture);
+  EXPECT_EQ(BtnReleaseClick(P, C, true), baOneShot | baClick);
+  EXPECT_EQ(BtnReleaseEnd(P, C, true), baReleaseCapture);
   EXPECT_FALSE(P.Hot);
 
   // The refused press of a radio-like button lets the capture go.
@@ -74,14 +76,11 @@ TEST(QuickBtnPress, SideEffects) {
   C = {BtnOption(tbNoRelease), true, false, false};
   EXPECT_EQ(BtnPressDown(P, C), baReleaseCapture);
 
-  // Another button's release without a press changes nothing; a disabled button
-  // (disabled by its click) keeps its press state.
+  // Another button's release without a press changes nothing.
   P = TBtnPress{NoPress, true, false};
-  EXPECT_EQ(BtnPressUp(P, {}, false, true), 0u);
+  EXPECT_EQ(BtnReleaseClick(P, {}, false), 0u);
+  EXPECT_EQ(BtnReleaseEnd(P, {}, false), 0u);
   EXPECT_TRUE(P.Down);
-  P = TBtnPress{0, true, true};
-  EXPECT_EQ(BtnPressUp(P, {}, true, false), baClick);
-  EXPECT_EQ(P.Press, 0);
 }
 
 int FramesToSettle(TBtnEffect& E, const TEffectFrame& F) {
