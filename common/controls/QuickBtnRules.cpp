@@ -135,3 +135,42 @@ uint32_t CaptionTextFormat(TTransBtnOptions Options, TCaptionHAlign H, TCaptionV
   }
   return F;
 }
+
+TBtnLayout LayoutButton(const TRect& Rc, int32_t W, int32_t H, int32_t Spacing, TTextAlign Align) {
+  TBtnLayout L{};
+  int32_t Y, X;
+  switch (Align) {
+    case ttaBottomRight:
+    case ttaBottom:
+    case ttaBottomLeft: Y = Rc.Top + Spacing; break;
+    case ttaTopLeft:
+    case ttaTop:
+    case ttaTopRight: Y = Rc.Bottom - H - Spacing; break;
+    default: Y = Rc.Top + (Rc.Height() - H) / 2; break;
+  }
+  switch (Align) {
+    case ttaLeft:
+    case ttaBitmapLeft: X = Rc.Right - W - Spacing; break;
+    case ttaRight:
+    case ttaBitmapRight: X = Rc.Left + Spacing; break;
+    default: X = Rc.Left + (Rc.Width() - W) / 2; break;
+  }
+  L.Picture = Rect(X, Y, X + W, Y + H);
+  L.Caption = Rect(Rc.Left + Spacing, Rc.Top + Spacing, Rc.Right - Spacing, Rc.Bottom - Spacing);
+  switch (Align) {
+    case ttaTopLeft:
+    case ttaTop:
+    case ttaTopRight: L.Caption.Bottom = L.Picture.Top - Spacing; break;
+    case ttaBitmapLeft: L.Caption.Right = L.Picture.Left - Spacing; break;
+    case ttaBitmapRight: L.Caption.Left = L.Picture.Right + Spacing; break;
+    default: break;
+  }
+  static const TCaptionHAlign HAlign[13] = {chLeft,   chCentre, chRight,  chRight, chRight,  chCentre, chLeft,
+                                            chLeft,   chCentre, chRight,  chLeft,  chCentre, chCentre};
+  static const TCaptionVAlign VAlign[13] = {cvTop,    cvTop,    cvTop,    cvCentre, cvBottom, cvBottom, cvBottom,
+                                            cvCentre, cvCentre, cvCentre, cvCentre, cvCentre, cvCentre};
+  const int I = Align <= ttaBitmapBottom ? Align : ttaCenter;
+  L.H = HAlign[I];
+  L.V = VAlign[I];
+  return L;
+}

@@ -4,6 +4,9 @@
 // caption's text-format word. Every build.
 #include <cstdint>
 
+#include "QuickFrames.h"
+#include "Types.h"
+
 // TTransBtnOption: member n is bit n of TTransBtnOptions.
 enum TTransBtnOption {
   tbDirectClick, tbNoRelease, tbNoLostFocus, tbShowPressed, tbShowDisabled, tbOnOver, tbHasDownGlyph,
@@ -100,3 +103,13 @@ TCellSize CellSizeOf(int32_t ImageWidth, int32_t Height, int32_t ControlPPI, int
 enum TCaptionHAlign { chLeft, chCentre, chRight };
 enum TCaptionVAlign { cvTop, cvCentre, cvBottom };
 uint32_t CaptionTextFormat(TTransBtnOptions Options, TCaptionHAlign H, TCaptionVAlign V);
+
+// The picture and caption rectangles of a button's content rectangle Rc for a
+// picture of W x H, and the caption's alignment.
+struct TBtnLayout {
+  TRect Picture;
+  TRect Caption;
+  TCaptionHAlign H;
+  TCaptionVAlign V;
+};
+TBtnLayout LayoutButton(const TRect& Rc, int32_t W, int32_t H, int32_t Spacing, TTextAlign Align);

@@ -200,6 +200,43 @@ TEST(QuickBtnCaption, TextFormatWord) {
   for (const auto& C : Cases) EXPECT_EQ(CaptionTextFormat(C.Options, C.H, C.V), C.Format) << C.Options;
 }
 
+TEST(QuickBtnLayout, PictureAndCaptionByTextAlign) {
+  const TRect Rc = Rect(0, 0, 100, 40);  // a 16 x 10 picture, spacing 2
+  const struct {
+    TTextAlign Align;
+    TRect Picture, Caption;
+    TCaptionHAlign H;
+    TCaptionVAlign V;
+  } Cases[] = {
+      {ttaCenter, {42, 15, 58, 25}, {2, 2, 98, 38}, chCentre, cvCentre},
+      {ttaTop, {42, 28, 58, 38}, {2, 2, 98, 26}, chCentre, cvTop},  // the caption ends above the picture
+      {ttaTopLeft, {42, 28, 58, 38}, {2, 2, 98, 26}, chLeft, cvTop},
+      {ttaBottom, {42, 2, 58, 12}, {2, 2, 98, 38}, chCentre, cvBottom},
+      {ttaLeft, {82, 15, 98, 25}, {2, 2, 98, 38}, chLeft, cvCentre},
+      {ttaRight, {2, 15, 18, 25}, {2, 2, 98, 38}, chRight, cvCentre},
+      {ttaBitmapLeft, {82, 15, 98, 25}, {2, 2, 80, 38}, chRight, cvCentre},
+      {ttaBitmapRight, {2, 15, 18, 25}, {20, 2, 98, 38}, chLeft, cvCentre},
+      {ttaBitmapTop, {42, 15, 58, 25}, {2, 2, 98, 38}, chCentre, cvCentre},
+  };
+  for (const auto& C : Cases) {
+    const TBtnLayout L = LayoutButton(Rc, 16, 10, 2, C.Align);
+    EXPECT_EQ(L.Picture.Left, C.Picture.Left) << int(C.Align);
+    EXPECT_EQ(L.Picture.Top, C.Picture.Top) << int(C.Align);
+    EXPECT_EQ(L.Picture.Right, C.Picture.Right) << int(C.Align);
+    EXPECT_EQ(L.Picture.Bottom, C.Picture.Bottom) << int(C.Align);
+    EXPECT_EQ(L.Caption.Left, C.Caption.Left) << int(C.Align);
+    EXPECT_EQ(L.Caption.Top, C.Caption.Top) << int(C.Align);
+    EXPECT_EQ(L.Caption.Right, C.Caption.Right) << int(C.Align);
+    EXPECT_EQ(L.Caption.Bottom, C.Caption.Bottom) << int(C.Align);
+    EXPECT_EQ(L.H, C.H) << int(C.Align);
+    EXPECT_EQ(L.V, C.V) << int(C.Align);
+  }
+  // No picture: an empty rectangle at the centre, the caption as before.
+  const TBtnLayout Empty = LayoutButton(Rc, 0, 0, 2, ttaCenter);
+  EXPECT_EQ(Empty.Picture.Width(), 0);
+  EXPECT_EQ(Empty.Caption.Right, 98);
+}
+
 TEST(QuickBtnCaption, HighlightBlendSaturatesEachChannel) {
   // 352 / 256 overshoots towards the first colour: each channel stops at its end
   // and none carries into its neighbour.
