@@ -16,9 +16,10 @@ int32_t DoubleScale = 2;
 TScreenMetrics ScreenMetrics;
 int32_t InputDeviceType = 0;
 int32_t TouchSettingA = 1, TouchSettingB = 59;
-int32_t FancyAnimations = 0;
-int32_t AnimationRate = 0;
+int32_t FancyAnimationLevel = 2;
+int32_t AnimationRate = 256;
 void (*RebuildCursorsHook)() = nullptr;
+void (*InputDeviceTypeHook)() = nullptr;
 
 namespace {
 
@@ -103,6 +104,7 @@ void SetInputDeviceType(int32_t DeviceType, uint32_t Flags) {
   const bool Touch = InputDeviceType == 2;
   TouchSettingA = Touch ? -1 : 1;
   TouchSettingB = Touch ? 79 : 59;
+  if (InputDeviceTypeHook) InputDeviceTypeHook();
 }
 
 TAnimationSettingSetters AnimationSettingSetters = {nullptr, nullptr};
@@ -111,7 +113,7 @@ void ApplyFancyAnimations(int32_t Level) {
   if (AnimationSettingSetters.SetFancyAnimations)
     AnimationSettingSetters.SetFancyAnimations(Level);
   else
-    FancyAnimations = Level;
+    FancyAnimationLevel = Level;
 }
 
 void ApplyAnimationRate(int32_t Rate) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AnimTimers.h"
 #include "QuickDispMetrics.h"
 #include "UIHelpers.h"
 #include "VistaUtil.h"
@@ -124,11 +125,15 @@ bool EndHiddenCursorDrag() {
   return true;
 }
 
-void SetAnimationRate(int32_t Rate) { AnimationRate = Rate; }
+void SetAnimationRate(int32_t Rate) {
+  AnimationRate = Rate;
+  // The smoothing step follows from the rate.
+  AnimTimers::SetInterval(AnimationInterval);
+}
 
 void SetFancyAnimations(int32_t Level) {
-  if (Level == FancyAnimations) return;
-  FancyAnimations = Level;
+  if (Level == FancyAnimationLevel) return;
+  FancyAnimationLevel = Level;
   if (FancyAnimationsChangedHook) FancyAnimationsChangedHook(Level);
 }
 

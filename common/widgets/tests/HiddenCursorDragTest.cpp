@@ -154,11 +154,11 @@ TEST_F(HiddenCursorDrag, TheDisplaySettingsReachTheSetters) {
   static std::vector<int32_t> Changes;
   Changes.clear();
   FancyAnimationsChangedHook = [](int32_t Level) { Changes.push_back(Level); };
-  const int32_t Saved = FancyAnimations, SavedRate = AnimationRate;
+  const int32_t Saved = FancyAnimationLevel, SavedRate = AnimationRate;
   ApplyFancyAnimations(Saved + 1);
   ApplyFancyAnimations(Saved + 1);
   ApplyAnimationRate(77);
-  EXPECT_EQ(FancyAnimations, Saved + 1);
+  EXPECT_EQ(FancyAnimationLevel, Saved + 1);
   EXPECT_EQ(Changes, std::vector<int32_t>{Saved + 1}) << "told once, on the change";
   EXPECT_EQ(AnimationRate, 77);
   ApplyFancyAnimations(Saved);
