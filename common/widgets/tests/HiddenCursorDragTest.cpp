@@ -6,56 +6,19 @@
 
 #include <vector>
 
+#include "FakeCursor.h"
 #include "QuickDispMetrics.h"
-#include "UIHelpers.h"
 
 namespace {
 
-struct TFakeDisplay {
-  POINT Cursor{0, 0};
-  RECT Clip{0, 0, 800, 600};
-  RECT Monitor{0, 0, 800, 600};
-  int Shown = 0;  // ShowCursor(true) minus ShowCursor(false)
-  std::vector<POINT> Moves;
-};
-TFakeDisplay* Fake = nullptr;
-
 class HiddenCursorDrag : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Fake = &Display;
-    HiddenCursorSystem = {
-        [](POINT& P) {
-          P = Fake->Cursor;
-          return true;
-        },
-        [](RECT& R) {
-          R = Fake->Clip;
-          return true;
-        },
-        [](POINT) { return Fake->Monitor; },
-        [](bool Show) { Fake->Shown += Show ? 1 : -1; },
-        [](HWND, POINT&) { return false; },
-    };
-    CursorPosHooks.SetPos = [](int X, int Y) -> BOOL {
-      Fake->Moves.push_back(POINT{X, Y});
-      Fake->Cursor = POINT{X, Y};
-      return TRUE;
-    };
-    HiddenCursorDragStart();
-  }
-  void TearDown() override {
-    HiddenCursorDragStop();
-    EXPECT_EQ(Display.Shown, 0) << "every hide has its show";
-    CursorPosHooks.SetPos = nullptr;
-    HiddenCursorSystem = SystemHiddenCursor;
-    Fake = nullptr;
-  }
+  void TearDown() override { EXPECT_EQ(Display.Shown, 0) << "every hide has its show"; }
   void MoveTo(int X, int Y) {
     Display.Cursor = POINT{X, Y};
     UpdateHiddenCursorDrag();
   }
-  TFakeDisplay Display;
+  TFakeCursor Display;
 };
 
 TEST_F(HiddenCursorDrag, DeltasAreTheMotionTimesTheMultiplier) {
