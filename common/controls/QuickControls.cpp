@@ -9,6 +9,7 @@
 #include <windowsx.h>
 
 #include "Forms.h"
+#include "HiddenCursorDrag.h"
 #include "QuickControlsGeometry.h"
 #include "SoundKernels.h"
 #include "TouchInput.h"
@@ -793,12 +794,14 @@ void SetOpacity(TControl* Control, int Value) {
 void ControlsStart() {
   AnimTimersStart();
   TouchInputStart();
+  HiddenCursorDragStart();
   mt19937Start();
   WaveTablesStart();
 }
 
 void ControlsStop() {
   mt19937Stop();
+  HiddenCursorDragStop();
   TouchInputStop();
   AnimTimersStop();
 }

@@ -108,7 +108,7 @@ TEST_F(DispMetricsTest, InputDeviceTypeSettingsAndRebuild) {
 
 TEST_F(DispMetricsTest, SettersReachAnOpenPopupMenu) {
   SetInputDeviceType(0, 1);
-  SetFancyAnimations(0);  // no menu: nothing to call
+  ApplyFancyAnimations(0);  // no menu: nothing to call
   static int Looks = 0;
   static std::vector<int32_t> Fades;
   Looks = 0;
@@ -118,8 +118,8 @@ TEST_F(DispMetricsTest, SettersReachAnOpenPopupMenu) {
   SetInputDeviceType(2, 1);
   SetInputDeviceType(2, 0);  // unchanged: the menu's look is applied all the same
   EXPECT_EQ(Looks, 2);
-  for (int32_t Level : {-1, 0, 2, 3, 5}) SetFancyAnimations(Level);
+  for (int32_t Level : {-1, 0, 2, 3, 5}) ApplyFancyAnimations(Level);
   EXPECT_EQ(Fades, (std::vector<int32_t>{0, 0, 0, 2, 2}));
   EXPECT_EQ(FancyAnimationLevel, 5);
-  SetFancyAnimations(0);
+  ApplyFancyAnimations(0);
 }
