@@ -1,5 +1,6 @@
 // TQuickLabel over a font object whose text has a known size: auto sizing by
-// alignment, the text rectangle, painting and scaling.
+// alignment, the text rectangle, painting and scaling; and real text through the
+// font-cache stand-in.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@
 
 #include "BaseUtils.h"
 #include "DIBBlits.h"
+#include "KXLibrary.h"
 #include "QuickLabel.h"
+#include "TestPaths.h"
+#include "support/ArtifactPath.h"
 
 inline bool operator==(const TRect& A, const TRect& B) {
   return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
@@ -253,3 +257,78 @@ TEST_F(QuickLabelTest, ScalingSizesToTheScaledText) {
 }
 
 }  // namespace
+
+// Through the font-cache stand-in with the machine's DejaVu fonts: labels of each
+// kind painted as their painting parent paints them, every drawn pixel inside the
+// label's text rectangle; the picture goes to quick-labels.png.
+TEST(QuickLabelText, RealTextStaysInsideTheTextRect) {
+  const TFontCacheAcquireFont Saved = Glyphhold::AcquireFont;
+  const std::wstring SavedFolder = SharedDllFolder;
+  SharedDllFolder = TestDir(VX_GLYPHHOLD_DIR);
+  Glyphhold::AcquireFont = nullptr;
+  ASSERT_TRUE(LoadGlyphhold());
+  const std::vector<AnsiString> SavedFolders = FontFolders;
+  AddFontFolder("Z:\\usr\\share\\fonts\\truetype\\dejavu");
+
+  const struct {
+    const wchar_t* Caption;
+    TQuickLabelOptions Options;
+    TAlignment Alignment;
+    TRect Bounds;  // the width and height matter without auto sizing
+    TColor Color;
+  } Cases[] = {
+      {L"Left aligned, sized to the text", LabelOption(loAutoSize), taLeftJustify, {10, 8, 0, 0}, TColor(0xF0F0F0)},
+      {L"Right aligned", LabelOption(loAutoSize), taRightJustify, {10, 32, 350, 0}, TColor(0xF0F0F0)},
+      {L"Centred", LabelOption(loAutoSize) | LabelOption(loHCenter), taLeftJustify, {10, 56, 350, 0},
+       TColor(0xF0F0F0)},
+      {L"Engraved look", LabelOption(loAutoSize) | LabelOption(loShowDisabled), taLeftJustify, {10, 80, 0, 0},
+       TColor(0xA0A4A8)},
+      {L"Transparent", LabelOption(loAutoSize) | LabelOption(loTransparent), taLeftJustify, {200, 80, 0, 0},
+       TColor(0xF0F0F0)},
+      {L"Word wrap keeps a long caption inside its label", LabelOption(loWordWrap), taLeftJustify,
+       {10, 108, 150, 140}, TColor(0xE0E8F0)},
+      {L"An end ellipsis for a caption much too long", LabelOption(loEndEllipsis), taLeftJustify,
+       {180, 108, 340, 126}, TColor(0xE0E8F0)},
+  };
+  TDIB Sheet(360, 160, 32, true);
+  FillSurfaceRect(Sheet, {0, 0, 360, 160}, 0xFFC8CCD0, 256);
+  for (const auto& C : Cases) {
+    TQuickLabel L(nullptr);
+    L.SetAlignment(C.Alignment);
+    L.SetOptions(C.Options);
+    L.SetColor(C.Color);
+    L.GetQuickFont()->SetName("DejaVuSans");
+    L.GetQuickFont()->SetHeight(14);
+    L.GetQuickFont()->SetColor(TColor(0x202020));
+    L.SetBounds(C.Bounds.Left, C.Bounds.Top, C.Bounds.Right ? C.Bounds.Right - C.Bounds.Left : 64,
+                C.Bounds.Bottom ? C.Bounds.Bottom - C.Bounds.Top : 16);
+    L.SetCaption(C.Caption);
+    if (C.Options & LabelOption(loAutoSize)) {
+      EXPECT_GT(L.GetWidth(), 20) << "sized to its text: " << L.GetWidth();
+      EXPECT_GT(L.GetHeight(), 8);
+    }
+    // What the label paints, on a transparent surface of its own.
+    TDIB Own(L.GetWidth() + 40, L.GetHeight() + 20, 32, true);
+    FillSurfaceRect(Own, {0, 0, Own.GetWidth(), Own.GetHeight()}, 0, 256);
+    QuickControls::PaintControlToDIB(&L, &Own, 20, 10);
+    const TRect T = L.GetTextRect();
+    int Ink = 0;
+    for (int Y = 0; Y < Own.GetHeight(); ++Y)
+      for (int X = 0; X < Own.GetWidth(); ++X)
+        if (Own.GetPixel(X, Y) >> 24) {
+          ++Ink;
+          ASSERT_TRUE(X - 20 >= T.Left && X - 20 < T.Right && Y - 10 >= T.Top && Y - 10 < T.Bottom)
+              << "outside the text rectangle at " << X - 20 << "," << Y - 10;
+        }
+    EXPECT_GT(Ink, 40);
+    QuickControls::PaintControlToDIB(&L, &Sheet, L.GetLeft(), L.GetTop());
+  }
+  SetOpaqueAlpha(Sheet, {0, 0, 360, 160});
+  const std::wstring Out = ArtifactPath(L"quick-labels.png");
+  if (!Out.empty()) SaveDIBAsPNG(&Sheet, Out);
+
+  FontFolders = SavedFolders;
+  UnloadGlyphhold();
+  Glyphhold::AcquireFont = Saved;
+  SharedDllFolder = SavedFolder;
+}
