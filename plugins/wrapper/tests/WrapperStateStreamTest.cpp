@@ -56,13 +56,19 @@ TBytes BytesOf(TMemoryStream& S) {
   return {P, P + S.GetSize()};
 }
 
+// A saved state read into its record.
+TWrapperStateRecord RecordOf(const TBytes& State) {
+  TMemoryStream S;
+  S.WriteBuffer(State.data(), int32_t(State.size()));
+  S.SetPosition(0);
+  TWrapperStateRecord R;
+  EXPECT_EQ(ReadWrapperState(S, R), svChunked);
+  return R;
+}
+
 // A saved state read into its record, changed, and written again as Version.
 TBytes Changed(const TBytes& State, const std::function<void(TWrapperStateRecord&)>& Change, int32_t Version = 8) {
-  TMemoryStream In;
-  In.WriteBuffer(State.data(), int32_t(State.size()));
-  In.SetPosition(0);
-  TWrapperStateRecord R;
-  EXPECT_EQ(ReadWrapperState(In, R), svChunked);
+  TWrapperStateRecord R = RecordOf(State);
   Change(R);
   TMemoryStream Out;
   WriteWrapperState(Out, R);
@@ -197,11 +203,7 @@ TEST_F(WrapperState, Vst3AndDirectXStatesComeBackAndSaveTheSameBytes) {
     Host->Render(4, 256, 0.5f);
     const TBytes First = Host->SaveState();
     EXPECT_EQ(Host->SaveState(), First);
-    TMemoryStream S;
-    S.WriteBuffer(First.data(), int32_t(First.size()));
-    S.SetPosition(0);
-    TWrapperStateRecord R;
-    ASSERT_EQ(ReadWrapperState(S, R), svChunked);
+    const TWrapperStateRecord R = RecordOf(First);
     EXPECT_EQ(R.Kind, C.Kind);
     if (Effect) EXPECT_FALSE(R.PluginState.empty());  // the plugin's own state is in the stream
 
@@ -389,13 +391,8 @@ TEST_F(WrapperState, AGeneratorFoundUnderTheOtherFormatKeepsItsRole) {
   auto Saved = [&](int32_t Kind, const std::string& Name, const std::string& File) {
     NewWrapper(true);
     EXPECT_EQ(Host->LoadHosted(Kind, Name, File), 1) << LogText();
-    TMemoryStream S;
     const TBytes B = Host->SaveState();
-    S.WriteBuffer(B.data(), int32_t(B.size()));
-    S.SetPosition(0);
-    TWrapperStateRecord R;
-    EXPECT_EQ(ReadWrapperState(S, R), svChunked);
-    return std::make_pair(B, R);
+    return std::make_pair(B, RecordOf(B));
   };
   const auto [Vst2, Vst2Record] = Saved(4, "Vxt", VstPlugin("vxt_synth.dll"));
   const auto [Vst3, Vst3Record] = Saved(8, "Vxt3 Synth", Vst3Plugin("vxt3_synth.vst3"));
@@ -423,12 +420,7 @@ TEST_F(WrapperState, AGeneratorFoundUnderTheOtherFormatKeepsItsRole) {
     EXPECT_EQ(Count(Host->TraceSince(M), " found="), 1);
     ASSERT_TRUE(Hosting()) << LogText();
     EXPECT_EQ(Count(Host->TraceSince(M), "id=19"), 0);
-    const TBytes Again = Host->SaveState();
-    TMemoryStream S;
-    S.WriteBuffer(Again.data(), int32_t(Again.size()));
-    S.SetPosition(0);
-    TWrapperStateRecord R;
-    ASSERT_EQ(ReadWrapperState(S, R), svChunked);
+    const TWrapperStateRecord R = RecordOf(Host->SaveState());
     EXPECT_EQ(R.Kind, C.Kind);
     EXPECT_EQ(StringToAnsi(R.Path), C.Found.File);
     EXPECT_FALSE(Host->Faulted());
