@@ -303,6 +303,11 @@ void TWorkstationHost::MidiIn(uint32_t Msg) {
   Note(Fmt("plug MIDIIn msg=0x%08X", Msg));
 }
 
+void TWorkstationHost::SetTempo(int32_t Bpm) {
+  OnGui([&] { Guarded("ProcessEvent", [&] { FPlug->ProcessEvent(0, Bpm, 0); }); });
+  Note(Fmt("plug ProcessEvent id=0 value=%d", Bpm));
+}
+
 intptr_t TWorkstationHost::LoadHosted(int32_t Kind, const std::string& Name, const std::string& FileName,
                                       const GUID* ClassId) {
   const TLoadRecord R{Kind, Name.c_str(), FileName.c_str(), ClassId};

@@ -91,6 +91,8 @@ public:
   std::vector<float> RenderSignal(const std::vector<float>& Input, int Frames);
   // A short MIDI message into the plugin (port in the high byte), on the GUI thread.
   void MidiIn(uint32_t Msg);
+  // The song's tempo (event 0 of ProcessEvent), on the GUI thread.
+  void SetTempo(int32_t Bpm);
   // Dispatcher id 8 of a plugin that hosts others (the wrapper): loads the plugin
   // of that kind, name and file. ClassId picks one class of a library of several
   // (VST 3); nil: the all-zero id.

@@ -198,6 +198,20 @@ TEST_F(BridgedOtherBitness, AStateWhoseBridgedLoadFailsIsSavedBackAsLoaded) {
   EXPECT_FALSE(Host->Faulted());
 }
 
+// The tempo, the song position and the loop reach the plugin in the other bitness's program.
+TEST_F(BridgedOtherBitness, TheTimeReachesThePlugin) {
+  ASSERT_TRUE(LoadBridged(OtherPlugin("vxt_gain_time.dll"), 0, "Vxt"));
+  Host->LoopBeats[0] = 8;
+  Host->LoopBeats[1] = 16;
+  Host->SetTempo(96);
+  Host->Dispatch(12, 0, 1);
+  Host->Dispatch(11, 0, 1);
+  const std::vector<float> Out = Host->RenderSignal(std::vector<float>(2 * 256 * 2, 0.0f), 256);
+  const float Expected[2][5] = {{96, 0, 8, 16, 1}, {96, 256.0f * 96 / (48000 * 60), 8, 16, 1}};
+  for (int Block = 0; Block < 2; ++Block)
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(Out[2 * (256 * Block + i)], Expected[Block][i]) << Block << " " << i;
+}
+
 TEST_F(BridgedOtherBitness, APluginThatCrashesIsDisabledAndAudioPassesThrough) {
   ASSERT_TRUE(LoadBridged(OtherPlugin("vxt_crash_process.dll"), 0, "Vxt"));
   Host->Dispatch(11, 0, 1);
