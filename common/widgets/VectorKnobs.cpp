@@ -92,35 +92,7 @@ TVectorWheel::TVectorWheel(TComponent* AOwner) : TBaseVectorWheel(AOwner) {
 
 TVectorWheel::~TVectorWheel() { PrepareCache(0); }
 
-void TVectorWheel::SetPauseStepStyle(TVectorWheelPauseStepStyle Value) {
-  FPauseStepStyle = Value;
-  Invalidate();
-}
-void TVectorWheel::SetRailStyle(TVectorWheelRailStyle Value) {
-  FRailStyle = Value;
-  Invalidate();
-}
-void TVectorWheel::SetGearStyle(TVectorWheelGearStyle Value) {
-  FGearStyle = Value;
-  Invalidate();
-}
-void TVectorWheel::SetGearTexture(TVectorWheelGearTexture Value) {
-  FGearTexture = Value;
-  Invalidate();
-}
-void TVectorWheel::SetCapStyle(TVectorWheelCapStyle Value) {
-  FCapStyle = Value;
-  Invalidate();
-}
-void TVectorWheel::SetPointerStyle(TVectorWheelPointerStyle Value) {
-  FPointerStyle = Value;
-  Invalidate();
-}
-
-void TVectorWheel::SetDentCount(int32_t Value) {
-  FDentCount = ClampDentCount(Value);
-  Invalidate();
-}
+void TVectorWheel::SetDentCount(int32_t Value) { Repainted(FDentCount, ClampDentCount(Value)); }
 
 void TVectorWheel::SetColorSlot(int32_t Index, TColor Value) {
   if (Index < 0 || Index > vwsCapPressed) return;

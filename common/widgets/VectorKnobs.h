@@ -64,17 +64,17 @@ public:
   TOnAdjustParams_VectorWheel OnAdjustParams;
 
   TVectorWheelPauseStepStyle GetPauseStepStyle() const { return FPauseStepStyle; }
-  void SetPauseStepStyle(TVectorWheelPauseStepStyle Value);
+  void SetPauseStepStyle(TVectorWheelPauseStepStyle Value) { Repainted(FPauseStepStyle, Value); }
   TVectorWheelRailStyle GetRailStyle() const { return FRailStyle; }
-  void SetRailStyle(TVectorWheelRailStyle Value);
+  void SetRailStyle(TVectorWheelRailStyle Value) { Repainted(FRailStyle, Value); }
   TVectorWheelGearStyle GetGearStyle() const { return FGearStyle; }
-  void SetGearStyle(TVectorWheelGearStyle Value);
+  void SetGearStyle(TVectorWheelGearStyle Value) { Repainted(FGearStyle, Value); }
   TVectorWheelGearTexture GetGearTexture() const { return FGearTexture; }
-  void SetGearTexture(TVectorWheelGearTexture Value);
+  void SetGearTexture(TVectorWheelGearTexture Value) { Repainted(FGearTexture, Value); }
   TVectorWheelCapStyle GetCapStyle() const { return FCapStyle; }
-  void SetCapStyle(TVectorWheelCapStyle Value);
+  void SetCapStyle(TVectorWheelCapStyle Value) { Repainted(FCapStyle, Value); }
   TVectorWheelPointerStyle GetPointerStyle() const { return FPointerStyle; }
-  void SetPointerStyle(TVectorWheelPointerStyle Value);
+  void SetPointerStyle(TVectorWheelPointerStyle Value) { Repainted(FPointerStyle, Value); }
 
   TColor GetColorSlot(int32_t Index) const { return Index >= 0 && Index < 5 ? FColors[Index] : 0; }
   // The gear's colour is stored opaque and recomputes the derived colours.
@@ -145,6 +145,12 @@ public:
   void Dispatch(TMessage& Message) override;
 
 protected:
+  // The style writers: store, then repaint.
+  template <class T>
+  void Repainted(T& Field, T Value) {
+    Field = Value;
+    Invalidate();
+  }
   void Resize() override;
   // Measures the paint's extent with a dry-run paint, and repaints what changed.
   void UpdatePaintBounds();
