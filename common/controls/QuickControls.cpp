@@ -252,6 +252,8 @@ void TQuickGraphicControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeigh
 }
 
 void TQuickGraphicControl::SetZOrderPosition(int Position) {
+  // Stale first: the invalidation after the move sees the new order.
+  ClearParentPendingPaint();
   TGraphicControl::SetZOrderPosition(Position);
   ClearParentPendingPaint();
 }
@@ -293,6 +295,11 @@ void TQuickGraphicControl::Dispatch(TMessage& M) {
       }
       break;
     case CM_HITTEST: M.Result = (FQuickOptions & qoSolid) ? HTCLIENT : HTNOWHERE; return;
+    case CM_VISIBLECHANGED:
+      // The list did not know the control shown now: it is painted in full.
+      ClearParentPendingPaint();
+      if (FVisible) QuickControls::InvalidateInPaintingParent(this);
+      break;
     case CM_CURSORCHANGED: UpdateCursorIfUnderMouse(); return;
     case CM_PARENTFONTCHANGED:
       TGraphicControl::Dispatch(M);

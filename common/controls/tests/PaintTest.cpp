@@ -224,3 +224,25 @@ TEST_F(Paint, ScrollChildrenMovesWhatMayScroll) {
   EXPECT_EQ(W->GetLeft(), 96);
   EXPECT_EQ(QuickControls::QuickCanvasOf(H.Root)->GetPaintList()->State, 0);
 }
+
+TEST_F(Paint, AControlShownOrRaisedIsRepaintedWhereItNowShows) {
+  auto* A = Box(0, 0, 60, 60, 0xFFFF0000);
+  auto* B = Box(30, 30, 60, 60, 0xFF0000FF);
+  B->SetVisible(false);
+  QuickControls::RebuildPaintList(H.Root);
+  H.Settle();
+  const HWND Wnd = H.Root->GetHandle();
+  B->SetVisible(true);
+  HRGN U = UpdateRegionOf(Wnd);
+  ASSERT_NE(U, nullptr);
+  EXPECT_TRUE(PtInRegion(U, 80, 80)) << "the list had no item for it";
+  DeleteObject(U);
+  H.Settle();
+  A->BringToFront();
+  U = UpdateRegionOf(Wnd);
+  ASSERT_NE(U, nullptr);
+  EXPECT_TRUE(PtInRegion(U, 40, 40)) << "the part it covers now";
+  DeleteObject(U);
+  auto D = PaintRoot();
+  EXPECT_EQ(Pixel(*D, 40, 40), 0xFFFF0000u);
+}
