@@ -101,3 +101,15 @@ TEST_F(DispMetricsTest, InputDeviceTypeSettingsAndRebuild) {
   SetInputDeviceType(1, 0);  // unchanged: no rebuild
   EXPECT_EQ(Rebuilds, 1);
 }
+
+TEST_F(DispMetricsTest, EverySetInputDeviceTypeRefreshesThePopupDefaults) {
+  static int Refreshes = 0;
+  Refreshes = 0;
+  InputDeviceTypeHook = [] { ++Refreshes; };
+  SetInputDeviceType(2, 1);
+  SetInputDeviceType(2, 0);  // unchanged too
+  InputDeviceTypeHook = nullptr;
+  EXPECT_EQ(Refreshes, 2);
+  EXPECT_EQ(FancyAnimationLevel, 2) << "the settings' initial values";
+  EXPECT_EQ(AnimationRate, 256);
+}
