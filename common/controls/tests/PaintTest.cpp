@@ -246,3 +246,14 @@ TEST_F(Paint, AControlShownOrRaisedIsRepaintedWhereItNowShows) {
   auto D = PaintRoot();
   EXPECT_EQ(Pixel(*D, 40, 40), 0xFFFF0000u);
 }
+
+TEST_F(Paint, APaintMessageFromOutsideCarriesNoTarget) {
+  Box(10, 10, 20, 20, 0xFFFFFFFF);
+  H.Settle();
+  // Whatever the second parameter holds, it is never taken for a bitmap.
+  InvalidateRect(H.Root->GetHandle(), nullptr, FALSE);
+  const int Before = H.Root->Paints;
+  SendMessageW(H.Root->GetHandle(), WM_PAINT, 0, LPARAM(0x12345678));
+  EXPECT_EQ(H.Root->Paints, Before + 1);
+  EXPECT_EQ(UpdateRegionOf(H.Root->GetHandle()), nullptr);
+}
