@@ -411,3 +411,42 @@ TEST(QuickBases, TouchHitTestingPicksTheNearestTarget) {
   EXPECT_EQ(Test(64, 14) >> 16, (O.X + 62) & 0xFFFF);
   EXPECT_EQ(Test(90, 14) & 0xFFFF, 90 - 71);
 }
+
+TEST(QuickBases, ChildOrderBoundsAndPoints) {
+  THostForm H;
+  TFillWin* W[3];
+  for (int I = 0; I < 3; ++I) {
+    W[I] = new TFillWin(H.Form);
+    W[I]->SetBounds(10 + I * 30, 10, 20, 20);
+    W[I]->SetParent(H.Root);
+  }
+  auto* G = new TQuickGraphicControl(H.Form);  // windowless children count first
+  G->SetBounds(5, 100, 10, 10);
+  G->SetParent(H.Root);
+  auto Order = [&] { return H.Root->GetWinControls(); };
+  QuickControls::MoveChildNear(W[0], W[2], false);
+  EXPECT_EQ(Order(), (std::vector<TWinControl*>{W[1], W[0], W[2]}));
+  QuickControls::MoveChildNear(W[2], W[1], false);
+  EXPECT_EQ(Order(), (std::vector<TWinControl*>{W[2], W[1], W[0]}));
+  QuickControls::MoveChildNear(W[2], W[0], true);
+  EXPECT_EQ(Order(), (std::vector<TWinControl*>{W[1], W[0], W[2]}));
+  QuickControls::MoveChildNear(W[1], H.Root, true);  // not a sibling: nothing
+  EXPECT_EQ(Order(), (std::vector<TWinControl*>{W[1], W[0], W[2]}));
+
+  W[2]->SetNoScroll(true);  // left out of the content bounds
+  G->GetMargins()->SetBounds(1, 2, 3, 4);
+  TRect R;
+  QuickControls::GetChildrenBounds(H.Root, R, 0);
+  // Each child's bounds grown by its margins (3 by default; G's 1, 2, 3, 4).
+  EXPECT_EQ(R.Left, 4);
+  EXPECT_EQ(R.Top, 7);
+  EXPECT_EQ(R.Right, 63);
+  EXPECT_EQ(R.Bottom, 114);
+  const TRect E = H.Root->GetControlExtents();
+  EXPECT_EQ(E.Left, 4);
+  EXPECT_EQ(E.Bottom, 114);
+
+  const TPoint P = QuickControls::ConvertClientPoint(W[0], W[1], {1, 2});
+  EXPECT_EQ(P.X, 1 + W[1]->GetLeft() - W[0]->GetLeft());
+  EXPECT_EQ(P.Y, 2);
+}
