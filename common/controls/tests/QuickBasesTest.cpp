@@ -474,3 +474,26 @@ TEST(QuickBases, ShowDisabledRunsOnTheSharedTimerOfTheFontCache) {
   Shared->Release();  // the tick thread ends before the library goes
   FreeLibrary(Lib);
 }
+
+TEST(QuickBases, ADescendantStartsTheWindowedFade) {
+  TManualAnimTimer Timer(16);
+  TAnimTimerScope Scope(&Timer);
+  THostForm H;
+  // Fading out from full depth: the step removes its own callback at the end.
+  struct TFading : TFillWin {
+    using TFillWin::TFillWin;
+    void Start() {
+      FFadeLevel = -1;
+      AnimTimers::Add(GetFadeCallback(), true);
+    }
+  };
+  auto* C = new TFading(H.Form);
+  C->SetBounds(0, 0, 30, 30);
+  C->SetParent(H.Root);
+  C->Start();
+  EXPECT_EQ(C->GetOpacity(), 256 - int(std::nearbyint(std::pow(0.01, 16 / 300.0) * 156)));
+  Timer.RunFrames(100);
+  EXPECT_EQ(C->GetOpacity(), 256);
+  EXPECT_EQ(C->GetFadeLevel(), 0.0f);
+  EXPECT_EQ(Timer.CallbackCount(), 0);
+}
