@@ -16,8 +16,8 @@ int32_t DoubleScale = 2;
 TScreenMetrics ScreenMetrics;
 int32_t InputDeviceType = 0;
 int32_t TouchSettingA = 1, TouchSettingB = 59;
-int32_t FancyAnimations = 0;
-int32_t AnimationRate = 0;
+int32_t FancyAnimationLevel = 2;
+int32_t AnimationRate = 256;
 void (*RebuildCursorsHook)() = nullptr;
 void (*PopupMenuLookHook)() = nullptr;
 void (*PopupMenuFadeHook)(int32_t) = nullptr;
@@ -109,7 +109,7 @@ void SetInputDeviceType(int32_t DeviceType, uint32_t Flags) {
 }
 
 void SetFancyAnimations(int32_t Level) {
-  FancyAnimations = Level;
+  FancyAnimationLevel = Level;
   // Below level 3 an open menu stops fading.
   if (PopupMenuFadeHook) PopupMenuFadeHook(Level < 3 ? 0 : 2);
 }

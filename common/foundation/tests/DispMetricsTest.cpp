@@ -120,6 +120,6 @@ TEST_F(DispMetricsTest, SettersReachAnOpenPopupMenu) {
   EXPECT_EQ(Looks, 2);
   for (int32_t Level : {-1, 0, 2, 3, 5}) SetFancyAnimations(Level);
   EXPECT_EQ(Fades, (std::vector<int32_t>{0, 0, 0, 2, 2}));
-  EXPECT_EQ(FancyAnimations, 5);
+  EXPECT_EQ(FancyAnimationLevel, 5);
   SetFancyAnimations(0);
 }
