@@ -81,9 +81,6 @@ extern void (*RebuildCursorsHook)();
 // four fade modes.
 extern void (*PopupMenuLookHook)();
 extern void (*PopupMenuFadeHook)(int32_t FadeMode);
-// Runs after every SetInputDeviceType: the popup menus re-initialise their default
-// properties and re-apply an open popup's fonts and colours (set by the popup unit).
-extern void (*InputDeviceTypeHook)();
 void SetInputDeviceType(int32_t DeviceType, uint32_t Flags);
 
 // The setters of the two animation settings live in the control library, which

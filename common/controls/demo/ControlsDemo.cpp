@@ -14,6 +14,7 @@ const struct {
 } Pages[] = {
     {L"dialogs", RunDialogsPage},
     {L"buttons", RunButtonsPage},
+    {L"bases", RunBasesPage},
 };
 
 int Usage() {
