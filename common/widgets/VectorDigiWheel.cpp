@@ -17,6 +17,8 @@ TVectorDigiWheel::TVectorDigiWheel(TComponent* AOwner) : TCustomWheel(AOwner) {
   SetTransparent(true);
   FColor = TColor(-16777211);  // the system's window colour
   SetCursor(crSizeNS);
+  // A wheel made in code and never loaded shows its value all the same.
+  UpdateText();
 }
 
 void TVectorDigiWheel::SetNullValue(int32_t Value) {

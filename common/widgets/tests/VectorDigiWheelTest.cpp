@@ -28,6 +28,7 @@ TEST(VectorDigiWheel, ANewWheelAndItsText) {
   EXPECT_EQ(W.GetCursor(), crSizeNS);
   EXPECT_EQ(W.GetColor(), TColor(-16777211));
   EXPECT_TRUE(W.HasQuickFont());
+  EXPECT_EQ(W.GetCaption(), String(L"0")) << "made in code, it shows its value";
   EXPECT_EQ(W.GetQuickOptions() & (qoNoFlicker | qoNoCanvasHandle | qoTransparent),
             uint32_t(qoNoFlicker | qoNoCanvasHandle | qoTransparent));
   W.SetMax(100);
