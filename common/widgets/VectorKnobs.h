@@ -144,7 +144,10 @@ public:
   void Loaded() override;
   void Dispatch(TMessage& Message) override;
 
+  void Paint() override;
+
 protected:
+  friend class TVectorWheelPainter;
   // The style writers: store, then repaint.
   template <class T>
   void Repainted(T& Field, T Value) {

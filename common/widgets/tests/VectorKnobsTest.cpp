@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "DIBBlits.h"
 #include "SysUtils.h"
 #include "VectorKnobs.h"
 #include "mt19937.h"
+#include "support/ArtifactPath.h"
 
 inline bool operator==(const TRect& A, const TRect& B) {
   return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
@@ -78,7 +80,10 @@ TEST(VectorKnobs, ANewKnob) {
   EXPECT_EQ(K.GetQuickOptions() & (qoNoFlicker | qoNoCanvasHandle | qoTransparent),
             uint32_t(qoNoFlicker | qoNoCanvasHandle | qoTransparent));
   EXPECT_FALSE(K.GetPreciseHitTest());
-  EXPECT_EQ(K.GetPaintRect(), Rect(0, 0, K.GetWidth(), K.GetHeight())) << "measured at the base's size";
+  // Measured at the base's size: the markers and edges reach a little beyond it.
+  const TRect B = K.GetPaintRect();
+  EXPECT_TRUE(B.Left <= 0 && B.Top <= 0 && B.Right >= K.GetWidth() && B.Bottom >= K.GetHeight());
+  EXPECT_LT(B.Right - B.Left, 2 * K.GetWidth());
   EXPECT_EQ(K.GetCacheMode(), 0);
   K.Loaded();
   EXPECT_EQ(K.GetRuler().size(), 33u);
@@ -307,6 +312,205 @@ TEST(VectorKnobs, RandomLookStaysInRangeAndLeavesTheProcessGeneratorAlone) {
   Tmt19937 Expected = Copy;
   EXPECT_EQ(ProcessGenerator->Next(), Expected.Next());
   mt19937Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// A knob whose highlight the test sets.
+class TLitKnob : public TVectorWheel {
+public:
+  using TVectorWheel::TVectorWheel;
+  void SetHighlight(float Level) { FHighlightLevel = Level; }
+};
+
+// Paints the knob with its origin at (X, Y) of Surface, unclipped, as the
+// painting parent would but without the paint rectangle's clip.
+void PaintAt(TVectorWheel& K, TDIB& Surface, int X, int Y) {
+  SurfaceMoveOrigin(Surface, X, Y, 1);
+  QuickControls::QuickCanvasOf(&K)->SetDIB(&Surface);
+  K.Paint();
+  QuickControls::QuickCanvasOf(&K)->SetDIB(nullptr);
+  SurfaceMoveOrigin(Surface, -X, -Y, 1);
+}
+void PaintUnclipped(TVectorWheel& K, TDIB& Surface, int Off) { PaintAt(K, Surface, Off, Off); }
+
+// One knob of the style table: every axis at its default but the one given.
+struct TStyle {
+  const char* Axis;
+  int Value;
+};
+void ApplyStyle(TVectorWheel& K, const TStyle& S) {
+  const std::string A = S.Axis;
+  if (A == "pause") K.SetPauseStepStyle(TVectorWheelPauseStepStyle(S.Value));
+  if (A == "rail") K.SetRailStyle(TVectorWheelRailStyle(S.Value));
+  if (A == "gear") K.SetGearStyle(TVectorWheelGearStyle(S.Value));
+  if (A == "texture") K.SetGearStyle(VWG_Smooth), K.SetGearTexture(TVectorWheelGearTexture(S.Value));
+  if (A == "cap") K.SetCapStyle(TVectorWheelCapStyle(S.Value));
+  if (A == "capgear") K.SetGearStyle(VWG_Cog), K.SetCapStyle(TVectorWheelCapStyle(S.Value));
+  if (A == "pointer") K.SetPointerStyle(TVectorWheelPointerStyle(S.Value));
+  if (A == "pointergear") K.SetGearStyle(VWG_Dented), K.SetPointerStyle(TVectorWheelPointerStyle(S.Value));
+}
+std::vector<TStyle> AllStyles() {
+  std::vector<TStyle> L;
+  for (int V = 0; V <= VWPS_Ruler; ++V) L.push_back({"pause", V});
+  for (int V = 0; V <= VWR_Line; ++V) L.push_back({"rail", V});
+  for (int V = 0; V <= VWG_Dented; ++V) L.push_back({"gear", V});
+  for (int V = 0; V <= VWGT_BevelledGlossy; ++V) L.push_back({"texture", V});
+  for (int V = 0; V <= VWC_LEDRing; ++V) L.push_back({"cap", V}), L.push_back({"capgear", V});
+  for (int V = 0; V <= VWP_Hole; ++V) L.push_back({"pointer", V}), L.push_back({"pointergear", V});
+  return L;
+}
+
+void SetUpKnob(TLitKnob& K, int Size, bool Endless, const TStyle& S) {
+  K.SetOptions(K.GetOptions() | WheelOption(wwRulerPauses) | (Endless ? WheelOption(wwEndless) : 0));
+  K.SetMax(100);
+  if (Endless) K.SetAngles(0);
+  K.SetBounds(0, 0, Size, Size);
+  K.SetVectorOptions(VectorWheelOption(vwFillRuler));
+  K.SetColor(TColor(0x605850));
+  K.SetDentSize(0.2f);
+  K.SetPointerDentSize(0.5f);
+  K.BuildRuler(8, 4, 0);
+  K.SetValue(50);  // on a pause: the marker lights
+  ApplyStyle(K, S);
+}
+
+TEST(VectorKnobPaint, NothingOutsideTheMeasuredBounds) {
+  const std::vector<TStyle> Styles = AllStyles();
+  int Painted = 0;
+  for (int Size : {16, 29, 64})
+    for (bool Endless : {false, true})
+      for (float Level : {0.0f, 1.0f})
+        for (const TStyle& S : Styles) {
+          TLitKnob K(nullptr);
+          SetUpKnob(K, Size, Endless, S);
+          K.SetHighlight(Level);
+          K.ParamsChanged();  // the styles were set after the size
+          const TRect B = K.GetPaintRect();
+          const int Off = Size, Side = 3 * Size;
+          TDIB D(Side, Side, 32, true);
+          FillSurfaceRect(D, {0, 0, Side, Side}, 0, 256);
+          PaintUnclipped(K, D, Off);
+          int Ink = 0;
+          for (int Y = 0; Y < Side; ++Y)
+            for (int X = 0; X < Side; ++X) {
+              if (!D.GetPixel(X, Y)) continue;
+              ++Ink;
+              const int Kx = X - Off, Ky = Y - Off;
+              ASSERT_TRUE(Kx >= B.Left && Kx < B.Right && Ky >= B.Top && Ky < B.Bottom)
+                  << S.Axis << " " << S.Value << " at " << Size << " px, endless " << Endless << ", highlight "
+                  << Level << ": " << Kx << "," << Ky << " outside " << B.Left << "," << B.Top << "," << B.Right
+                  << "," << B.Bottom;
+            }
+          Painted += Ink > 0;
+        }
+  // Every style paints something (the rail at least).
+  EXPECT_EQ(Painted, int(Styles.size()) * 12);
+}
+
+TEST(VectorKnobPaint, DisabledPieAndPointer) {
+  // A flat gauge on a black face, a pure red fill, a dot pointer on a cap that
+  // draws nothing: the pie and the dot show the fill at their opacity.
+  auto Paint = [](bool Disabled, int X, int Y) {
+    TLitKnob K(nullptr);
+    K.SetBounds(0, 0, 64, 64);
+    K.SetMax(100);
+    K.SetOptions(Disabled ? K.GetOptions() | WheelOption(wwShowDisabled) : K.GetOptions());
+    K.SetRailStyle(VWR_FlatGauge);
+    K.SetRailColor(TColor(0));
+    K.SetCapStyle(VWC_Nothing);
+    K.SetFillColor(TColor(0x0000FF));
+    K.SetValue(100);
+    TDIB D(64, 64, 32, true);
+    FillSurfaceRect(D, {0, 0, 64, 64}, 0, 256);
+    PaintUnclipped(K, D, 0);
+    return D.GetPixel(X, Y);
+  };
+  // Left of the centre, inside the pie, above the cap's shadow.
+  const uint32_t Full = Paint(false, 12, 26), Dim = Paint(true, 12, 26);
+  EXPECT_GE(Full >> 16 & 0xFF, 0xF0u) << std::hex << Full;
+  EXPECT_NEAR(int(Dim >> 16 & 0xFF), 0x60, 0x10) << std::hex << Dim;
+  // The dot at the top of the cap (value 100 points lower right; the pointer
+  // dot sits on that side).
+  TLitKnob K(nullptr);
+  K.SetBounds(0, 0, 64, 64);
+  K.SetMax(100);
+  K.SetValue(50);  // straight up
+  K.SetRailStyle(VWR_FlatGauge);
+  K.SetRailColor(TColor(0));
+  K.SetCapStyle(VWC_Nothing);
+  K.SetFillColor(TColor(0x0000FF));
+  for (bool Disabled : {false, true}) {
+    K.SetOptions(Disabled ? K.GetOptions() | WheelOption(wwShowDisabled) : K.GetOptions() & ~WheelOption(wwShowDisabled));
+    TDIB D(64, 64, 32, true);
+    FillSurfaceRect(D, {0, 0, 64, 64}, 0, 256);
+    PaintUnclipped(K, D, 0);
+    int Brightest = 0;
+    for (int Y = 0; Y < 32; ++Y) Brightest = std::max(Brightest, int(D.GetPixel(32, Y) >> 16 & 0xFF));
+    if (Disabled) EXPECT_NEAR(Brightest, 0x60, 0x14) << "the pie at $60 under a dot at a third";
+    else EXPECT_GE(Brightest, 0xF0);
+  }
+  // No surface: nothing drawn, nothing broken.
+  K.Paint();
+}
+
+// An opaque cap looks the same from the image (a translucent one is mixed once
+// more when the image is drawn).
+TEST(VectorKnobPaint, TheCacheImageStandsInForTheCap) {
+  for (TVectorWheelCapStyle Cap : {VWC_SoftBump, VWC_Chrome, VWC_LEDRing}) {
+    TLitKnob K(nullptr);
+    SetUpKnob(K, 40, false, {"capgear", Cap});
+    auto Picture = [&](TDIB& D) {
+      FillSurfaceRect(D, {0, 0, 80, 80}, 0xFF808080, 256);
+      PaintAt(K, D, 20, 20);
+    };
+    TDIB Drawn(80, 80, 32, true), Cached(80, 80, 32, true);
+    Picture(Drawn);
+    K.PrepareCache(1);
+    Picture(Cached);
+    int Far = 0;
+    for (int Y = 0; Y < 80; ++Y)
+      for (int X = 0; X < 80; ++X) {
+        const uint32_t A = Drawn.GetPixel(X, Y), B = Cached.GetPixel(X, Y);
+        for (int Shift : {0, 8, 16})
+          if (std::abs(int(A >> Shift & 0xFF) - int(B >> Shift & 0xFF)) > 24) {
+            ++Far;
+            break;
+          }
+      }
+    EXPECT_LT(Far, 40) << "cap style " << int(Cap);
+  }
+}
+
+// Every style at 29 pixels, idle and highlighted, and a few at 64: quick-knobs.png.
+TEST(VectorKnobPaint, Picture) {
+  const std::vector<TStyle> Styles = AllStyles();
+  const int Cell = 36, Cols = 20, Rows = int(Styles.size() + Cols - 1) / Cols;
+  const int BigTop = 8 + Rows * Cell * 2;
+  TDIB Sheet(Cols * Cell + 8, BigTop + 80, 32, true);
+  FillSurfaceRect(Sheet, {0, 0, Sheet.GetWidth(), Sheet.GetHeight()}, 0xFFD8D4D0, 256);
+  for (size_t I = 0; I < Styles.size(); ++I)
+    for (float Level : {0.0f, 1.0f}) {
+      TLitKnob K(nullptr);
+      SetUpKnob(K, 29, false, Styles[I]);
+      K.SetValue(30 + int(I % 7) * 10);
+      K.SetHighlight(Level);
+      PaintAt(K, Sheet, 8 + int(I % Cols) * Cell, 8 + int(I / Cols) * Cell * 2 + (Level > 0 ? Cell : 0));
+    }
+  const TStyle Big[] = {{"rail", VWR_Gauge},     {"texture", VWGT_Glossy}, {"capgear", VWC_Chrome},
+                        {"rail", VWR_RulerOut},  {"pointergear", VWP_LongLine}, {"cap", VWC_GearGlass},
+                        {"rail", VWR_SolidRulerOut}, {"capgear", VWC_LEDRing}, {"pause", VWPS_Arrow}};
+  for (size_t I = 0; I < std::size(Big); ++I) {
+    TLitKnob K(nullptr);
+    SetUpKnob(K, 64, false, Big[I]);
+    K.SetValue(62);
+    PaintAt(K, Sheet, 8 + int(I) * 76, BigTop + 8);
+  }
+  SetOpaqueAlpha(Sheet, {0, 0, Sheet.GetWidth(), Sheet.GetHeight()});
+  const std::wstring Out = ArtifactPath(L"quick-knobs.png");
+  if (!Out.empty()) SaveDIBAsPNG(&Sheet, Out);
 }
 
 }  // namespace
