@@ -15,6 +15,7 @@ const struct {
     {L"dialogs", RunDialogsPage},
     {L"buttons", RunButtonsPage},
     {L"bases", RunBasesPage},
+    {L"knobs", RunKnobsPage},
 };
 
 int Usage() {

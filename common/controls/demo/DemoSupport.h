@@ -29,3 +29,4 @@ using TDemoPage = int (*)(const TDemoOptions&);
 int RunDialogsPage(const TDemoOptions& O);
 int RunButtonsPage(const TDemoOptions& O);
 int RunBasesPage(const TDemoOptions& O);
+int RunKnobsPage(const TDemoOptions& O);
