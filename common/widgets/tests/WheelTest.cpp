@@ -335,3 +335,35 @@ TEST_F(Wheel, ZoomAndRotateGesturesDrag) {
 }
 
 }  // namespace
+
+namespace {
+
+// Touch reaches a touch-aware wheel through the touch engine of its window.
+TEST_F(Wheel, ATouchDragMovesByTwiceTheFingersMotion) {
+  auto* Panel = new TQuickCustomControl(Form.get());
+  Panel->SetBounds(0, 0, 150, 150);
+  Panel->SetParent(Form.get());
+  W->SetParent(Panel);
+  W->SetBounds(20, 20, 29, 60);
+  W->SetControlStyle(W->GetControlStyle() | csTouchAware);
+  W->SetValue(1000);
+  Form->Show();  // the engine finds the control under the finger on the screen
+  TTouchFeed Feed;
+  const TPoint P = W->ClientToScreen(TPoint{14, 40});
+  Feed.Send(Panel, {TTouchFeed::Input(7, TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY, P.X * 100, P.Y * 100)});
+  EXPECT_EQ(W->GetDragState(), wdsTouch);
+  EXPECT_TRUE(W->GetPressed());
+  Feed.Send(Panel, {TTouchFeed::Input(7, TOUCHEVENTF_MOVE | TOUCHEVENTF_PRIMARY, P.X * 100, (P.Y - 10) * 100)});
+  EXPECT_EQ(W->GetValue(), 1040) << "10 pixels count as 20";
+  Feed.Send(Panel, {TTouchFeed::Input(7, TOUCHEVENTF_UP | TOUCHEVENTF_PRIMARY, P.X * 100, (P.Y - 10) * 100)});
+  EXPECT_EQ(W->GetDragState(), wdsIdle);
+  EXPECT_FALSE(W->GetPressed());
+  EXPECT_EQ(Releases, 1);
+  EXPECT_EQ(Cursor.Shown, 0) << "a finger never hides or moves the pointer";
+  EXPECT_TRUE(Cursor.Moves.empty());
+  // The mouse messages the system makes of the same touch are left alone.
+  W->PointerDown(mbLeft, ssLeft | ssTouch, 14, 40);
+  EXPECT_EQ(W->GetDragState(), wdsIdle);
+}
+
+}  // namespace
