@@ -120,6 +120,7 @@ int RunButtonsPage(const TDemoOptions& O) {
       Info.cbSize = sizeof(Info);
       if (GetCursorInfo(&Info)) (Info.flags & CURSOR_SHOWING ? ShownSeen : HiddenSeen) = true;
     };
+    Wheel->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { DemoReport(O, L"wheel pressed"); };
     Wheel->OnRelease = [&](TObject*) {
       ++Releases;
       DemoReport(O, L"wheel release " + IntToStr(Releases) + L": value " + IntToStr(Wheel->GetValue()));

@@ -29,6 +29,12 @@ px=$((x + w / 2)) py=$((y + h / 2))
 xdotool mousemove $px $py
 sleep 0.3
 xdotool mousedown 1
+# The moves start once the page has the press.
+for _ in $(seq 100); do
+  grep -aq '^wheel pressed' "$report" && break
+  sleep 0.05
+done
+grep -aq '^wheel pressed' "$report" || { echo "buttons page: the press did not reach the wheel" >&2; xdotool mouseup 1; exit 1; }
 for _ in $(seq 10); do
   xdotool mousemove_relative -- 0 -3
   sleep 0.05
