@@ -205,7 +205,6 @@ void TCustomQuickBtn::PictureChanged() {
       FOptions &= ~BtnOption(tbTransparent);
       FStyle = FS_Bitmap;
       SetTransparent(false);
-      FShrinkOffset = TPoint{R.Left, R.Top};
       SetBounds(FLeft + R.Left, FTop + R.Top, R.Width(), R.Height());
       FShrunk = true;
       FPaintRect = Rect(0, 0, FWidth, FHeight);
@@ -370,7 +369,7 @@ void TCustomQuickBtn::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   const uint32_t A = BtnPressDown(P, C);
   if ((A & baFocusParent) && GetParent() && GetParent()->CanFocus()) GetParent()->SetFocus();
   FPress.Press = P.Press;
-  if ((A & baReleaseCapture) && !(A & baClick) && P.Press == NoPress && P.Down == FDown) {
+  if (A & baReleaseCapture) {
     QuickControls::ReleaseCaptureIfOwner(this);
     SetMouseCapture(false);
     return;
