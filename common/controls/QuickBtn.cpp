@@ -309,7 +309,9 @@ bool TCustomQuickBtn::CanAnimate() {
   TWinControl* Parent = GetParent();
   if (!Parent || !Parent->HandleAllocated()) return false;
   if (!HasOption(tbHiddenAnim) && !(GetVisible() && IsWindowVisible(Parent->GetHandle()))) return false;
-  return FancyAnimationLevel > 0;
+  // Without the shared timer there are no frames: the effect jumps.
+  CreateAnimTimers();
+  return FancyAnimationLevel > 0 && AnimTimers::HasTimer();
 }
 
 void TCustomQuickBtn::StartFX(bool On, bool OneShot) {
@@ -322,7 +324,8 @@ void TCustomQuickBtn::StartFX(bool On, bool OneShot) {
 }
 
 void TCustomQuickBtn::StartFade() {
-  if (FancyAnimationLevel < 2) return;
+  CreateAnimTimers();
+  if (FancyAnimationLevel < 2 || !AnimTimers::HasTimer()) return;
   FEffect.Fade = 1.0f;
   AnimTimers::Add(TAnimCallback{this, EffectTick}, false);
 }

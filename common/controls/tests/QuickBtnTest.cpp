@@ -325,3 +325,17 @@ TEST_F(QuickButton, LoadingADropDownButtonAndScaling) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuickButton, WithoutATimerEffectsJump) {
+  TAnimTimerScope None(nullptr);
+  B->SetOptions(B->GetOptions() | BtnOption(tbHiddenAnim));
+  B->SetFXType(FX_Color);
+  B->SetDown(true);
+  EXPECT_EQ(B->GetEffect().Position, FXFull);
+  B->SetDown(false);
+  EXPECT_EQ(B->GetEffect().Position, 0);
+}
+
+}  // namespace

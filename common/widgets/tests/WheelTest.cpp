@@ -413,3 +413,33 @@ TEST_F(Wheel, ADelayedChangeReleasesDuringTheDrag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Wheel, ASecondWheelLeavesTheRunningDragAlone) {
+  auto* Other = new TTestWheel(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(60, 10, 29, 29);
+  Press(0);
+  ASSERT_TRUE(HiddenCursorDragging());
+  // An extra button steps with a hidden cursor: refused while the drag runs.
+  Other->PointerDown(mbX2, ssX2, 10, 10);
+  Other->PointerUp(mbX2, 0, 10, 10);
+  EXPECT_TRUE(HiddenCursorDragging()) << "the first drag goes on";
+  Press(0, Other);
+  EXPECT_EQ(Other->GetDragState(), wdsIdle);
+  EXPECT_FALSE(Other->GetPressed());
+  W->PointerUp(mbLeft, 0, 10, 10);
+  EXPECT_FALSE(HiddenCursorDragging());
+}
+
+TEST_F(Wheel, WithoutATimerTheShownPositionJumps) {
+  TAnimTimerScope None(nullptr);
+  W->SetOptions(W->GetOptions() | WheelOption(wwSmoothing));
+  Form->Show();
+  W->BeginValueDrag();
+  W->DragBy(10, ssTouch);
+  EXPECT_DOUBLE_EQ(W->GetShownPosition(), W->GetValue() / 65536.0);
+}
+
+}  // namespace
