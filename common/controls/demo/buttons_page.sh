@@ -40,9 +40,14 @@ for _ in $(seq 10); do
   sleep 0.05
 done
 xdotool mouseup 1
+# Where the pointer is once the release reached the page (the page is still up).
+for _ in $(seq 100); do
+  grep -aq '^wheel release' "$report" && break
+  sleep 0.05
+done
+eval "$(xdotool getmouselocation --shell)"
 wait "$pid"
 pid=
-eval "$(xdotool getmouselocation --shell)"
 tr -d '\r' <"$report"
 final=$(grep -a '^wheel final value' "$report" | tr -d '\r')
 [[ $final =~ value\ ([0-9]+),\ releases\ ([0-9]+) ]] || { echo "buttons page: no final value" >&2; exit 1; }
