@@ -27,4 +27,5 @@ void AfterDelay(UINT Ms, std::function<void()> Then);
 
 using TDemoPage = int (*)(const TDemoOptions&);
 int RunDialogsPage(const TDemoOptions& O);
+int RunBasesPage(const TDemoOptions& O);
 int RunButtonsPage(const TDemoOptions& O);
