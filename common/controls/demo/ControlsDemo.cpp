@@ -14,6 +14,7 @@ const struct {
 } Pages[] = {
     {L"dialogs", RunDialogsPage},
     {L"frames", RunFramesPage},
+    {L"wpform", RunWPFormPage},
 };
 
 int Usage() {
