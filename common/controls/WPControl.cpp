@@ -907,6 +907,8 @@ void TUnpaintedWPForm::SetFocus() {
 }
 
 void TUnpaintedWPForm::GetTabOrderList(std::vector<TWinControl*>& List) {
+  // The active docked form keeps its tab order to itself: Tab in the parent does not enter it.
+  if (IsDocked() && Screen.GetActiveForm() == this) return;
   TCustomWPForm::GetTabOrderList(List);
 }
 
