@@ -20,6 +20,8 @@ int32_t FancyAnimationLevel = 2;
 int32_t AnimationRate = 256;
 void (*RebuildCursorsHook)() = nullptr;
 void (*InputDeviceTypeHook)() = nullptr;
+void (*PopupMenuLookHook)() = nullptr;
+void (*PopupMenuFadeHook)(int32_t) = nullptr;
 
 namespace {
 
@@ -101,11 +103,16 @@ void SetInputDeviceType(int32_t DeviceType, uint32_t Flags) {
     InputDeviceType = DeviceType;
     if (!(Flags & 1) && RebuildCursorsHook) RebuildCursorsHook();
   }
+  if (PopupMenuLookHook) PopupMenuLookHook();
   const bool Touch = InputDeviceType == 2;
   TouchSettingA = Touch ? -1 : 1;
   TouchSettingB = Touch ? 79 : 59;
   if (InputDeviceTypeHook) InputDeviceTypeHook();
 }
 
-void SetFancyAnimations(int32_t Level) { FancyAnimationLevel = Level; }
+void SetFancyAnimations(int32_t Level) {
+  FancyAnimationLevel = Level;
+  // Below level 3 an open menu stops fading.
+  if (PopupMenuFadeHook) PopupMenuFadeHook(Level < 3 ? 0 : 2);
+}
 void SetAnimationRate(int32_t Factor) { AnimationRate = Factor; }

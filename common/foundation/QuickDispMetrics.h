@@ -79,6 +79,11 @@ extern void (*RebuildCursorsHook)();
 // Runs after every SetInputDeviceType: the popup menus re-initialise their default
 // properties and re-apply an open popup's fonts and colours (set by the popup unit).
 extern void (*InputDeviceTypeHook)();
+// Set by the popup menu; nil while there is none. Each acts on the menu open at
+// the time, if any: the look re-applies its fonts and colours, the fade sets its
+// four fade modes.
+extern void (*PopupMenuLookHook)();
+extern void (*PopupMenuFadeHook)(int32_t FadeMode);
 void SetInputDeviceType(int32_t DeviceType, uint32_t Flags);
 void SetFancyAnimations(int32_t Level);
 void SetAnimationRate(int32_t Factor);
