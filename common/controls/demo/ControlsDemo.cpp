@@ -15,6 +15,8 @@ const struct {
     {L"dialogs", RunDialogsPage},
     {L"bases", RunBasesPage},
     {L"buttons", RunButtonsPage},
+    {L"frames", RunFramesPage},
+    {L"wpform", RunWPFormPage},
 };
 
 int Usage() {
