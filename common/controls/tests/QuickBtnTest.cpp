@@ -284,7 +284,10 @@ TEST_F(QuickButton, TouchPressesThroughTheHook) {
   B->SetParent(Panel);
   B->SetOptions2(0);
   B->SetControlStyle(B->GetControlStyle() | csTouchAware);
-  Form->Show();  // the engine finds the control under the finger on the screen
+  // The engine finds the control under the finger on the screen: no other test's
+  // window may cover it.
+  Form->Show();
+  SetWindowPos(Form->GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   TTouchFeed Feed;
   const TPoint P = B->ClientToScreen(TPoint{10, 10});
   Feed.Send(Panel, {TTouchFeed::Input(3, TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY, P.X * 100, P.Y * 100)});

@@ -348,7 +348,10 @@ TEST_F(Wheel, ATouchDragMovesByTwiceTheFingersMotion) {
   W->SetBounds(20, 20, 29, 60);
   W->SetControlStyle(W->GetControlStyle() | csTouchAware);
   W->SetValue(1000);
-  Form->Show();  // the engine finds the control under the finger on the screen
+  // The engine finds the control under the finger on the screen: no other test's
+  // window may cover it.
+  Form->Show();
+  SetWindowPos(Form->GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   TTouchFeed Feed;
   const TPoint P = W->ClientToScreen(TPoint{14, 40});
   Feed.Send(Panel, {TTouchFeed::Input(7, TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY, P.X * 100, P.Y * 100)});
