@@ -346,6 +346,24 @@ TEST(WPForms, SizingLockIsAlwaysReleased) {
 
 namespace {
 TCustomForm* ModalProbe = nullptr;
+int Presses = 0;
+// A user's right press on the form's left border, through the system's input (the
+// hook sees only that); again on each tick until the modal loop ends, in case a
+// window of another program was in the way the first time.
+void CALLBACK PressBorder(HWND, UINT, UINT_PTR, DWORD) {
+  if (!ModalProbe || !ModalProbe->GetActive()) return;
+  HWND W = ModalProbe->GetHandle();
+  SetWindowPos(W, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RECT R;
+  GetWindowRect(W, &R);
+  SetCursorPos(R.left + 3, (R.top + R.bottom) / 2);
+  INPUT In[2] = {};
+  In[0].type = In[1].type = INPUT_MOUSE;
+  In[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+  In[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+  SendInput(2, In, sizeof(INPUT));
+  ++Presses;
+}
 void CALLBACK GiveUp(HWND, UINT, UINT_PTR, DWORD) {
   if (ModalProbe) ModalProbe->SetModalResult(mrAbort);
 }
@@ -357,25 +375,14 @@ TEST(WPForms, RightPressOutsideTheClientCancelsTheModalForm) {
   F.SetPosition(poDesigned);
   F.SetWindowBorder({8, 8, 8, 8});
   F.SetBounds(200, 200, 160, 120);
-  bool Pressed = false;
   ModalProbe = &F;
-  const UINT_PTR Timer = SetTimer(nullptr, 0, 10000, GiveUp);  // a bound, not a pause
-  F.OnActivate = [&](TObject*) {
-    if (Pressed) return;
-    Pressed = true;
-    // Through the system's input, as the hook sees a user's press.
-    RECT W;
-    GetWindowRect(F.GetHandle(), &W);
-    SetCursorPos(W.left + 3, (W.top + W.bottom) / 2);
-    INPUT In[2] = {};
-    In[0].type = In[1].type = INPUT_MOUSE;
-    In[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-    In[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-    SendInput(2, In, sizeof(INPUT));
-  };
+  Presses = 0;
+  const UINT_PTR Press = SetTimer(nullptr, 0, 150, PressBorder);
+  const UINT_PTR Bound = SetTimer(nullptr, 0, 10000, GiveUp);  // a bound, not a pause
   EXPECT_EQ(F.ShowModal(), mrCancel);
-  KillTimer(nullptr, Timer);
+  KillTimer(nullptr, Press);
+  KillTimer(nullptr, Bound);
   ModalProbe = nullptr;
-  EXPECT_TRUE(Pressed);
+  EXPECT_GE(Presses, 1);
   EXPECT_FALSE(WPControl::MouseHookInstalled());
 }
