@@ -450,3 +450,50 @@ TEST(QuickBases, ChildOrderBoundsAndPoints) {
   EXPECT_EQ(P.X, 1 + W[1]->GetLeft() - W[0]->GetLeft());
   EXPECT_EQ(P.Y, 2);
 }
+
+TEST(QuickBases, ShowDisabledRunsOnTheSharedTimerOfTheFontCache) {
+  const std::wstring Name =
+      std::wstring(VX_GLYPHHOLD_DIR) + (sizeof(void*) == 8 ? L"\\Glyphhold_x64.dll" : L"\\Glyphhold.dll");
+  HMODULE Lib = LoadLibraryW(Name.c_str());
+  ASSERT_NE(Lib, nullptr);
+  auto Acquire = reinterpret_cast<TAcquireSharedAnimTimer>(
+      reinterpret_cast<void*>(GetProcAddress(Lib, "AcquireSharedAnimTimer")));
+  ASSERT_NE(Acquire, nullptr);
+  IQFAnimTimer* Shared = Acquire();
+  {
+    TAnimTimerScope Scope(Shared);
+    THostForm H;
+    auto* G = new TFillBox(H.Form);
+    G->SetBounds(5, 5, 20, 20);
+    G->SetParent(H.Root);
+    AnimTimers::SetInterval(10);
+    G->SetShowDisabled(true);
+    EXPECT_TRUE(PumpUntil([&] { return G->GetOpacity() == 100; })) << "frames come on this thread";
+    EXPECT_EQ(Shared->CallbackCount(), 0) << "the fade removed itself at its end";
+  }
+  Shared->Release();  // the tick thread ends before the library goes
+  FreeLibrary(Lib);
+}
+
+TEST(QuickBases, ADescendantStartsTheWindowedFade) {
+  TManualAnimTimer Timer(16);
+  TAnimTimerScope Scope(&Timer);
+  THostForm H;
+  // Fading out from full depth: the step removes its own callback at the end.
+  struct TFading : TFillWin {
+    using TFillWin::TFillWin;
+    void Start() {
+      FFadeLevel = -1;
+      AnimTimers::Add(GetFadeCallback(), true);
+    }
+  };
+  auto* C = new TFading(H.Form);
+  C->SetBounds(0, 0, 30, 30);
+  C->SetParent(H.Root);
+  C->Start();
+  EXPECT_EQ(C->GetOpacity(), 256 - int(std::nearbyint(std::pow(0.01, 16 / 300.0) * 156)));
+  Timer.RunFrames(100);
+  EXPECT_EQ(C->GetOpacity(), 256);
+  EXPECT_EQ(C->GetFadeLevel(), 0.0f);
+  EXPECT_EQ(Timer.CallbackCount(), 0);
+}
