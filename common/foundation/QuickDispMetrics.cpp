@@ -115,8 +115,6 @@ void ApplyFancyAnimations(int32_t Level) {
     AnimationSettingSetters.SetFancyAnimations(Level);
   else
     FancyAnimationLevel = Level;
-  // Below level 3 an open menu stops fading.
-  if (PopupMenuFadeHook) PopupMenuFadeHook(Level < 3 ? 0 : 2);
 }
 
 void ApplyAnimationRate(int32_t Rate) {

@@ -68,7 +68,6 @@ POINT DragDelta{0, 0};
 TShiftState DragShift = 0;
 int32_t DragMultiplier = 1;
 RECT DragClip{0, 0, 0, 0};
-void (*FancyAnimationsChangedHook)(int32_t Level) = nullptr;
 
 bool HiddenCursorDragging() { return DragStart.x != NoHiddenCursorDrag; }
 
@@ -134,7 +133,7 @@ void SetAnimationRate(int32_t Rate) {
 void SetFancyAnimations(int32_t Level) {
   if (Level == FancyAnimationLevel) return;
   FancyAnimationLevel = Level;
-  if (FancyAnimationsChangedHook) FancyAnimationsChangedHook(Level);
+  if (PopupMenuFadeHook) PopupMenuFadeHook(Level < 3 ? 0 : 2);
 }
 
 void HiddenCursorDragStart() {

@@ -49,9 +49,10 @@ void UpdateHiddenCursorDrag();
 // False when no drag runs.
 bool EndHiddenCursorDrag();
 
-// Called once when the fancy-animation level changes (the popup menus fill it).
-extern void (*FancyAnimationsChangedHook)(int32_t Level);
+// The rate, and the animation interval applied again (the smoothing step follows).
 void SetAnimationRate(int32_t Rate);
+// On a change of level: stored, and an open popup menu told its fade mode (0
+// below level 3, else 2) through the display settings' popup hook.
 void SetFancyAnimations(int32_t Level);
 
 // Unit start (no drag, the safe rectangle from the cursor clip, the two setters

@@ -13,8 +13,10 @@ const struct {
   TDemoPage Run;
 } Pages[] = {
     {L"dialogs", RunDialogsPage},
-    {L"buttons", RunButtonsPage},
     {L"bases", RunBasesPage},
+    {L"buttons", RunButtonsPage},
+    {L"frames", RunFramesPage},
+    {L"wpform", RunWPFormPage},
     {L"knobs", RunKnobsPage},
 };
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "AnimTimers.h"
 #include "FakeCursor.h"
 #include "QuickDispMetrics.h"
 
@@ -114,21 +115,27 @@ TEST_F(HiddenCursorDrag, UnitEndEndsARunningDrag) {
 }
 
 TEST_F(HiddenCursorDrag, TheDisplaySettingsReachTheSetters) {
-  static std::vector<int32_t> Changes;
-  Changes.clear();
-  FancyAnimationsChangedHook = [](int32_t Level) { Changes.push_back(Level); };
+  static std::vector<int32_t> Fades;
+  Fades.clear();
   const int32_t Saved = FancyAnimationLevel, SavedRate = AnimationRate;
-  ApplyFancyAnimations(Saved + 1);
-  ApplyFancyAnimations(Saved + 1);
-  ApplyAnimationRate(77);
-  EXPECT_EQ(FancyAnimationLevel, Saved + 1);
-  EXPECT_EQ(Changes, std::vector<int32_t>{Saved + 1}) << "told once, on the change";
-  EXPECT_EQ(AnimationRate, 77);
+  ApplyFancyAnimations(0);  // no menu: nothing to call
+  PopupMenuFadeHook = [](int32_t Mode) { Fades.push_back(Mode); };
+  for (int32_t Level : {-1, 0, 0, 2, 3, 3, 5}) ApplyFancyAnimations(Level);
+  EXPECT_EQ(Fades, (std::vector<int32_t>{0, 0, 0, 2, 2})) << "an open menu is told on each change, not on a repeat";
+  EXPECT_EQ(FancyAnimationLevel, 5);
+  ApplyAnimationRate(0);
+  EXPECT_EQ(AnimationRate, 0);
+  EXPECT_EQ(AnimationSmoothingStep, 1.0f) << "the step follows the rate at once";
+  ApplyAnimationRate(256);
+  EXPECT_LT(AnimationSmoothingStep, 1.0f);
+  PopupMenuFadeHook = nullptr;
   ApplyFancyAnimations(Saved);
   ApplyAnimationRate(SavedRate);
-  FancyAnimationsChangedHook = nullptr;
   HiddenCursorDragStop();
   EXPECT_EQ(AnimationSettingSetters.SetFancyAnimations, nullptr) << "the unit's end takes them back";
+  ApplyFancyAnimations(1);
+  EXPECT_EQ(FancyAnimationLevel, 1) << "stored without the controls";
+  ApplyFancyAnimations(Saved);
   HiddenCursorDragStart();
 }
 
