@@ -19,16 +19,6 @@ public:
   void ShowHighlighted() { FHighlightLevel = 1; }
 };
 
-class TKnobPanel : public TQuickCustomControl {
-public:
-  using TQuickCustomControl::TQuickCustomControl;
-  void Paint() override {
-    auto* Canvas = QuickControls::QuickCanvasOf(this);
-    if (TDIB* S = Canvas ? Canvas->GetDIB() : nullptr)
-      FillSurfaceRect(*S, Rect(0, 0, FWidth, FHeight), SwapRedBlue(uint32_t(FColor)) | 0xFF000000u, 256);
-  }
-};
-
 // Axis A (0 pause marks, 1 rail, 2 gear, 3 gear texture, 4 cap, 5 pointer), value V.
 void SetStyle(TVectorWheel& K, int A, int V) {
   switch (A) {
@@ -46,11 +36,11 @@ const int AxisCount[6] = {VWPS_Ruler + 1, VWR_Line + 1, VWG_Dented + 1, VWGT_Bev
 // A form with a painting root that shows the knobs; answers the height used.
 struct TKnobForm {
   TForm Form{nullptr};
-  TKnobPanel* Panel;
+  TDemoPanel* Panel;
   static constexpr int Width = 1240;
   TKnobForm() {
     Form.SetBorderStyle(bsNone);
-    Panel = new TKnobPanel(&Form);
+    Panel = new TDemoPanel(&Form);
     Panel->SetParent(&Form);
     Panel->SetAlign(alClient);
     Panel->SetColor(TColor(0x00D8D4D0));

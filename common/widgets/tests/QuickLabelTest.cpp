@@ -12,9 +12,8 @@
 
 #include "BaseUtils.h"
 #include "DIBBlits.h"
-#include "KXLibrary.h"
 #include "QuickLabel.h"
-#include "TestPaths.h"
+#include "RealFontScope.h"
 #include "support/ArtifactPath.h"
 
 inline bool operator==(const TRect& A, const TRect& B) {
@@ -262,13 +261,8 @@ TEST_F(QuickLabelTest, ScalingSizesToTheScaledText) {
 // kind painted as their painting parent paints them, every drawn pixel inside the
 // label's text rectangle; the picture goes to quick-labels.png.
 TEST(QuickLabelText, RealTextStaysInsideTheTextRect) {
-  const TFontCacheAcquireFont Saved = Glyphhold::AcquireFont;
-  const std::wstring SavedFolder = SharedDllFolder;
-  SharedDllFolder = TestDir(VX_GLYPHHOLD_DIR);
-  Glyphhold::AcquireFont = nullptr;
-  ASSERT_TRUE(LoadGlyphhold());
-  const std::vector<AnsiString> SavedFolders = FontFolders;
-  AddFontFolder("Z:\\usr\\share\\fonts\\truetype\\dejavu");
+  TRealFontScope Fonts;
+  ASSERT_TRUE(Fonts.Loaded);
 
   const struct {
     const wchar_t* Caption;
@@ -326,9 +320,4 @@ TEST(QuickLabelText, RealTextStaysInsideTheTextRect) {
   SetOpaqueAlpha(Sheet, {0, 0, 360, 160});
   const std::wstring Out = ArtifactPath(L"quick-labels.png");
   if (!Out.empty()) SaveDIBAsPNG(&Sheet, Out);
-
-  FontFolders = SavedFolders;
-  UnloadGlyphhold();
-  Glyphhold::AcquireFont = Saved;
-  SharedDllFolder = SavedFolder;
 }

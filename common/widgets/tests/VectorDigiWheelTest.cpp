@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "DIBBlits.h"
-#include "KXLibrary.h"
 #include "SysUtils.h"
-#include "TestPaths.h"
+#include "RealFontScope.h"
 #include "VectorDigiWheel.h"
 #include "support/ArtifactPath.h"
 
@@ -149,13 +148,8 @@ TEST(VectorDigiWheel, PaintFrameArrowsTextRectangleAndNullDots) {
 
 // Through the font-cache stand-in with the machine's DejaVu fonts.
 TEST(VectorDigiWheelText, Picture) {
-  const TFontCacheAcquireFont Saved = Glyphhold::AcquireFont;
-  const std::wstring SavedFolder = SharedDllFolder;
-  SharedDllFolder = TestDir(VX_GLYPHHOLD_DIR);
-  Glyphhold::AcquireFont = nullptr;
-  ASSERT_TRUE(LoadGlyphhold());
-  const std::vector<AnsiString> SavedFolders = FontFolders;
-  AddFontFolder("Z:\\usr\\share\\fonts\\truetype\\dejavu");
+  TRealFontScope Fonts;
+  ASSERT_TRUE(Fonts.Loaded);
 
   TDIB Sheet(300, 40, 32, true);
   FillSurfaceRect(Sheet, {0, 0, 300, 40}, 0xFFC8CCD0, 256);
@@ -186,11 +180,6 @@ TEST(VectorDigiWheelText, Picture) {
   SetOpaqueAlpha(Sheet, {0, 0, 300, 40});
   const std::wstring Out = ArtifactPath(L"quick-digiwheels.png");
   if (!Out.empty()) SaveDIBAsPNG(&Sheet, Out);
-
-  FontFolders = SavedFolders;
-  UnloadGlyphhold();
-  Glyphhold::AcquireFont = Saved;
-  SharedDllFolder = SavedFolder;
 }
 
 }  // namespace
