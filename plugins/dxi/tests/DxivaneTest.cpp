@@ -231,6 +231,91 @@ TEST_F(Dxivane, StateRoundTripWithTheTimeOffset) {
   EXPECT_EQ(OffsetOf(SaveOf(B)), 7);
 }
 
+// An editor form of the test's own: its window counts the refresh messages.
+struct TFakeEditor : ISynthEditorForm {
+  TFakeEditor() {
+    Window = CreateWindowExW(0, L"STATIC", L"editor", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    Old = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  }
+  ~TFakeEditor() { DestroyWindow(Window); }
+  static LRESULT CALLBACK Proc(HWND W, UINT M, WPARAM A, LPARAM B) {
+    auto* E = reinterpret_cast<TFakeEditor*>(GetWindowLongPtrW(W, GWLP_USERDATA));
+    if (M == WM_SYNTHEDITOR_REFRESH) ++E->Refreshes;
+    return CallWindowProcW(E->Old, W, M, A, B);
+  }
+  int Pump() {
+    MSG M;
+    while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
+    const int N = Refreshes;
+    Refreshes = 0;
+    return N;
+  }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Obj) override {
+    *Obj = Iid == IID_IUnknown || Iid == IID_ISynthEditorForm ? this : nullptr;
+    if (!*Obj) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(++Refs); }
+  ULONG STDMETHODCALLTYPE Release() override { return ULONG(--Refs); }
+  HWND STDMETHODCALLTYPE WindowHandle() override { return Open ? Window : nullptr; }
+  int32_t STDMETHODCALLTYPE GetValue(int32_t) override { return 0; }
+  void STDMETHODCALLTYPE SetValue(int32_t Index, int32_t Value) override { Values.push_back({Index, Value}); }
+  HWND Window;
+  WNDPROC Old;
+  LONG Refs = 1;
+  bool Open = true;
+  int Refreshes = 0;
+  std::vector<std::pair<int32_t, int32_t>> Values;
+};
+
+TEST_F(Dxivane, TheEditorShowsTheOffsetAndIsRefreshedAfterALoad) {
+  using TValues = std::vector<std::pair<int32_t, int32_t>>;
+  TFakeEditor Editor;
+  std::vector<uint8_t> Saved;
+  {
+    TAdapter Source(EngineDir("plain"));
+    auto* E = Source.Query<IDxivanein>(IID_IDxivanein);
+    E->Command(0, 9);
+    E->Release();
+    Saved = SaveOf(Source);
+  }
+  TAdapter A(EngineDir("plain"));
+  auto* E = A.Query<IDxivanein>(IID_IDxivanein);
+  ASSERT_TRUE(E);
+  // Opening shows the instance's offset; nothing was loaded, so no refresh.
+  EXPECT_EQ(E->SetEditor(&Editor), S_OK);
+  EXPECT_EQ(Editor.Refs, 2);
+  EXPECT_EQ(Editor.Values, (TValues{{0, 0}}));
+  EXPECT_EQ(Editor.Pump(), 0);
+  // A load while it is open: the offset at once and a refresh.
+  Editor.Values.clear();
+  EXPECT_EQ(LoadInto(A, Saved), S_OK);
+  EXPECT_EQ(Editor.Values, (TValues{{0, 9}}));
+  EXPECT_EQ(Editor.Pump(), 1);
+  EXPECT_EQ(E->ReleaseEditor(), S_OK);
+  EXPECT_EQ(Editor.Refs, 1);
+
+  // A load while it is closed, or open without a window, refreshes it when it
+  // next opens with one, once.
+  E->Command(0, -3);
+  EXPECT_EQ(LoadInto(A, Saved), S_OK);
+  Editor.Open = false;
+  E->SetEditor(&Editor);
+  E->SetEditor(nullptr);
+  EXPECT_EQ(Editor.Pump(), 0);
+  Editor.Open = true;
+  Editor.Values.clear();
+  E->SetEditor(&Editor);
+  EXPECT_EQ(Editor.Values, (TValues{{0, 9}}));
+  EXPECT_EQ(Editor.Pump(), 1);
+  E->ReleaseEditor();
+  E->SetEditor(&Editor);
+  EXPECT_EQ(Editor.Pump(), 0);
+  E->Release();
+}
+
 HWND FindBox() {
   for (int I = 0; I < 200; ++I) {
     if (HWND Box = FindWindowA("#32770", "Dxivane")) return Box;
