@@ -74,7 +74,10 @@ HRESULT TPluginPropertyPageImpl::SetPageSite(IPropertyPageSite* Site) {
 HRESULT TPluginPropertyPageImpl::Activate(HWND Parent, LPCRECT Rect, BOOL) {
   if (!Rect) return E_POINTER;
   return PageCall([&] {
+    // A window the form made before (a top-level one) is made again inside the frame.
+    const bool Remake = FForm->HandleAllocated() && FForm->GetParentWindow() != Parent;
     FForm->SetParentWindow(Parent);
+    if (Remake) FForm->RecreateWnd();
     FForm->SetBounds(Rect->left, Rect->top, Rect->right - Rect->left, Rect->bottom - Rect->top);
     if (FForm->GetObject()) FForm->PageActivate();
     FActive = true;

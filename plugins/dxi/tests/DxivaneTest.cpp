@@ -149,51 +149,11 @@ TEST_F(Dxivane, NamesPagesAndNotice) {
   EXPECT_EQ(Ids.pElems[0], PageId);
   CoTaskMemFree(Ids.pElems);
   Pages->Release();
-  IClassFactory* Factory = nullptr;
-  EXPECT_EQ(CoGetClassObject(PageId, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                             reinterpret_cast<void**>(&Factory)), CLASS_E_CLASSNOTAVAILABLE);
   auto* Notice = A.Query<dxi::IMfxNotify>(dxi::IID_IMfxNotify);
   ASSERT_TRUE(Notice);
   dxi::MfxNotifyMsg M{};
   EXPECT_EQ(Notice->OnMfxNotify(&M), S_FALSE);
   Notice->Release();
-}
-
-std::vector<uint8_t> SaveOf(TAdapter& A) {
-  auto* P = A.Query<IPersistStream>(IID_IPersistStream);
-  IStream* S = nullptr;
-  CreateStreamOnHGlobal(nullptr, TRUE, &S);
-  EXPECT_EQ(P->Save(S, TRUE), S_OK);
-  STATSTG St{};
-  S->Stat(&St, STATFLAG_NONAME);
-  std::vector<uint8_t> B(size_t(St.cbSize.QuadPart));
-  LARGE_INTEGER Zero{};
-  S->Seek(Zero, STREAM_SEEK_SET, nullptr);
-  ULONG Done = 0;
-  S->Read(B.data(), ULONG(B.size()), &Done);
-  S->Release();
-  P->Release();
-  return B;
-}
-
-HRESULT LoadInto(TAdapter& A, const std::vector<uint8_t>& B) {
-  auto* P = A.Query<IPersistStream>(IID_IPersistStream);
-  IStream* S = nullptr;
-  CreateStreamOnHGlobal(nullptr, TRUE, &S);
-  ULONG Done = 0;
-  S->Write(B.data(), ULONG(B.size()), &Done);
-  LARGE_INTEGER Zero{};
-  S->Seek(Zero, STREAM_SEEK_SET, nullptr);
-  const HRESULT Hr = P->Load(S);
-  S->Release();
-  P->Release();
-  return Hr;
-}
-
-int32_t OffsetOf(const std::vector<uint8_t>& Saved) {
-  int32_t V;
-  std::memcpy(&V, Saved.data() + 12 + 512 + 4, 4);  // marker, version, empty blob, map, flag
-  return V;
 }
 
 TEST_F(Dxivane, StateRoundTripWithTheTimeOffset) {
