@@ -135,9 +135,9 @@ void TLoomwaveDXSynthEditorForm::MouseWheelHandler(TMessage& Message) {
 void TLoomwaveDXSynthEditorForm::Refresh() {
   for (int I = 0; I < 2; ++I)
     if (FPending[I].exchange(false)) ApplyValue(I, FPendingValue[I]);
+  LogoBtn->SetDown(false);
   BringToFront();
   SynthPanel->Repaint();
-  LogoBtn->SetDown(false);
 }
 
 // Without a filter (no object, or one that is not the adapter) input does nothing.

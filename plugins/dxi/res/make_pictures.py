@@ -2,7 +2,7 @@
 """Draws the editor's four glyph strips (24-bit PNG, committed beside this
 script; run it again only to change the look):
   BackIL.png     274 x 82   the panel's wallpaper
-  LogoIL.png     2 x 48 x 20  the logo: dim (up), lit (down)
+  LogoIL.png     2 x 48 x 20  the logo: lit (up, at rest), dim (down)
   BtnIL.png      2 x 63 x 63  the layer button: up, pressed
   Digits11IL.png 12 x 7 x 11  the number wheel's digits 0..9, minus, blank
 The logo, the button and the digits are drawn over the wallpaper's own pixels
@@ -119,7 +119,7 @@ def strip(cells, w, h):
 # --- the logo: a wave mark, dim and lit ---------------------------------------------------
 lw, lh = LOGO[2], LOGO[3]
 logos = []
-for lit in (False, True):
+for lit in (True, False):
     cell = cut(*LOGO)
     colour = (250, 196, 80) if lit else (96, 102, 118)
     for x in range(3, lw - 3):

@@ -8,10 +8,13 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "ArtifactPath.h"
 #include "DXSynthForm.h"
 #include "DxiTestHost.h"
+#include "EditorFrame.h"
 #include "PageSite.h"
 #include "SynthRes.h"
 
@@ -202,12 +205,6 @@ TEST_F(DxivaneEditor, ThePageOnTheFilter) {
   EXPECT_EQ(Page->Show(SW_HIDE), S_OK);
   EXPECT_FALSE(IsWindowVisible(Form->GetHandle()));
   EXPECT_EQ(Page->Deactivate(), S_OK);
-  // Hidden, the timer is off: no more idle calls.
-  Pump();
-  EngineTrace();
-  Sleep(120);
-  Pump();
-  EXPECT_EQ(EngineTrace().find("idle"), std::string::npos);
 
   EXPECT_EQ(Page->SetObjects(0, nullptr), S_OK);
   EXPECT_EQ(Page->SetPageSite(nullptr), S_OK);
@@ -258,6 +255,71 @@ TEST_F(DxivaneEditor, InputThroughRealMessages) {
   Page->SetPageSite(nullptr);
 }
 
+// A filter of the test's own that records what the form asks of it.
+struct TFakeFilter : IDxivanein {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Obj) override {
+    *Obj = Iid == IID_IUnknown || Iid == IID_IDxivanein ? this : nullptr;
+    if (!*Obj) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(++Refs); }
+  ULONG STDMETHODCALLTYPE Release() override { return ULONG(--Refs); }
+  HRESULT STDMETHODCALLTYPE SetEditor(IUnknown* Form) override {
+    ISynthEditorForm* E = nullptr;
+    const bool Ok = Form && SUCCEEDED(Form->QueryInterface(IID_ISynthEditorForm, reinterpret_cast<void**>(&E)));
+    Calls.push_back(Ok ? "editor" : "editor none");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE EditorTimer(BOOL On) override {
+    Calls.push_back(On ? "timer on" : "timer off");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ReleaseEditor() override {
+    Calls.push_back("release");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Command(int32_t Index, int32_t Value) override {
+    Calls.push_back("command " + std::to_string(Index) + " " + std::to_string(Value));
+    return S_OK;
+  }
+  std::vector<std::string> Take() { return std::exchange(Calls, {}); }
+  LONG Refs = 1;
+  std::vector<std::string> Calls;
+};
+
+TEST_F(DxivaneEditor, TheFormsEventsReachTheFilter) {
+  using TCalls = std::vector<std::string>;
+  TFakeFilter Filter;
+  ASSERT_EQ(Factory->CreateInstance(nullptr, IID_IPropertyPage, reinterpret_cast<void**>(&Page)), S_OK);
+  Form = LastForm;
+  IUnknown* Objects[] = {&Filter};
+  ASSERT_EQ(Page->SetObjects(1, Objects), S_OK);
+  EXPECT_EQ(Filter.Take(), (TCalls{"editor"}));
+  ASSERT_EQ(Page->Activate(Frame, &Place, TRUE), S_OK);
+  Pump();
+  EXPECT_EQ(Filter.Take(), (TCalls{"timer on"}));
+  Click(At(232, 40));
+  Wheel(2);
+  EXPECT_EQ(Filter.Take(), (TCalls{"command 1 0", "command 0 1", "command 0 2"}));
+  Page->Show(SW_HIDE);
+  Page->Show(SW_SHOWNORMAL);
+  Page->Deactivate();
+  EXPECT_EQ(Filter.Take(), (TCalls{"timer off", "timer on", "timer off"}));
+  // Another object: the first lets go of the editor.
+  TFakeFilter Second;
+  IUnknown* Others[] = {&Second};
+  Page->SetObjects(1, Others);
+  EXPECT_EQ(Filter.Take(), (TCalls{"timer off", "release"}));
+  EXPECT_EQ(Filter.Refs, 1);
+  EXPECT_EQ(Second.Take(), (TCalls{"editor"}));
+  // The page's end is the form's: it lets go of the editor.
+  Page->Release();
+  Page = nullptr;
+  EXPECT_EQ(Second.Take(), (TCalls{"timer off", "release"}));
+  EXPECT_EQ(Second.Refs, 1);
+}
+
 TEST_F(DxivaneEditor, ALoadOnAnotherThreadShowsWhenTheEditorNextOpens) {
   std::vector<uint8_t> Nine;
   {
@@ -297,6 +359,29 @@ TEST_F(DxivaneEditor, ALoadOnAnotherThreadShowsWhenTheEditorNextOpens) {
   Page->Deactivate();
   Page->SetObjects(0, nullptr);
   Page->SetPageSite(nullptr);
+}
+
+// The host's way: the system's property frame on the filter's own pages, the
+// page made from its class id by the registered server.
+TEST(DxivaneFrame, ThePropertyFrameShowsTheEditor) {
+  CoInitialize(nullptr);
+  char Saved[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, Saved);
+  {
+    TAdapter A(EngineDir("plain"));
+    ASSERT_TRUE(A.Filter);
+    const TEditorFrameRun Run =
+        RunEditorFrame(A.Filter, L"KX Loomwave DXi", 5, [&] { return OffsetOf(SaveOf(A)) == 5; },
+                       ArtifactPath(L"dxi-editor.png"), ArtifactPath(L"dxi-editor-changed.png"));
+    EXPECT_EQ(Run.Frame, S_OK);
+    EXPECT_TRUE(Run.Found) << Run.Failure;
+    EXPECT_TRUE(Run.DigitsShown);
+    EXPECT_TRUE(Run.WheelChanged);
+    EXPECT_TRUE(Run.ShotsSaved);
+    EXPECT_EQ(OffsetOf(SaveOf(A)), 5);
+  }
+  SetCurrentDirectoryA(Saved);
+  CoUninitialize();
 }
 
 TEST(DigiWheel, DigitGlyphs) {
