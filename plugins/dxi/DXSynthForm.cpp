@@ -115,6 +115,8 @@ void TLoomwaveDXSynthEditorForm::Dispatch(TMessage& Message) {
     Message.Result = 0;
     return;
   }
+  // The window may also go with its parent's.
+  if (Message.Msg == WM_DESTROY) FWindow = nullptr;
   // A press on the panel takes the keyboard focus into the page, so that the
   // mouse wheel comes here (the frame's own controls hold it before).
   if (Message.Msg == WM_PARENTNOTIFY) {
@@ -157,7 +159,17 @@ HRESULT TLoomwaveDXSynthEditorForm::QueryInterface(REFIID Iid, void** Obj) {
 
 HWND TLoomwaveDXSynthEditorForm::WindowHandle() {
   if (GetCurrentThreadId() == FThread) return GetHandle();
-  return HandleAllocated() ? GetHandle() : nullptr;
+  return FWindow;
+}
+
+void TLoomwaveDXSynthEditorForm::CreateWnd() {
+  TPluginPropertyForm::CreateWnd();
+  FWindow = HandleAllocated() ? GetHandle() : nullptr;
+}
+
+void TLoomwaveDXSynthEditorForm::DestroyWnd() {
+  FWindow = nullptr;
+  TPluginPropertyForm::DestroyWnd();
 }
 
 int32_t TLoomwaveDXSynthEditorForm::GetValue(int32_t Index) {

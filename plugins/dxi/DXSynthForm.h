@@ -39,6 +39,10 @@ public:
   TQuickBtn* LogoBtn;
   TDigiWheel* TimeOfsSelect;
 
+protected:
+  void CreateWnd() override;
+  void DestroyWnd() override;
+
 private:
   void FormCreate(TObject*);
   void FormShow(TObject*);
@@ -51,6 +55,8 @@ private:
 
   IDxivanein* FFilter = nullptr;
   DWORD FThread;
+  // The window as other threads may read it.
+  std::atomic<HWND> FWindow{nullptr};
   // Values set from another thread, for the next refresh.
   std::atomic<int32_t> FPendingValue[2];
   std::atomic<bool> FPending[2];

@@ -136,6 +136,41 @@ TEST_F(PropertyPage, InfoActivateMoveShowDeactivate) {
   EXPECT_EQ(Object.Refs, 1);
 }
 
+// Fails every task-memory allocation while it is registered.
+struct TFailingMalloc final : IMallocSpy {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Obj) override {
+    *Obj = Iid == IID_IUnknown || Iid == IID_IMallocSpy ? this : nullptr;
+    return *Obj ? S_OK : E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  SIZE_T STDMETHODCALLTYPE PreAlloc(SIZE_T) override { return 0; }
+  void* STDMETHODCALLTYPE PostAlloc(void* Actual) override { return Actual; }
+  void* STDMETHODCALLTYPE PreFree(void* Request, BOOL) override { return Request; }
+  void STDMETHODCALLTYPE PostFree(BOOL) override {}
+  SIZE_T STDMETHODCALLTYPE PreRealloc(void* Request, SIZE_T, void** New, BOOL) override {
+    *New = Request;
+    return 0;
+  }
+  void* STDMETHODCALLTYPE PostRealloc(void* Actual, BOOL) override { return Actual; }
+  void* STDMETHODCALLTYPE PreGetSize(void* Request, BOOL) override { return Request; }
+  SIZE_T STDMETHODCALLTYPE PostGetSize(SIZE_T Actual, BOOL) override { return Actual; }
+  void* STDMETHODCALLTYPE PreDidAlloc(void* Request, BOOL) override { return Request; }
+  int STDMETHODCALLTYPE PostDidAlloc(void*, BOOL, int Actual) override { return Actual; }
+  void STDMETHODCALLTYPE PreHeapMinimize() override {}
+  void STDMETHODCALLTYPE PostHeapMinimize() override {}
+};
+
+TEST_F(PropertyPage, PageInfoWithoutTaskMemory) {
+  TFailingMalloc Spy;
+  ASSERT_EQ(CoRegisterMallocSpy(&Spy), S_OK);
+  PROPPAGEINFO Info{};
+  const HRESULT Hr = Page->GetPageInfo(&Info);
+  CoRevokeMallocSpy();
+  EXPECT_EQ(Hr, E_OUTOFMEMORY);
+  EXPECT_EQ(Info.pszTitle, nullptr);
+}
+
 TEST_F(PropertyPage, DirtyApplyAndTheSite) {
   TTestPageSite* Site = TTestPageSite::Make();
   EXPECT_EQ(Page->SetPageSite(Site), S_OK);
