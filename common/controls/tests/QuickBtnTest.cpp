@@ -7,6 +7,7 @@
 
 #include "ControlsTesting.h"
 #include "Forms.h"
+#include "Menus.h"
 #include "QuickBtn.h"
 
 namespace {
@@ -200,6 +201,144 @@ TEST_F(QuickButton, PaintsEveryStyle) {
   }
   B->SetEnabled(false);
   B->Repaint();
+}
+
+}  // namespace
+
+namespace {
+
+// A menu that records how it was shown instead of tracking.
+class TProbeMenu : public TPopupMenu {
+public:
+  using TPopupMenu::TPopupMenu;
+  void Popup(int X, int Y) override {
+    At = TPoint{X, Y};
+    auto* Btn = dynamic_cast<TQuickBtn*>(GetPopupComponent());
+    DownWhileOpen = Btn && Btn->GetDown();
+    ++Shown;
+  }
+  TPoint At{};
+  bool DownWhileOpen = false;
+  int Shown = 0;
+};
+
+TEST_F(QuickButton, APopupPressOpensTheMenuAtTheEdge) {
+  auto* Menu = new TProbeMenu(Form.get());
+  B->SetPopupMenu(Menu);
+  B->SetPopupButton(mbLeft);
+  B->SetPopupAlign(Popup_Bottom);
+  B->PointerDown(mbLeft, ssLeft, 5, 5);
+  ASSERT_EQ(Menu->Shown, 1);
+  const TPoint Expected = B->ClientToScreen(TPoint{0, 24});  // no border: the left edge, the bottom
+  EXPECT_EQ(Menu->At.X, Expected.X);
+  EXPECT_EQ(Menu->At.Y, Expected.Y);
+  EXPECT_TRUE(Menu->DownWhileOpen);
+  EXPECT_FALSE(B->GetDown()) << "the face comes back after";
+  EXPECT_EQ(Clicks, 0);
+
+  B->SetPopupAlign(Popup_Right);
+  B->BeforePopup = [](TObject*, TPoint& P) { P.Y += 3; };
+  B->PointerDown(mbLeft, ssLeft, 5, 5);
+  const TPoint Right = B->ClientToScreen(TPoint{80, 3});
+  EXPECT_EQ(Menu->At.X, Right.X);
+  EXPECT_EQ(Menu->At.Y, Right.Y) << "moved by BeforePopup";
+
+  B->SetPopupAlign(Popup_Normal);
+  B->PointerDown(mbLeft, ssLeft, 5, 5);
+  EXPECT_EQ(Menu->Shown, 2) << "left to the standard context route";
+  EXPECT_EQ(B->GetPopupMenu(), Menu);
+  B->SetPopupAlign(Popup_Left);
+  EXPECT_EQ(B->GetPopupMenu(), nullptr);
+  EXPECT_EQ(B->Perform(1613), 1) << "a menu on another button than the right";
+  delete Menu;
+  EXPECT_EQ(B->GetPopupMenuProp(), nullptr);
+}
+
+TEST_F(QuickButton, TextFromTheValueAndTheBorderView) {
+  B->OnGetText = [](TObject*, int32_t V, String& T) { T = V ? L"on" : L"off"; };
+  B->SetDown(true);
+  EXPECT_EQ(B->GetCaption(), L"on");
+  B->SetValue(0);
+  EXPECT_EQ(B->GetCaption(), L"off");
+  EXPECT_FALSE(B->GetDown());
+
+  B->SetBorderStyle(TQuickBorderStyle::bsRounded);
+  EXPECT_EQ(B->GetBorderStyle(), TQuickBorderStyle::bsRounded);
+  B->SetBorderStyle(TQuickBorderStyle::bsUnknown);
+  EXPECT_EQ(B->GetBorderStyle(), TQuickBorderStyle::bsRounded) << "writing bsUnknown is ignored";
+}
+
+TEST_F(QuickButton, PreciseHitsFollowTheFrame) {
+  B->SetStyle(FS_Sober);
+  B->SetAllCorners(BC_Rounded_Full);
+  EXPECT_EQ(B->Perform(CM_HITTEST, 0, MAKELPARAM(0, 0)), HTCLIENT) << "without the option: the rectangle";
+  B->SetPreciseHitTest(true);
+  EXPECT_EQ(B->Perform(CM_HITTEST, 0, MAKELPARAM(0, 0)), 0) << "outside the rounded corner";
+  EXPECT_EQ(B->Perform(CM_HITTEST, 0, MAKELPARAM(40, 12)), HTCLIENT);
+}
+
+TEST_F(QuickButton, TouchPressesThroughTheHook) {
+  auto* Panel = new TQuickCustomControl(Form.get());
+  Panel->SetBounds(0, 0, 200, 100);
+  Panel->SetParent(Form.get());
+  B->SetParent(Panel);
+  B->SetOptions2(0);
+  B->SetControlStyle(B->GetControlStyle() | csTouchAware);
+  // The engine finds the control under the finger on the screen: no other test's
+  // window may cover it.
+  Form->Show();
+  SetWindowPos(Form->GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  TTouchFeed Feed;
+  const TPoint P = B->ClientToScreen(TPoint{10, 10});
+  Feed.Send(Panel, {TTouchFeed::Input(3, TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY, P.X * 100, P.Y * 100)});
+  EXPECT_TRUE(B->GetDown());
+  // A second finger on the same button is ignored.
+  Feed.Send(Panel, {TTouchFeed::Input(4, TOUCHEVENTF_DOWN, (P.X + 20) * 100, P.Y * 100)});
+  Feed.Send(Panel, {TTouchFeed::Input(4, TOUCHEVENTF_UP, (P.X + 20) * 100, P.Y * 100)});
+  EXPECT_TRUE(B->GetDown());
+  EXPECT_EQ(Clicks, 0);
+  Feed.Send(Panel, {TTouchFeed::Input(3, TOUCHEVENTF_UP | TOUCHEVENTF_PRIMARY, P.X * 100, P.Y * 100)});
+  EXPECT_FALSE(B->GetDown());
+  EXPECT_FALSE(B->GetHot()) << "a lifted finger leaves no hover";
+  EXPECT_EQ(Clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuickButton, LoadingADropDownButtonAndScaling) {
+  B->SetOptions(B->GetOptions() | BtnOption(tbDownArrow) | BtnOption(tbOnOver));
+  B->Loaded();
+  EXPECT_EQ(B->GetFXType(), FX_Color);
+  EXPECT_EQ(B->GetFXWhen(), FX_OnOver);
+  EXPECT_FALSE(B->HasOption(tbOnOver));
+  auto* Kept = NewButton();
+  Kept->SetOptions(BtnOption(tbDownArrow));
+  Kept->SetFXType(FX_Blend);
+  Kept->Loaded();
+  EXPECT_EQ(Kept->GetFXType(), FX_Blend) << "an effect of its own stays";
+
+  B->SetSpacing(3);
+  B->ChangeScale(2, 1);
+  EXPECT_EQ(B->GetSpacing(), 6);
+  EXPECT_EQ(B->GetWidth(), 160);
+  B->ChangeScale(1, 1);
+  EXPECT_EQ(B->GetSpacing(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuickButton, WithoutATimerEffectsJump) {
+  TAnimTimerScope None(nullptr);
+  B->SetOptions(B->GetOptions() | BtnOption(tbHiddenAnim));
+  B->SetFXType(FX_Color);
+  B->SetDown(true);
+  EXPECT_EQ(B->GetEffect().Position, FXFull);
+  B->SetDown(false);
+  EXPECT_EQ(B->GetEffect().Position, 0);
 }
 
 }  // namespace
