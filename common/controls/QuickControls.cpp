@@ -192,6 +192,8 @@ void TQuickGraphicControl::SetShowDisabled(bool Value) {
   AnimTimers::Add(GraphicFadeCallback(this), false);
 }
 
+TAnimCallback TQuickGraphicControl::GetFadeCallback() { return GraphicFadeCallback(this); }
+
 void TQuickGraphicControl::FadeStep() {
   if (FadeLevelStep(FFadeLevel)) AnimTimers::RemoveCallback(GraphicFadeCallback(this));
   QuickControls::SetOpacity(this, FadeOpacity(FFadeLevel));
@@ -554,6 +556,8 @@ void TQuickCustomControl::SetQuickOptions(uint32_t Value) {
   TQuickWinControl::SetQuickOptions(Value);
   if (auto* C = dynamic_cast<TQuickControlCanvasEx*>(FCanvas)) C->SetOptions(Value);
 }
+
+TAnimCallback TQuickCustomControl::GetFadeCallback() { return CustomFadeCallback(this); }
 
 void TQuickCustomControl::FadeStep() {
   if (FadeLevelStep(FFadeLevel)) AnimTimers::RemoveCallback(CustomFadeCallback(this));

@@ -55,10 +55,13 @@ TEST(AnimTimers, WithoutATimerACallbackRunsOnceAndIsNotKept) {
 TEST(AnimTimers, TheTimerIsTakenOnceAndReleasedAtTheStop) {
   TManualAnimTimer Timer;
   TAnimTimerScope Scope(&Timer);
+  AnimTimers::SetInterval(12);  // before anything took the timer
+  EXPECT_EQ(Timer.Interval(), 0);
   TCounter A;
   AnimTimers::Add(A.Callback(), false);
   AnimTimers::Add({&A, TCounter::Other}, false);
   EXPECT_EQ(Timer.Refs(), 1u);
+  EXPECT_EQ(Timer.Interval(), 12) << "given to the timer when it is taken";
   AnimTimersStop();
   EXPECT_EQ(Timer.Refs(), 0u);
   EXPECT_FALSE(AnimTimers::HasTimer());

@@ -257,3 +257,41 @@ TEST_F(Paint, APaintMessageFromOutsideCarriesNoTarget) {
   EXPECT_EQ(H.Root->Paints, Before + 1);
   EXPECT_EQ(UpdateRegionOf(H.Root->GetHandle()), nullptr);
 }
+
+TEST_F(Paint, ClipRectsPaintOncePerVisibleRectangle) {
+  auto* A = Box(0, 0, 60, 60, 0xFFFF0000);
+  Box(30, 30, 60, 60, 0xFF0000FF);
+  A->SetQuickOptions(A->GetQuickOptions() | qoClipRects);
+  QuickControls::RebuildPaintList(H.Root);
+  const int Before = A->Paints;
+  auto D = PaintRoot();
+  EXPECT_EQ(A->Paints, Before + 2) << "its visible part is two rectangles";
+  EXPECT_EQ(Pixel(*D, 10, 10), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(*D, 50, 10), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(*D, 10, 50), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(*D, 40, 40), 0xFF0000FFu);
+  EXPECT_EQ(Histogram(*D)[0xFFFF0000u], 60 * 60 - 30 * 30);
+}
+
+TEST_F(Paint, AControlAndWhatLiesBehindItIntoABitmap) {
+  Box(10, 10, 20, 20, 0xFFFF0000);
+  auto* Over = new TQuickGraphicControl(H.Form);  // paints nothing itself
+  Over->SetBounds(5, 5, 40, 40);
+  Over->SetTransparent(true);
+  Over->SetParent(H.Root);
+  TDIB Behind(40, 40, 32, false);
+  FillSurfaceRect(Behind, Behind.GetBounds(), 0xFF123456, 256);
+  QuickControls::PaintParentBackground(Over, &Behind, 0, 0);
+  EXPECT_EQ(Pixel(Behind, 1, 1), 0xFF000000u) << "the root around it";
+  EXPECT_EQ(Pixel(Behind, 10, 10), 0xFFFF0000u) << "the box behind it, in its coordinates";
+  EXPECT_EQ(Pixel(Behind, 26, 26), 0xFF000000u);
+
+  auto* A = Box(0, 0, 8, 8, 0xFF00FF00);
+  TDIB One(20, 20, 32, false);
+  FillSurfaceRect(One, One.GetBounds(), 0xFF123456, 256);
+  QuickControls::PaintControlToDIB(A, &One, 5, 6);
+  EXPECT_EQ(Pixel(One, 5, 6), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(One, 12, 13), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(One, 4, 6), 0xFF123456u);
+  EXPECT_EQ(Pixel(One, 13, 13), 0xFF123456u);
+}

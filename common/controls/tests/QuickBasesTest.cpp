@@ -411,3 +411,89 @@ TEST(QuickBases, TouchHitTestingPicksTheNearestTarget) {
   EXPECT_EQ(Test(64, 14) >> 16, (O.X + 62) & 0xFFFF);
   EXPECT_EQ(Test(90, 14) & 0xFFFF, 90 - 71);
 }
+
+TEST(QuickBases, ChildOrderBoundsAndPoints) {
+  THostForm H;
+  TFillWin* W[3];
+  for (int I = 0; I < 3; ++I) {
+    W[I] = new TFillWin(H.Form);
+    W[I]->SetBounds(10 + I * 30, 10, 20, 20);
+    W[I]->SetParent(H.Root);
+  }
+  auto* G = new TQuickGraphicControl(H.Form);  // windowless children count first
+  G->SetBounds(5, 100, 10, 10);
+  G->SetParent(H.Root);
+  auto Order = [&] { return H.Root->GetWinControls(); };
+  QuickControls::MoveChildNear(W[0], W[2], false);
+  EXPECT_EQ(Order(), (std::vector<TWinControl*>{W[1], W[0], W[2]}));
+  QuickControls::MoveChildNear(W[2], W[1], false);
+  EXPECT_EQ(Order(), (std::vector<TWinControl*>{W[2], W[1], W[0]}));
+  QuickControls::MoveChildNear(W[2], W[0], true);
+  EXPECT_EQ(Order(), (std::vector<TWinControl*>{W[1], W[0], W[2]}));
+  QuickControls::MoveChildNear(W[1], H.Root, true);  // not a sibling: nothing
+  EXPECT_EQ(Order(), (std::vector<TWinControl*>{W[1], W[0], W[2]}));
+
+  W[2]->SetNoScroll(true);  // left out of the content bounds
+  G->GetMargins()->SetBounds(1, 2, 3, 4);
+  TRect R;
+  QuickControls::GetChildrenBounds(H.Root, R, 0);
+  // Each child's bounds grown by its margins (3 by default; G's 1, 2, 3, 4).
+  EXPECT_EQ(R.Left, 4);
+  EXPECT_EQ(R.Top, 7);
+  EXPECT_EQ(R.Right, 63);
+  EXPECT_EQ(R.Bottom, 114);
+  const TRect E = H.Root->GetControlExtents();
+  EXPECT_EQ(E.Left, 4);
+  EXPECT_EQ(E.Bottom, 114);
+
+  const TPoint P = QuickControls::ConvertClientPoint(W[0], W[1], {1, 2});
+  EXPECT_EQ(P.X, 1 + W[1]->GetLeft() - W[0]->GetLeft());
+  EXPECT_EQ(P.Y, 2);
+}
+
+TEST(QuickBases, ShowDisabledRunsOnTheSharedTimerOfTheFontCache) {
+  const std::wstring Name =
+      std::wstring(VX_GLYPHHOLD_DIR) + (sizeof(void*) == 8 ? L"\\Glyphhold_x64.dll" : L"\\Glyphhold.dll");
+  HMODULE Lib = LoadLibraryW(Name.c_str());
+  ASSERT_NE(Lib, nullptr);
+  auto Acquire = reinterpret_cast<TAcquireSharedAnimTimer>(
+      reinterpret_cast<void*>(GetProcAddress(Lib, "AcquireSharedAnimTimer")));
+  ASSERT_NE(Acquire, nullptr);
+  IQFAnimTimer* Shared = Acquire();
+  {
+    TAnimTimerScope Scope(Shared);
+    THostForm H;
+    auto* G = new TFillBox(H.Form);
+    G->SetBounds(5, 5, 20, 20);
+    G->SetParent(H.Root);
+    AnimTimers::SetInterval(10);
+    G->SetShowDisabled(true);
+    EXPECT_TRUE(PumpUntil([&] { return G->GetOpacity() == 100; })) << "frames come on this thread";
+    EXPECT_EQ(Shared->CallbackCount(), 0) << "the fade removed itself at its end";
+  }
+  Shared->Release();  // the tick thread ends before the library goes
+  FreeLibrary(Lib);
+}
+
+TEST(QuickBases, ADescendantStartsTheWindowedFade) {
+  TManualAnimTimer Timer(16);
+  TAnimTimerScope Scope(&Timer);
+  THostForm H;
+  // Fading out from full depth: the step removes its own callback at the end.
+  struct TFading : TFillWin {
+    using TFillWin::TFillWin;
+    void Start() {
+      FFadeLevel = -1;
+      AnimTimers::Add(GetFadeCallback(), true);
+    }
+  };
+  auto* C = new TFading(H.Form);
+  C->SetBounds(0, 0, 30, 30);
+  C->SetParent(H.Root);
+  C->Start();
+  EXPECT_EQ(C->GetOpacity(), 256 - int(std::nearbyint(std::pow(0.01, 16 / 300.0) * 156)));
+  Timer.RunFrames(100);
+  EXPECT_EQ(C->GetOpacity(), 256);
+  EXPECT_EQ(C->GetFadeLevel(), 0.0f);
+  EXPECT_EQ(Timer.CallbackCount(), 0);
+}
