@@ -13,6 +13,7 @@
 
 #include "ArtifactPath.h"
 #include "DXSynthForm.h"
+#include "DxiEditorSupport.h"
 #include "DxiTestHost.h"
 #include "EditorFrame.h"
 #include "PageSite.h"
@@ -42,14 +43,6 @@ void Mouse(DWORD Flags, DWORD Data = 0) {
 void MoveTo(POINT P) {
   SetCursorPos(P.x, P.y);
   Pump();
-}
-
-HWND FindBox() {
-  for (int I = 0; I < 200; ++I) {
-    if (HWND Box = FindWindowA("#32770", "Dxivane")) return Box;
-    Sleep(50);
-  }
-  return nullptr;
 }
 
 LRESULT CALLBACK FrameProc(HWND W, UINT M, WPARAM A, LPARAM L) { return DefWindowProcW(W, M, A, L); }
@@ -236,9 +229,7 @@ TEST_F(DxivaneEditor, InputThroughRealMessages) {
   Click(At(232, 40));
   HWND Box = FindBox();
   ASSERT_TRUE(Box);
-  char Text[256] = {};
-  GetDlgItemTextA(Box, 0xFFFF, Text, sizeof Text);
-  EXPECT_STREQ(Text, "Error|Loomwave couldn't be linked, probably because another instance of it is already running.");
+  EXPECT_EQ(BoxText(Box), "Error|Loomwave couldn't be linked, probably because another instance of it is already running.");
   PostMessageA(Box, WM_COMMAND, IDOK, 0);
   SetForegroundWindow(Frame);
 
@@ -256,15 +247,7 @@ TEST_F(DxivaneEditor, InputThroughRealMessages) {
 }
 
 // A filter of the test's own that records what the form asks of it.
-struct TFakeFilter : IDxivanein {
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Obj) override {
-    *Obj = Iid == IID_IUnknown || Iid == IID_IDxivanein ? this : nullptr;
-    if (!*Obj) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(++Refs); }
-  ULONG STDMETHODCALLTYPE Release() override { return ULONG(--Refs); }
+struct TFakeFilter : TCountedObject<IDxivanein, IID_IDxivanein> {
   HRESULT STDMETHODCALLTYPE SetEditor(IUnknown* Form) override {
     ISynthEditorForm* E = nullptr;
     const bool Ok = Form && SUCCEEDED(Form->QueryInterface(IID_ISynthEditorForm, reinterpret_cast<void**>(&E)));
@@ -284,7 +267,6 @@ struct TFakeFilter : IDxivanein {
     return S_OK;
   }
   std::vector<std::string> Take() { return std::exchange(Calls, {}); }
-  LONG Refs = 1;
   std::vector<std::string> Calls;
 };
 
@@ -321,14 +303,7 @@ TEST_F(DxivaneEditor, TheFormsEventsReachTheFilter) {
 }
 
 TEST_F(DxivaneEditor, ALoadOnAnotherThreadShowsWhenTheEditorNextOpens) {
-  std::vector<uint8_t> Nine;
-  {
-    TAdapter Source(EngineDir("plain"));
-    auto* E = Source.Query<IDxivanein>(IID_IDxivanein);
-    E->Command(0, 9);
-    E->Release();
-    Nine = SaveOf(Source);
-  }
+  const std::vector<uint8_t> Nine = StateWithOffset(EngineDir("plain"), 9);
   TAdapter A(EngineDir("plain"));
   Open(A);
   ASSERT_TRUE(Form);
@@ -345,9 +320,7 @@ TEST_F(DxivaneEditor, ALoadOnAnotherThreadShowsWhenTheEditorNextOpens) {
   Pump();
   EXPECT_EQ(Form->TimeOfsSelect->GetValue(), 9);
   // Closed: the next opening does.
-  auto* E = A.Query<IDxivanein>(IID_IDxivanein);
-  E->Command(0, 0);
-  E->Release();
+  SendCommand(A, 0, 0);
   Form->SetValue(0, 0);
   Page->Deactivate();
   LoadElsewhere(Nine);

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "BaseDxivane.h"
+#include "DxiEditorSupport.h"
+#include "PageSite.h"
 #include "DxiTestHost.h"
 
 namespace {
@@ -192,7 +194,7 @@ TEST_F(Dxivane, StateRoundTripWithTheTimeOffset) {
 }
 
 // An editor form of the test's own: its window counts the refresh messages.
-struct TFakeEditor : ISynthEditorForm {
+struct TFakeEditor : TCountedObject<ISynthEditorForm, IID_ISynthEditorForm> {
   TFakeEditor() {
     Window = CreateWindowExW(0, L"STATIC", L"editor", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
     SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -211,20 +213,11 @@ struct TFakeEditor : ISynthEditorForm {
     Refreshes = 0;
     return N;
   }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Obj) override {
-    *Obj = Iid == IID_IUnknown || Iid == IID_ISynthEditorForm ? this : nullptr;
-    if (!*Obj) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(++Refs); }
-  ULONG STDMETHODCALLTYPE Release() override { return ULONG(--Refs); }
   HWND STDMETHODCALLTYPE WindowHandle() override { return Open ? Window : nullptr; }
   int32_t STDMETHODCALLTYPE GetValue(int32_t) override { return 0; }
   void STDMETHODCALLTYPE SetValue(int32_t Index, int32_t Value) override { Values.push_back({Index, Value}); }
   HWND Window;
   WNDPROC Old;
-  LONG Refs = 1;
   bool Open = true;
   int Refreshes = 0;
   std::vector<std::pair<int32_t, int32_t>> Values;
@@ -233,14 +226,7 @@ struct TFakeEditor : ISynthEditorForm {
 TEST_F(Dxivane, TheEditorShowsTheOffsetAndIsRefreshedAfterALoad) {
   using TValues = std::vector<std::pair<int32_t, int32_t>>;
   TFakeEditor Editor;
-  std::vector<uint8_t> Saved;
-  {
-    TAdapter Source(EngineDir("plain"));
-    auto* E = Source.Query<IDxivanein>(IID_IDxivanein);
-    E->Command(0, 9);
-    E->Release();
-    Saved = SaveOf(Source);
-  }
+  const std::vector<uint8_t> Saved = StateWithOffset(EngineDir("plain"), 9);
   TAdapter A(EngineDir("plain"));
   auto* E = A.Query<IDxivanein>(IID_IDxivanein);
   ASSERT_TRUE(E);
@@ -274,20 +260,6 @@ TEST_F(Dxivane, TheEditorShowsTheOffsetAndIsRefreshedAfterALoad) {
   E->SetEditor(&Editor);
   EXPECT_EQ(Editor.Pump(), 0);
   E->Release();
-}
-
-HWND FindBox() {
-  for (int I = 0; I < 200; ++I) {
-    if (HWND Box = FindWindowA("#32770", "Dxivane")) return Box;
-    Sleep(50);
-  }
-  return nullptr;
-}
-
-std::string BoxText(HWND Box) {
-  char Text[256] = {};
-  GetDlgItemTextA(Box, 0xFFFF, Text, sizeof Text);
-  return Text;
 }
 
 TEST_F(Dxivane, EngineVariants) {

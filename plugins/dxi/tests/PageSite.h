@@ -1,6 +1,6 @@
 // What the page tests hand a property page: a page site that counts its
-// references and records the status changes it is told of, and a plain object
-// that counts its references (the tests own both; the count starts at 1).
+// references and records the status changes it is told of, and objects that
+// count their references (the tests own them; the count starts at 1).
 #pragma once
 
 #include <windows.h>
@@ -10,12 +10,14 @@
 
 namespace dxitest {
 
-struct TCounted : IUnknown {
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Obj) override {
+// An object of the test's own with one interface I (and IUnknown), counting its
+// references; the test owns it.
+template <class I, const GUID& Iid>
+struct TCountedObject : I {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Asked, void** Obj) override {
     if (!Obj) return E_POINTER;
-    *Obj = nullptr;
-    if (Iid != IID_IUnknown) return E_NOINTERFACE;
-    *Obj = this;
+    *Obj = Asked == IID_IUnknown || Asked == Iid ? static_cast<I*>(this) : nullptr;
+    if (!*Obj) return E_NOINTERFACE;
     AddRef();
     return S_OK;
   }
@@ -23,6 +25,7 @@ struct TCounted : IUnknown {
   ULONG STDMETHODCALLTYPE Release() override { return ULONG(--Refs); }
   LONG Refs = 1;
 };
+using TCounted = TCountedObject<IUnknown, IID_IUnknown>;
 
 class TTestPageSite final : public IPropertyPageSite {
 public:
