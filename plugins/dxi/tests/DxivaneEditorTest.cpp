@@ -192,6 +192,16 @@ TEST_F(DxivaneEditor, ThePageOnTheFilter) {
   EXPECT_EQ(Page->IsPageDirty(), S_FALSE);
   EXPECT_EQ(Page->Apply(), S_OK);
 
+  // What the filter reads and sets through the form's interface: never a command.
+  ISynthEditorForm* Editor = Form;
+  Editor->SetValue(0, 99);
+  Editor->SetValue(1, 1);
+  EXPECT_EQ(Editor->GetValue(0), 64);
+  EXPECT_EQ(Editor->GetValue(1), 1);
+  EXPECT_EQ(Editor->GetValue(2), 0);
+  EXPECT_EQ(Editor->WindowHandle(), Form->GetHandle());
+  EXPECT_EQ(OffsetOf(SaveOf(A)), 0);
+
   const RECT Moved{0, 0, 274, 82};
   EXPECT_EQ(Page->Move(&Moved), S_OK);
   EXPECT_EQ(Form->GetLeft(), 0);
