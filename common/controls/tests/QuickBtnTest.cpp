@@ -342,3 +342,29 @@ TEST_F(QuickButton, WithoutATimerEffectsJump) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuickButton, ATransparentPictureButtonShrinksToItsPicture) {
+  B->SetBounds(10, 10, 40, 40);
+  B->SetOptions(BtnOption(tbTransparent) | BtnOption(tbHasDownGlyph));
+  B->SetStyle(FS_Transparent);
+  B->GetGlyph()->SetILCount(2);  // 16 x 16 images
+  B->GetGlyph()->Reallocate(32, 16, 32);
+  EXPECT_TRUE(B->GetShrunk());
+  EXPECT_EQ(B->GetStyle(), FS_Bitmap);
+  EXPECT_FALSE(B->HasOption(tbTransparent));
+  EXPECT_EQ(B->GetLeft(), 22);
+  EXPECT_EQ(B->GetTop(), 22);
+  EXPECT_EQ(B->GetWidth(), 16);
+  EXPECT_EQ(B->GetHeight(), 16);
+
+  auto* Captioned = NewButton();
+  Captioned->SetCaption(L"Text");
+  Captioned->SetOptions(BtnOption(tbTransparent));
+  Captioned->SetStyle(FS_Transparent);
+  Captioned->GetGlyph()->Reallocate(16, 16, 32);
+  EXPECT_FALSE(Captioned->GetShrunk()) << "a caption keeps the button whole";
+}
+
+}  // namespace

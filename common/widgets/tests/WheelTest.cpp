@@ -446,3 +446,29 @@ TEST_F(Wheel, WithoutATimerTheShownPositionJumps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drag converts a control's point with its top window (a window is needed).
+TEST_F(Wheel, TheDragsPointIsMadePhysicalWithTheTopWindow) {
+  auto* Child = new TQuickCustomControl(Form.get());
+  Child->SetParent(Form.get());
+  static HWND Seen = nullptr;
+  Seen = nullptr;
+  HiddenCursorSystem.LogicalToPhysical = [](HWND Window, POINT& P) {
+    Seen = Window;
+    P.x *= 2;
+    P.y *= 2;
+    return true;
+  };
+  ASSERT_TRUE(BeginHiddenCursorDrag(Child, POINT{100, 50}, 0));
+  EXPECT_EQ(Seen, Form->GetHandle()) << "the top control's window";
+  EXPECT_EQ(DragStart.x, 200);
+  EXPECT_EQ(DragStart.y, 100);
+  EXPECT_TRUE(EndHiddenCursorDrag());
+  ASSERT_TRUE(BeginHiddenCursorDrag(nullptr, POINT{100, 50}, 0));
+  EXPECT_EQ(DragStart.x, 100) << "no control: no conversion";
+  EndHiddenCursorDrag();
+}
+
+}  // namespace
