@@ -11,6 +11,8 @@ constexpr int kMinus = 10, kBlank = 11;
 TDigiWheel::TDigiWheel(TComponent* AOwner) : TCustomWheel(AOwner) {
   // The size is the form's; the wheel does not size itself to a knob.
   SetOptions(0);
+  // Only the digits are drawn: the panel shows between them.
+  SetTransparent(true);
 }
 
 void TDigiWheel::SetDigits(TDIBmpList* Value) {

@@ -360,6 +360,7 @@ TEST(DxivaneFrame, ThePropertyFrameShowsTheEditor) {
     EXPECT_TRUE(Run.Found) << Run.Failure;
     EXPECT_TRUE(Run.DigitsShown);
     EXPECT_TRUE(Run.WheelChanged);
+    EXPECT_TRUE(Run.WheelClean);
     EXPECT_TRUE(Run.ShotsSaved);
     EXPECT_EQ(OffsetOf(SaveOf(A)), 5);
   }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace dxitest {
@@ -29,6 +30,13 @@ struct TShot {
       for (int X = R.left; X < R.right && X < Width; ++X)
         if (At(X, Y) == Colour) return true;
     return false;
+  }
+  // True when every pixel of the rectangle is one of the two colours.
+  bool OnlyIn(RECT R, uint32_t A, uint32_t B) const {
+    for (int Y = R.top; Y < R.bottom && Y < Height; ++Y)
+      for (int X = R.left; X < R.right && X < Width; ++X)
+        if (At(X, Y) != A && At(X, Y) != B) return false;
+    return true;
   }
   bool SameIn(const TShot& O, RECT R) const {
     for (int Y = R.top; Y < R.bottom && Y < Height; ++Y)
@@ -86,6 +94,7 @@ struct TEditorFrameRun {
   bool Found = false;           // the editor showed in the frame
   bool DigitsShown = false;     // the wheel shows lit digit cells
   bool WheelChanged = false;    // the wheel looked different after the input
+  bool WheelClean = false;      // after it, nothing but digits on the wheel's dark face
   bool ShotsSaved = false;
   RECT Editor{};                // where the editor sat in the frame's picture
   std::string Failure;
@@ -127,8 +136,8 @@ inline void Mouse(DWORD Flags, DWORD Data = 0) {
 }
 }  // namespace detail
 
-// The wheel's lit digit colour in the pictures.
-constexpr uint32_t kDigitColour = 0x78E6A0;
+// The wheel's lit digit colour and its face in the pictures (res/make_pictures.py).
+constexpr uint32_t kDigitColour = 0x78E6A0, kWheelFace = 0x0E141A;
 
 // Opens Filter's pages in the property frame (titled Caption), turns the wheel
 // Notches up and, once Arrived says the filter has the value (asked on the
@@ -172,9 +181,16 @@ inline TEditorFrameRun RunEditorFrame(IUnknown* Filter, const wchar_t* Caption, 
     GetWindowRect(Editor, &Page);
     Run.Editor = {Page.left - Frame.left, Page.top - Frame.top, Page.right - Frame.left, Page.bottom - Frame.top};
     const RECT Wheel{Run.Editor.left + 162, Run.Editor.top + 61, Run.Editor.left + 187, Run.Editor.top + 77};
+    // The frame as it shows once two pictures in a row agree (its own thread paints it).
     auto Settled = [&] {
-      RedrawWindow(Dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-      return Capture(Dialog);
+      TShot Last = Capture(Dialog);
+      for (int I = 0; I < 50; ++I) {
+        Sleep(20);
+        TShot Now = Capture(Dialog);
+        if (Now.Pixels == Last.Pixels) break;
+        Last = std::move(Now);
+      }
+      return Last;
     };
     TShot First = Settled();
     for (int I = 0; I < 100 && !First.Holds(Wheel, kDigitColour); ++I) {
@@ -199,6 +215,7 @@ inline TEditorFrameRun RunEditorFrame(IUnknown* Filter, const wchar_t* Caption, 
     for (int I = 0; I < 200 && !Arrived(); ++I) Sleep(20);
     const TShot Second = Settled();
     Run.WheelChanged = !Second.SameIn(First, Wheel);
+    Run.WheelClean = Second.OnlyIn(Wheel, kWheelFace, kDigitColour);
     SetCursorPos(0, 0);
     Run.ShotsSaved = (Before.empty() || SavePng(First, Before)) && (After.empty() || SavePng(Second, After));
     PostMessageW(Dialog, WM_COMMAND, IDOK, 0);

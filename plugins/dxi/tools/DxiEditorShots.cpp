@@ -29,14 +29,14 @@ int main(int Argc, char** Argv) {
       const TEditorFrameRun Run = RunEditorFrame(
           A.Filter, L"KX Loomwave DXi", 5, [&] { return OffsetOf(SaveOf(A)) == 5; }, Wide(Argv[2]), Wide(Argv[3]));
       const int32_t Offset = OffsetOf(SaveOf(A));
-      std::printf("dxi editor: frame %08lx, editor %s at %ld,%ld, digits %s, wheel %s, time offset %d, pictures %s\n",
+      std::printf("dxi editor: frame %08lx, editor %s at %ld,%ld, digits %s, wheel %s%s, time offset %d, pictures %s\n",
                   Run.Frame, Run.Found ? "shown" : "missing", Run.Editor.left, Run.Editor.top,
-                  Run.DigitsShown ? "shown" : "missing", Run.WheelChanged ? "turned" : "unchanged", int(Offset),
-                  Run.ShotsSaved ? "saved" : "not saved");
+                  Run.DigitsShown ? "shown" : "missing", Run.WheelChanged ? "turned" : "unchanged",
+                  Run.WheelClean ? "" : " (with stray pixels)", int(Offset), Run.ShotsSaved ? "saved" : "not saved");
       if (!Run.Failure.empty()) std::fprintf(stderr, "dxi_editor_shots: %s\n", Run.Failure.c_str());
-      Result = Run.Frame == S_OK && Run.Found && Run.DigitsShown && Run.WheelChanged && Run.ShotsSaved && Offset == 5
-                   ? 0
-                   : 1;
+      const bool Ok = Run.Frame == S_OK && Run.Found && Run.DigitsShown && Run.WheelChanged && Run.WheelClean &&
+                      Run.ShotsSaved && Offset == 5;
+      Result = Ok ? 0 : 1;
     }
   }
   CoUninitialize();
