@@ -132,7 +132,8 @@ void TDShowPluginEditor::ReadPageInfo() {
   CoTaskMemFree(Info.pszHelpFile);
 }
 
-bool TDShowPluginEditor::Open(HWND Parent, int X, int Y) {
+bool TDShowPluginEditor::Open(HWND Parent, int32_t X, int32_t Y) {
+  TBaseAudioPluginEditor::Open(Parent, X, Y);
   if (!FCreated || FPlugin->GetFailed()) return false;
   if (FOpen) Close();
   FPanel = new TDXPanel(Parent);
@@ -167,7 +168,13 @@ void TDShowPluginEditor::Close() {
   FOpen = false;
 }
 
+void TDShowPluginEditor::Show(bool Visible) {
+  TBaseAudioPluginEditor::Show(Visible);
+  if (FPanel) FPanel->Show(Visible);
+}
+
 void TDShowPluginEditor::Move(int X, int Y) {
+  TBaseAudioPluginEditor::SetPosition(X, Y);
   if (FPanel) {
     FPanel->SetBounds(X, Y, FWidth, FHeight);
     return;

@@ -51,7 +51,7 @@ public:
   ~TDShowPluginEditor() override;
 
   // Shows the page in a new panel at (X, Y) of Parent, at the page's size.
-  bool Open(HWND Parent, int X, int Y);
+  bool Open(HWND Parent, int32_t X, int32_t Y) override;
   void Close();
   void Move(int X, int Y);
   // Gives the page the filter again.
@@ -60,12 +60,12 @@ public:
 
   void CloseEditor() override { Close(); }
   void RefreshEditor() override {}
+  void SetPosition(int32_t X, int32_t Y) override { Move(X, Y); }
+  HWND GetWindowHandle() override { return WindowHandle(); }
+  void Show(bool Visible) override;
 
   bool GetCreated() const { return FCreated; }
-  bool GetOpen() const { return FOpen; }
   const String& GetTitle() const { return FTitle; }
-  int32_t GetWidth() const { return FWidth; }
-  int32_t GetHeight() const { return FHeight; }
 
 private:
   void ReadPageInfo();
@@ -79,6 +79,5 @@ private:
   TDXPanel* FPanel = nullptr;
   String FTitle = L"Default";
   String FHelp;
-  int32_t FWidth = 0, FHeight = 0;
-  bool FCreated = false, FOpen = false;
+  bool FCreated = false;
 };

@@ -75,6 +75,8 @@ TVxtPlug::TVxtPlug(audioMasterCallback host, const TVxtOptions& options, const c
     flags |= effFlagsCanDoubleReplacing;
     FEffect.processDoubleReplacing = ProcessDoubleProc;
   }
+  if (options.Get("editor") == "none")
+    flags &= ~effFlagsHasEditor;
   FEffect.flags = flags;
   FEffect.object = this;
   FEffect.uniqueID = uniqueID;
@@ -140,6 +142,94 @@ void TVxtPlug::ProcessFaults() {
 std::vector<uint8_t> TVxtPlug::SaveChunk(bool) { return {}; }
 void TVxtPlug::LoadChunk(bool, const uint8_t*, size_t) {}
 
+namespace {
+
+const char* const EditorClass = "VxtEditor";
+
+HINSTANCE ThisModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCSTR>(&ThisModule), &module);
+  return module;
+}
+
+// The editor window shows the plugin's name on a plain background.
+LRESULT CALLBACK EditorProc(HWND window, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT r;
+    GetClientRect(window, &r);
+    HBRUSH brush = CreateSolidBrush(RGB(40, 70, 110));
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    char text[64] = {};
+    GetWindowTextA(window, text, sizeof text);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(240, 240, 240));
+    DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    EndPaint(window, &ps);
+    return 0;
+  }
+  return DefWindowProcA(window, msg, w, l);
+}
+
+}  // namespace
+
+VstIntPtr TVxtPlug::EditorDispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr) {
+  switch (opcode) {
+    case effEditGetRect:
+      if (FOptions.Get("editor") == "norect" || !ptr)
+        return 0;
+      *static_cast<ERect**>(ptr) = &FEditorRect;
+      return 1;
+    case effEditOpen: {
+      ++FEditorCounts[vqEditorOpens];
+      FResizeAsked = false;
+      WNDCLASSA c{};
+      c.lpfnWndProc = EditorProc;
+      c.hInstance = ThisModule();
+      c.lpszClassName = EditorClass;
+      c.hCursor = LoadCursor(nullptr, IDC_ARROW);
+      RegisterClassA(&c);  // already there for a second editor
+      if (FEditorWindow)
+        DestroyWindow(static_cast<HWND>(FEditorWindow));
+      FEditorWindow = CreateWindowExA(0, EditorClass, FOptions.Get("name", FName).c_str(), WS_CHILD | WS_VISIBLE, 0,
+                                      0, FEditorRect.right - FEditorRect.left, FEditorRect.bottom - FEditorRect.top,
+                                      static_cast<HWND>(ptr), nullptr, ThisModule(), nullptr);
+      return FEditorWindow != nullptr;
+    }
+    case effEditClose:
+      ++FEditorCounts[vqEditorCloses];
+      if (FEditorWindow)
+        DestroyWindow(static_cast<HWND>(FEditorWindow));
+      FEditorWindow = nullptr;
+      // Fails while another instance's editor is open; the module's unload must not
+      // leave the class behind with a procedure that is gone.
+      UnregisterClassA(EditorClass, ThisModule());
+      return 1;
+    case effEditIdle:
+      ++FEditorCounts[vqEditorIdles];
+      if (FOptions.Get("editor") == "resize" && FEditorWindow && !FResizeAsked) {
+        FResizeAsked = true;
+        FEditorRect.right += 100;
+        FEditorRect.bottom += 50;
+        SetWindowPos(static_cast<HWND>(FEditorWindow), nullptr, 0, 0, FEditorRect.right - FEditorRect.left,
+                     FEditorRect.bottom - FEditorRect.top, SWP_NOMOVE | SWP_NOZORDER);
+        Host(audioMasterSizeWindow, FEditorRect.right - FEditorRect.left, FEditorRect.bottom - FEditorRect.top);
+      }
+      return 0;
+    case effSetViewPosition:
+      FEditorCounts[vqViewX] = index;
+      FEditorCounts[vqViewY] = value;
+      return 1;
+    case effSetEditKnobMode:
+      FEditorCounts[vqKnobMode] = value;
+      return 1;
+  }
+  return 0;
+}
+
 VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   const bool validProgram = index >= 0 && index < static_cast<int>(FPrograms.size());
   if (FOptions.Get("throw") == "caught") {
@@ -148,6 +238,10 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     } catch (const std::exception&) {
     }
   }
+  if ((FEffect.flags & effFlagsHasEditor) &&
+      (opcode == effEditGetRect || opcode == effEditOpen || opcode == effEditClose || opcode == effEditIdle ||
+       opcode == effSetViewPosition || opcode == effSetEditKnobMode))
+    return EditorDispatch(opcode, index, value, ptr);
   switch (opcode) {
     case effOpen:
       ++FOpenCount;
@@ -260,6 +354,14 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
           case vqDoubleBlocks: return FDoubleBlocks;
           case vqIdleCalls: return FIdleCalls;
           case vqMainsChanges: return FMainsChanges;
+          case vqEditorWindow: return reinterpret_cast<VstIntPtr>(FEditorWindow);
+          case vqEditorIdles:
+          case vqViewX:
+          case vqViewY:
+          case vqKnobMode:
+          case vqEditorOpens:
+          case vqEditorCloses:
+            return FEditorCounts[value];
         }
       }
       return 0;
@@ -274,6 +376,8 @@ VstIntPtr VSTCALL TVxtPlug::DispatcherProc(AEffect* e, VstInt32 opcode, VstInt32
                                            void* ptr, float opt) {
   TVxtPlug* plug = Of(e);
   if (opcode == effClose) {
+    if (plug->FEditorWindow)
+      DestroyWindow(static_cast<HWND>(plug->FEditorWindow));
     const std::string mark = plug->FName + " mains=" + std::to_string(plug->FMainsOn);
     SetEnvironmentVariableA(VxtClosedVariable, mark.c_str());
     delete plug;
