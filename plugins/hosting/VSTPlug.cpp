@@ -12,6 +12,7 @@
 #include "EasyChunks.h"
 #include "FpuControl.h"
 #include "Fxb.h"
+#include "VstKeys.h"
 #include "HostTiming.h"
 #include "Streams.h"
 
@@ -155,31 +156,11 @@ String VstCategoryName(VstIntPtr Category, bool IsSynth) {
 }
 
 VstKeyCode TranslateVstKey(uint32_t VirtualKey) {
-  static const struct { uint8_t Key, Virt; } table[] = {
-      {VK_BACK, VKEY_BACK},         {VK_TAB, VKEY_TAB},           {VK_CLEAR, VKEY_CLEAR},
-      {VK_RETURN, VKEY_RETURN},     {VK_PAUSE, VKEY_PAUSE},       {VK_ESCAPE, VKEY_ESCAPE},
-      {VK_SPACE, VKEY_SPACE},       {VK_END, VKEY_END},           {VK_HOME, VKEY_HOME},
-      {VK_LEFT, VKEY_LEFT},         {VK_UP, VKEY_UP},             {VK_RIGHT, VKEY_RIGHT},
-      {VK_DOWN, VKEY_DOWN},         {VK_PRIOR, VKEY_PAGEUP},      {VK_NEXT, VKEY_PAGEDOWN},
-      {VK_SELECT, VKEY_SELECT},     {VK_PRINT, VKEY_PRINT},       {VK_EXECUTE, VKEY_ENTER},
-      {VK_SNAPSHOT, VKEY_SNAPSHOT}, {VK_INSERT, VKEY_INSERT},     {VK_DELETE, VKEY_DELETE},
-      {VK_HELP, VKEY_HELP},         {VK_MULTIPLY, VKEY_MULTIPLY}, {VK_ADD, VKEY_ADD},
-      {VK_SEPARATOR, VKEY_SEPARATOR}, {VK_SUBTRACT, VKEY_SUBTRACT}, {VK_DECIMAL, VKEY_DECIMAL},
-      {VK_DIVIDE, VKEY_DIVIDE},     {VK_NUMLOCK, VKEY_NUMLOCK},   {VK_SCROLL, VKEY_SCROLL},
-      {VK_SHIFT, VKEY_SHIFT},       {VK_CONTROL, VKEY_CONTROL},   {VK_MENU, VKEY_ALT},
-  };
   VstKeyCode code{};
   code.character = static_cast<VstInt32>(VirtualKey);
   if (VirtualKey >= 'A' && VirtualKey <= 'Z')
     code.character += 32;
-  if (VirtualKey >= VK_NUMPAD0 && VirtualKey <= VK_NUMPAD9)
-    code.virt = static_cast<unsigned char>(VKEY_NUMPAD0 + (VirtualKey - VK_NUMPAD0));
-  else if (VirtualKey >= VK_F1 && VirtualKey <= VK_F12)
-    code.virt = static_cast<unsigned char>(VKEY_F1 + (VirtualKey - VK_F1));
-  else
-    for (const auto& entry : table)
-      if (entry.Key == VirtualKey)
-        code.virt = entry.Virt;
+  code.virt = static_cast<unsigned char>(VstVirtualKey(VirtualKey));
   if (GetKeyState(VK_SHIFT) < 0)
     code.modifier |= MODIFIER_SHIFT;
   if (GetKeyState(VK_CONTROL) < 0)
