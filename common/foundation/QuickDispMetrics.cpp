@@ -16,9 +16,10 @@ int32_t DoubleScale = 2;
 TScreenMetrics ScreenMetrics;
 int32_t InputDeviceType = 0;
 int32_t TouchSettingA = 1, TouchSettingB = 59;
-int32_t FancyAnimations = 0;
-int32_t AnimationRate = 0;
+int32_t FancyAnimationLevel = 2;
+int32_t AnimationRate = 256;
 void (*RebuildCursorsHook)() = nullptr;
+void (*InputDeviceTypeHook)() = nullptr;
 
 namespace {
 
@@ -103,7 +104,8 @@ void SetInputDeviceType(int32_t DeviceType, uint32_t Flags) {
   const bool Touch = InputDeviceType == 2;
   TouchSettingA = Touch ? -1 : 1;
   TouchSettingB = Touch ? 79 : 59;
+  if (InputDeviceTypeHook) InputDeviceTypeHook();
 }
 
-void SetFancyAnimations(int32_t Level) { FancyAnimations = Level; }
+void SetFancyAnimations(int32_t Level) { FancyAnimationLevel = Level; }
 void SetAnimationRate(int32_t Factor) { AnimationRate = Factor; }

@@ -13,6 +13,8 @@ const struct {
   TDemoPage Run;
 } Pages[] = {
     {L"dialogs", RunDialogsPage},
+    {L"frames", RunFramesPage},
+    {L"wpform", RunWPFormPage},
 };
 
 int Usage() {
