@@ -6,6 +6,7 @@
 #include <ocidl.h>
 
 #include "AudioPlug.h"
+#include "WPControl.h"
 
 class TDShowPlugin;
 class TDShowPluginEditor;
@@ -29,20 +30,11 @@ private:
   LONG FRefs = 1;
 };
 
-// The window a page is shown in: a plain child window.
-class TDXPanel {
+// The window a page is shown in: a wallpaper panel inside the caller's window.
+class TDXPanel : public TWPControl {
 public:
   explicit TDXPanel(HWND Parent);
-  ~TDXPanel();
-  TDXPanel(const TDXPanel&) = delete;
-  TDXPanel& operator=(const TDXPanel&) = delete;
-  HWND Handle() const { return FWindow; }
-  void SetBounds(int X, int Y, int Width, int Height);
-  void Show(bool Visible);
-  void BringToFront();
-
-private:
-  HWND FWindow = nullptr;
+  HWND Handle() { return GetHandle(); }
 };
 
 class TDShowPluginEditor final : public TBaseAudioPluginEditor {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "AudioPlug.h"
-#include "Controls.h"
+#include "WPControl.h"
 #include "PluginEnum.h"
 #include "VST3HostObjects.h"
 #include "Vst3Base.h"
@@ -354,10 +354,10 @@ class TVST3EditorFrame : public TVst3Object<vst3::IPlugFrame> {
   TVST3Editor* FEditor;
 };
 
-// The child window that a view is attached to.
-class TVST3Panel : public TCustomControl {
+// The wallpaper panel that a view is attached to.
+class TVST3Panel : public TWPControl {
  public:
-  TVST3Panel() : TCustomControl(nullptr) {}
+  TVST3Panel() : TWPControl(nullptr) {}
 };
 
 // The editor of a VST 3 plugin: the controller's "editor" view in a panel inside

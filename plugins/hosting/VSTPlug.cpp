@@ -1240,7 +1240,7 @@ intptr_t RestoreEditorFocus(HWND Window, TVSTPluginEditor* Editor) {
 }
 
 void TVSTPanel::Resize() {
-  TCustomControl::Resize();
+  TWPControl::Resize();
   if (OnActivity)
     OnActivity();
 }

@@ -17,7 +17,7 @@
 #include <vst2/Vst2.h>
 
 #include "AudioPlug.h"
-#include "Controls.h"
+#include "WPControl.h"
 
 class TStream;
 class TVSTPluginEditor;
@@ -198,11 +198,11 @@ class TVSTPlugin : public TBaseAudioPlugin {
   std::vector<AnsiString> FKeptProgramNames;
 };
 
-// The window a VST 2 plugin's editor window lives in, inside a window of the caller's.
-// It tells its editor of every change of its size.
-class TVSTPanel : public TCustomControl {
+// The wallpaper panel a VST 2 plugin's editor window lives in, inside a window of the
+// caller's. It tells its editor of every change of its size.
+class TVSTPanel : public TWPControl {
  public:
-  TVSTPanel() : TCustomControl(nullptr) {}
+  TVSTPanel() : TWPControl(nullptr) {}
   TVSTPluginEditor* GetEditor() const { return FEditor; }
   void SetEditor(TVSTPluginEditor* Editor) { FEditor = Editor; }
   std::function<void()> OnActivity;
