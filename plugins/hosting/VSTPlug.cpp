@@ -1239,6 +1239,13 @@ intptr_t RestoreEditorFocus(HWND Window, TVSTPluginEditor* Editor) {
   return -1;
 }
 
+namespace {
+BOOL CALLBACK RestoreChildFocus(HWND Child, LPARAM Editor) {
+  RestoreEditorFocus(Child, reinterpret_cast<TVSTPluginEditor*>(Editor));
+  return TRUE;
+}
+}  // namespace
+
 void TVSTPanel::Resize() {
   TWPControl::Resize();
   if (OnActivity)
@@ -1340,13 +1347,7 @@ void TVSTPluginEditor::CreatePanel(HWND Parent) {
 void TVSTPluginEditor::RestoreFocus(bool Flag) {
   if (!Flag || !FOpen || !FPanel || !FPanel->HandleAllocated())
     return;
-  EnumChildWindows(
-      FPanel->GetHandle(),
-      [](HWND Child, LPARAM Self) -> BOOL {
-        RestoreEditorFocus(Child, reinterpret_cast<TVSTPluginEditor*>(Self));
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(this));
+  EnumChildWindows(FPanel->GetHandle(), RestoreChildFocus, reinterpret_cast<LPARAM>(this));
 }
 
 void TVSTPluginEditor::SizeWindow(int64_t Width, int64_t Height) {
