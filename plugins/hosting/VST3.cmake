@@ -27,7 +27,7 @@ if(VX_WINDOWS)
 
   # The editor, context menus and host commands against the test module's view.
   vx_test(NAME hosting_vst3_editor SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/VST3EditorTest.cpp
-    LIBS vx_vst3host LABELS "editors;gui")
+    LIBS vx_vst3host gdiplus LABELS "editors;gui")
   vx_test(NAME hosting_vst3_menus SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/VST3MenusTest.cpp
     LIBS vx_vst3host LABELS "editors")
   foreach(t hosting_vst3_editor hosting_vst3_menus)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "EditorShot.h"
 #include "Vst3ModuleSupport.h"
 #include "Vxt3Plug.h"
 
@@ -163,6 +164,8 @@ TEST_F(VST3Editor, KeysAndWheelReachTheView) {
   ASSERT_NE(ViewProbe, nullptr);
   ASSERT_TRUE(E->Open(Parent, 0, 0));
   ShowWindow(Parent, SW_SHOW);
+  Paint(Parent);
+  SaveShot(Parent, L"vst3-editor.png");
   SetFocus(E->GetWindowHandle());
   struct {
     uint32_t Key, Shift;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "EditorShot.h"
+
 namespace {
 
 constexpr VstInt32 QueryIndex = VstFourCC('V', 'x', 'T', 'q');
@@ -98,6 +100,15 @@ TEST_F(VSTEditor, ParentedAndSizedByThePluginsRectangle) {
       E->SetPosition(30, 40);
       EXPECT_EQ(WindowRectIn(Panel, Parent).left, 30);
       EXPECT_EQ(Query(vqViewX), 0);  // the panel moves, the plugin is not told
+      ShowWindow(Parent, SW_SHOW);
+      SetFocus(Own);
+      E->RestoreFocus(false);
+      EXPECT_EQ(GetFocus(), Own);
+      E->RestoreFocus(true);  // the plugin's window had it: the editor's window takes it
+      EXPECT_EQ(GetFocus(), Panel);
+      Paint(Parent);
+      SaveShot(Parent, C.Width == 400 ? L"vst2-editor-synth.png" : L"vst2-editor-gain.png");
+      ShowWindow(Parent, SW_HIDE);
     } else {
       EXPECT_EQ(E->GetWindowHandle(), nullptr);
       EXPECT_EQ(GetParent(Own), Parent);
