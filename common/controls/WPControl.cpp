@@ -209,28 +209,23 @@ void TWPControl::SnapChildren(const WINDOWPOS& Pos) {
     const TRect Old = F->GetBoundsRect();
     TRect R = Old;
     const bool Resizable = !F->GetCaptionized();
-    if (R.Left == 0 && Resizable && (FOptions & wpSnapHResize)) {
-      R.Right += NewW - OldW;
-    } else if (R.Right == OldW) {
-      if (Resizable && (FOptions & wpSnapHResize)) {
-        R.Right = NewW;
-        F->ApplySizingSnap(1, R);
+    // One axis: a child on both edges stretches (when allowed), one on the far edge
+    // follows it, sized first by its own snap for the near edge when it may stretch.
+    auto Follow = [&](int32_t TRect::*Lo, int32_t TRect::*Hi, int OldSize, int NewSize, bool Stretch, int Edge) {
+      if (R.*Lo == 0 && Resizable && Stretch) {
+        R.*Hi += NewSize - OldSize;
+      } else if (R.*Hi == OldSize) {
+        if (Resizable && Stretch) {
+          R.*Hi = NewSize;
+          F->ApplySizingSnap(Edge, R);
+        }
+        const int Size = R.*Hi - R.*Lo;
+        R.*Hi = NewSize;
+        R.*Lo = NewSize - Size;
       }
-      const int W = R.Width();
-      R.Right = NewW;
-      R.Left = NewW - W;
-    }
-    if (R.Top == 0 && Resizable && (FOptions & wpSnapVResize)) {
-      R.Bottom += NewH - OldH;
-    } else if (R.Bottom == OldH) {
-      if (Resizable && (FOptions & wpSnapVResize)) {
-        R.Bottom = NewH;
-        F->ApplySizingSnap(3, R);
-      }
-      const int H = R.Height();
-      R.Bottom = NewH;
-      R.Top = NewH - H;
-    }
+    };
+    Follow(&TRect::Left, &TRect::Right, OldW, NewW, FOptions & wpSnapHResize, 1);
+    Follow(&TRect::Top, &TRect::Bottom, OldH, NewH, FOptions & wpSnapVResize, 3);
     if (R.Left == Old.Left && R.Top == Old.Top && R.Right == Old.Right && R.Bottom == Old.Bottom) continue;
     if (F->GetOptions() & wpNoFlickerSizing) Lock.Take(FHandle);
     const TRect& B = F->GetNCBorder();
@@ -427,7 +422,6 @@ void TCustomWPForm::SetWindowBorder(const TRect& Value) {
     WINDOWPLACEMENT P;
     if (WindowPlacement(FHandle, P)) {
       P.ptMaxPosition = {1 - GetSystemMetrics(SM_CXSIZEFRAME), 1 - GetSystemMetrics(SM_CYSIZEFRAME)};
-      P.flags |= WPF_SETMINPOSITION;
       SetWindowPlacement(FHandle, &P);
     }
     return;
@@ -724,9 +718,13 @@ void TCustomWPForm::ShowingChanged(TMessage& M) {
 }
 
 void TCustomWPForm::SetZOrder(bool TopMost) {
-  if (IsDocked() || !FHandle) return TCustomForm::SetZOrder(TopMost);
-  SetWindowPos(FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | (FNoActivateOnShow ? SWP_NOACTIVATE : 0));
+  if (IsDocked() || !FHandle)
+    TCustomForm::SetZOrder(TopMost);
+  else
+    SetWindowPos(FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | (FNoActivateOnShow ? SWP_NOACTIVATE : 0));
+  // What lies in front of what has changed.
+  QuickControls::ClearPendingPaint(this);
 }
 
 void TCustomWPForm::MouseWheel(TMessage& M) {
@@ -907,6 +905,8 @@ void TUnpaintedWPForm::SetFocus() {
 }
 
 void TUnpaintedWPForm::GetTabOrderList(std::vector<TWinControl*>& List) {
+  // The active docked form keeps its tab order to itself: Tab in the parent does not enter it.
+  if (IsDocked() && Screen.GetActiveForm() == this) return;
   TCustomWPForm::GetTabOrderList(List);
 }
 

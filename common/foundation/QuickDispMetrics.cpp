@@ -19,7 +19,8 @@ int32_t TouchSettingA = 1, TouchSettingB = 59;
 int32_t FancyAnimationLevel = 2;
 int32_t AnimationRate = 256;
 void (*RebuildCursorsHook)() = nullptr;
-void (*InputDeviceTypeHook)() = nullptr;
+void (*PopupMenuLookHook)() = nullptr;
+void (*PopupMenuFadeHook)(int32_t) = nullptr;
 
 namespace {
 
@@ -101,11 +102,24 @@ void SetInputDeviceType(int32_t DeviceType, uint32_t Flags) {
     InputDeviceType = DeviceType;
     if (!(Flags & 1) && RebuildCursorsHook) RebuildCursorsHook();
   }
+  if (PopupMenuLookHook) PopupMenuLookHook();
   const bool Touch = InputDeviceType == 2;
   TouchSettingA = Touch ? -1 : 1;
   TouchSettingB = Touch ? 79 : 59;
-  if (InputDeviceTypeHook) InputDeviceTypeHook();
 }
 
-void SetFancyAnimations(int32_t Level) { FancyAnimationLevel = Level; }
-void SetAnimationRate(int32_t Factor) { AnimationRate = Factor; }
+TAnimationSettingSetters AnimationSettingSetters = {nullptr, nullptr};
+
+void ApplyFancyAnimations(int32_t Level) {
+  if (AnimationSettingSetters.SetFancyAnimations)
+    AnimationSettingSetters.SetFancyAnimations(Level);
+  else
+    FancyAnimationLevel = Level;
+}
+
+void ApplyAnimationRate(int32_t Rate) {
+  if (AnimationSettingSetters.SetAnimationRate)
+    AnimationSettingSetters.SetAnimationRate(Rate);
+  else
+    AnimationRate = Rate;
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "DIBSurface.h"
 #include "QuickDispMetrics.h"
 
@@ -14,6 +16,8 @@ struct DispMetricsTest : ::testing::Test {
   void TearDown() override {
     FreeDispMetrics();
     RebuildCursorsHook = nullptr;
+    PopupMenuLookHook = nullptr;
+    PopupMenuFadeHook = nullptr;
     InputDeviceType = 0;
   }
 };
@@ -100,4 +104,16 @@ TEST_F(DispMetricsTest, InputDeviceTypeSettingsAndRebuild) {
   EXPECT_EQ(TouchSettingB, 59);
   SetInputDeviceType(1, 0);  // unchanged: no rebuild
   EXPECT_EQ(Rebuilds, 1);
+}
+
+// The fancy-animation setter and its fade modes are the control library's (its
+// hidden-cursor drag unit's test); here the input device type's look.
+TEST_F(DispMetricsTest, SettersReachAnOpenPopupMenu) {
+  SetInputDeviceType(0, 1);
+  static int Looks = 0;
+  Looks = 0;
+  PopupMenuLookHook = [] { ++Looks; };
+  SetInputDeviceType(2, 1);
+  SetInputDeviceType(2, 0);  // unchanged: the menu's look is applied all the same
+  EXPECT_EQ(Looks, 2);
 }

@@ -31,6 +31,8 @@
 //   editor=norect                effEditGetRect gives no rectangle
 //   editor=resize                the first effEditIdle after each effEditOpen asks the host
 //                                (audioMasterSizeWindow) for 100 more pixels across, 50 down
+//   time=out                     (the gain) the first five frames of output 0 carry the host's
+//                                time answer: tempo, ppqPos, cycle start and end, cycle valid
 //
 // The editor (gain and synth) is a child window of the window effEditOpen gives, at
 // the size of the plugin's ERect; it shows the plugin's name.
