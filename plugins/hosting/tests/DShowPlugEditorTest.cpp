@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "EditorShot.h"
+#include "EditorTestSupport.h"
 
 namespace {
 

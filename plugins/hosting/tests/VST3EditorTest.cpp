@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "EditorShot.h"
+#include "EditorTestSupport.h"
 #include "Vst3ModuleSupport.h"
 #include "Vxt3Plug.h"
 
@@ -23,18 +23,10 @@ class TEditorHost : public TBaseAudioPluginHost {
 
 const TAudioPluginSettings Settings{44100, 256, 120.0, {16, 4, 960}};
 
-RECT WindowRectIn(HWND Window, HWND Parent) {
-  RECT R{};
-  GetWindowRect(Window, &R);
-  MapWindowPoints(HWND_DESKTOP, Parent, reinterpret_cast<POINT*>(&R), 2);
-  return R;
-}
-
 class VST3Editor : public testing::Test {
  protected:
   void SetUp() override {
-    Parent = CreateWindowExW(0, L"STATIC", L"editor parent", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
-                             nullptr, nullptr, nullptr, nullptr);
+    Parent = NewEditorParent();
     ASSERT_NE(Parent, nullptr);
   }
   void TearDown() override {

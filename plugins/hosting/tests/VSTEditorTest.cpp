@@ -8,7 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "EditorShot.h"
+#include "EditorTestSupport.h"
+#include "Vst2TestSupport.h"
 
 namespace {
 
@@ -16,30 +17,16 @@ constexpr VstInt32 QueryIndex = VstFourCC('V', 'x', 'T', 'q');
 // The test plugins' editor queries (VxtPlug.h).
 enum : VstIntPtr { vqIdleCalls = 10, vqEditorWindow = 12, vqViewX = 14, vqViewY = 15, vqEditorCloses = 18 };
 
-String PluginPath(const String& name) {
-  String dir = L"Z:" + AnsiToString(VXT_VST2_DIR) + L"/" + name + L".dll";
-  std::replace(dir.begin(), dir.end(), L'/', L'\\');
-  return dir;
-}
-
 class TEditorHost : public TBaseAudioPluginHost {
  public:
   void OnEditorChanged(bool Resized) override { Changes.push_back(Resized); }
   std::vector<bool> Changes;
 };
 
-RECT WindowRectIn(HWND Window, HWND Parent) {
-  RECT R{};
-  GetWindowRect(Window, &R);
-  MapWindowPoints(HWND_DESKTOP, Parent, reinterpret_cast<POINT*>(&R), 2);
-  return R;
-}
-
 class VSTEditor : public testing::Test {
  protected:
   void SetUp() override {
-    Parent = CreateWindowExW(0, L"STATIC", L"editor parent", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
-                             nullptr, nullptr, nullptr, nullptr);
+    Parent = NewEditorParent();
     ASSERT_NE(Parent, nullptr);
   }
   void TearDown() override {

@@ -1,5 +1,7 @@
 #include "VxtPlug.h"
 
+#include "VxtEditorWindow.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -142,40 +144,6 @@ void TVxtPlug::ProcessFaults() {
 std::vector<uint8_t> TVxtPlug::SaveChunk(bool) { return {}; }
 void TVxtPlug::LoadChunk(bool, const uint8_t*, size_t) {}
 
-namespace {
-
-const char* const EditorClass = "VxtEditor";
-
-HINSTANCE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&ThisModule), &module);
-  return module;
-}
-
-// The editor window shows the plugin's name on a plain background.
-LRESULT CALLBACK EditorProc(HWND window, UINT msg, WPARAM w, LPARAM l) {
-  if (msg == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT r;
-    GetClientRect(window, &r);
-    HBRUSH brush = CreateSolidBrush(RGB(40, 70, 110));
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-    char text[64] = {};
-    GetWindowTextA(window, text, sizeof text);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(240, 240, 240));
-    DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    EndPaint(window, &ps);
-    return 0;
-  }
-  return DefWindowProcA(window, msg, w, l);
-}
-
-}  // namespace
-
 VstIntPtr TVxtPlug::EditorDispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr) {
   switch (opcode) {
     case effEditGetRect:
@@ -183,30 +151,18 @@ VstIntPtr TVxtPlug::EditorDispatch(VstInt32 opcode, VstInt32 index, VstIntPtr va
         return 0;
       *static_cast<ERect**>(ptr) = &FEditorRect;
       return 1;
-    case effEditOpen: {
+    case effEditOpen:
       ++FEditorCounts[vqEditorOpens];
       FResizeAsked = false;
-      WNDCLASSA c{};
-      c.lpfnWndProc = EditorProc;
-      c.hInstance = ThisModule();
-      c.lpszClassName = EditorClass;
-      c.hCursor = LoadCursor(nullptr, IDC_ARROW);
-      RegisterClassA(&c);  // already there for a second editor
-      if (FEditorWindow)
-        DestroyWindow(static_cast<HWND>(FEditorWindow));
-      FEditorWindow = CreateWindowExA(0, EditorClass, FOptions.Get("name", FName).c_str(), WS_CHILD | WS_VISIBLE, 0,
-                                      0, FEditorRect.right - FEditorRect.left, FEditorRect.bottom - FEditorRect.top,
-                                      static_cast<HWND>(ptr), nullptr, ThisModule(), nullptr);
+      VxtDestroyEditorWindow(static_cast<HWND>(FEditorWindow));
+      FEditorWindow = VxtCreateEditorWindow(static_cast<HWND>(ptr), FOptions.Get("name", FName).c_str(),
+                                            RGB(40, 70, 110), FEditorRect.right - FEditorRect.left,
+                                            FEditorRect.bottom - FEditorRect.top, false);
       return FEditorWindow != nullptr;
-    }
     case effEditClose:
       ++FEditorCounts[vqEditorCloses];
-      if (FEditorWindow)
-        DestroyWindow(static_cast<HWND>(FEditorWindow));
+      VxtDestroyEditorWindow(static_cast<HWND>(FEditorWindow));
       FEditorWindow = nullptr;
-      // Fails while another instance's editor is open; the module's unload must not
-      // leave the class behind with a procedure that is gone.
-      UnregisterClassA(EditorClass, ThisModule());
       return 1;
     case effEditIdle:
       ++FEditorCounts[vqEditorIdles];
@@ -377,7 +333,7 @@ VstIntPtr VSTCALL TVxtPlug::DispatcherProc(AEffect* e, VstInt32 opcode, VstInt32
   TVxtPlug* plug = Of(e);
   if (opcode == effClose) {
     if (plug->FEditorWindow)
-      DestroyWindow(static_cast<HWND>(plug->FEditorWindow));
+      VxtDestroyEditorWindow(static_cast<HWND>(plug->FEditorWindow));
     const std::string mark = plug->FName + " mains=" + std::to_string(plug->FMainsOn);
     SetEnvironmentVariableA(VxtClosedVariable, mark.c_str());
     delete plug;

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "VxtEditorWindow.h"
 #include "VxtOptions.h"
 
 using namespace vst3;
@@ -541,34 +542,6 @@ class TController : public IEditController, public IUnitInfo, public IMidiMappin
 
 // --- the view ----------------------------------------------------------------------
 
-const char ViewClass[] = "Vxt3View";
-
-HINSTANCE ThisModule() {
-  HMODULE Module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&ThisModule), &Module);
-  return Module;
-}
-
-LRESULT CALLBACK ViewProc(HWND Window, UINT Msg, WPARAM W, LPARAM L) {
-  if (Msg == WM_PAINT) {
-    PAINTSTRUCT Ps;
-    HDC Dc = BeginPaint(Window, &Ps);
-    RECT R;
-    GetClientRect(Window, &R);
-    HBRUSH Brush = CreateSolidBrush(RGB(90, 50, 100));
-    FillRect(Dc, &R, Brush);
-    DeleteObject(Brush);
-    SetBkMode(Dc, TRANSPARENT);
-    SetTextColor(Dc, RGB(240, 240, 240));
-    R.top += 8;
-    DrawTextA(Dc, "Vxt3 Gain", -1, &R, DT_CENTER | DT_TOP | DT_SINGLELINE);
-    EndPaint(Window, &Ps);
-    return 0;
-  }
-  return DefWindowProcA(Window, Msg, W, L);
-}
-
 class TView : public IPlugView, public IContextMenuTarget, public IVxt3View {
  public:
   explicit TView(TController* Controller) : FController(Controller) { static_cast<IEditController*>(FController)->addRef(); }
@@ -584,25 +557,15 @@ class TView : public IPlugView, public IContextMenuTarget, public IVxt3View {
   }
   tresult VST3CALL attached(void* Parent, FIDString Type) override {
     if (!Parent || isPlatformTypeSupported(Type) != kResultOk || FWindow) return kResultFalse;
-    WNDCLASSA C{};
-    C.lpfnWndProc = ViewProc;
-    C.hInstance = ThisModule();
-    C.lpszClassName = ViewClass;
-    C.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    RegisterClassA(&C);  // there already for a second view
-    FWindow = CreateWindowExA(0, ViewClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, Width(), Height(),
-                              static_cast<HWND>(Parent), nullptr, ThisModule(), nullptr);
+    FWindow = VxtCreateEditorWindow(static_cast<HWND>(Parent), "Vxt3 Gain", RGB(90, 50, 100), Width(), Height(), true);
     FEdit = CreateWindowExA(0, "EDIT", "0.50", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 40, 120, 24, FWindow, nullptr,
-                            ThisModule(), nullptr);
+                            VxtThisModule(), nullptr);
     return FWindow ? kResultOk : kResultFalse;
   }
   tresult VST3CALL removed() override {
     if (!FWindow) return kResultFalse;
-    DestroyWindow(FWindow);
+    VxtDestroyEditorWindow(FWindow);
     FWindow = FEdit = nullptr;
-    // Fails while another view is up; the module's unload must not leave the class
-    // behind with a procedure that is gone.
-    UnregisterClassA(ViewClass, ThisModule());
     return kResultOk;
   }
   tresult VST3CALL onWheel(float Distance) override {

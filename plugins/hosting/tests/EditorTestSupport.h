@@ -1,4 +1,5 @@
-// Pictures of editors for the test run's artifacts (VX_ARTIFACTS), as the screen shows them.
+// Test helpers for editors: a parent window, places within it, and pictures for the
+// test run's artifacts (VX_ARTIFACTS) as the screen shows them.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +9,20 @@
 
 #include <cstdlib>
 #include <string>
+
+// A hidden top-level window for editors to open in.
+inline HWND NewEditorParent() {
+  return CreateWindowExW(0, L"STATIC", L"editor parent", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
+                         nullptr, nullptr, nullptr, nullptr);
+}
+
+// Window's rectangle in Parent's client coordinates.
+inline RECT WindowRectIn(HWND Window, HWND Parent) {
+  RECT R{};
+  GetWindowRect(Window, &R);
+  MapWindowPoints(HWND_DESKTOP, Parent, reinterpret_cast<POINT*>(&R), 2);
+  return R;
+}
 
 // Paints the window and its children now, for the picture.
 inline void Paint(HWND Window) {
