@@ -184,6 +184,20 @@ TEST_F(VST3Editor, KeysAndWheelReachTheView) {
   EXPECT_FLOAT_EQ(Record().WheelDistance, -2.0f);
 }
 
+// A fault in the view's code marks the plugin failed and takes the panel away; the
+// host goes on.
+TEST_F(VST3Editor, FaultInTheViewTakesThePanelAway) {
+  TVST3Editor* E = Load(L"vxt3_crash_wheel");
+  ASSERT_NE(E, nullptr);
+  ASSERT_TRUE(E->Open(Parent, 0, 0));
+  EXPECT_FALSE(Plugin->EditorMouseWheel(120));
+  EXPECT_TRUE(Plugin->GetFailed());
+  EXPECT_FALSE(E->GetOpen());
+  EXPECT_EQ(E->GetWindowHandle(), nullptr);
+  EXPECT_FALSE(Plugin->EditorKeyDown(VK_F1, 0));
+  ViewProbe = nullptr;  // the failed module is not called again, not even to release
+}
+
 // Unloading lets go of the view and of every reference the module was given.
 TEST_F(VST3Editor, UnloadReleasesTheViewAndItsFrame) {
   ClearModuleMark("vxt3_gain.vst3");

@@ -185,6 +185,19 @@ TEST_F(VSTEditor, NoRectangleNoEditorAndClosingTwice) {
   EXPECT_EQ(Plugin->GetEditorCount(), 0);
 }
 
+// A fault in the plugin's editor code marks the plugin failed and takes its panel away.
+TEST_F(VSTEditor, FaultInTheEditorTakesThePanelAway) {
+  TVSTPluginEditor* E = Load(L"vxt_crash_editidle");
+  ASSERT_NE(E, nullptr);
+  E->CreatePanel(Parent);
+  ASSERT_TRUE(E->Open(Parent, 0, 0));
+  Plugin->Idle();
+  EXPECT_TRUE(Plugin->GetFailed());
+  EXPECT_FALSE(E->GetOpen());
+  EXPECT_EQ(E->GetPanel(), nullptr);
+  EXPECT_FALSE(E->Open(Parent, 0, 0));
+}
+
 // The plugin goes with its editor open: the editor is closed first.
 TEST_F(VSTEditor, DestroyingThePluginClosesItsEditor) {
   TVSTPluginEditor* E = Load(L"vxt_synth");

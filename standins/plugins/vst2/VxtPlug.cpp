@@ -166,6 +166,8 @@ VstIntPtr TVxtPlug::EditorDispatch(VstInt32 opcode, VstInt32 index, VstIntPtr va
       return 1;
     case effEditIdle:
       ++FEditorCounts[vqEditorIdles];
+      if (FOptions.Get("crash") == "editidle")
+        Crash();
       if (FOptions.Get("editor") == "resize" && FEditorWindow && !FResizeAsked) {
         FResizeAsked = true;
         FEditorRect.right += 100;

@@ -569,6 +569,7 @@ class TView : public IPlugView, public IContextMenuTarget, public IVxt3View {
     return kResultOk;
   }
   tresult VST3CALL onWheel(float Distance) override {
+    if (Options().Get("crash") == "wheel") Crash();
     ++FRecord.Wheels;
     FRecord.WheelDistance = Distance;
     return kResultOk;

@@ -13,6 +13,7 @@
 //   init=false                   InitDll answers false
 //   crash=init | crash=factory   an access violation in InitDll or GetPluginFactory
 //   crash=process                an access violation in process
+//   crash=wheel                  an access violation in the view's onWheel
 //   throw=getState               the component's getState throws a C++ exception once
 //                                the component has processed a block (32-bit: raises
 //                                an MSVC-built plugin's C++ exception)
