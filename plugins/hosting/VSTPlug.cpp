@@ -537,7 +537,9 @@ void TVSTPlugin::UpdateDisplay() {
   }
   FUpdatePending = false;
   if (FHasEditor && GetProperties(ppRefreshEditors))
-    for (TBaseAudioPluginEditor* editor : FEditors) {
+    for (TBaseAudioPluginEditor* editor : std::vector(FEditors)) {
+      if (!editor->GetOpen())
+        continue;
       editor->RefreshEditor();
       EditorChanged(true);
     }

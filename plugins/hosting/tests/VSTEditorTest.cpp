@@ -15,7 +15,14 @@ namespace {
 
 constexpr VstInt32 QueryIndex = VstFourCC('V', 'x', 'T', 'q');
 // The test plugins' editor queries (VxtPlug.h).
-enum : VstIntPtr { vqIdleCalls = 10, vqEditorWindow = 12, vqViewX = 14, vqViewY = 15, vqEditorCloses = 18 };
+enum : VstIntPtr {
+  vqIdleCalls = 10,
+  vqEditorWindow = 12,
+  vqEditorIdles = 13,
+  vqViewX = 14,
+  vqViewY = 15,
+  vqEditorCloses = 18,
+};
 
 class TEditorHost : public TBaseAudioPluginHost {
  public:
@@ -95,7 +102,18 @@ TEST_F(VSTEditor, ParentedAndSizedByThePluginsRectangle) {
       EXPECT_EQ(GetFocus(), Panel);
       Paint(Parent);
       SaveShot(Parent, C.Width == 400 ? L"vst2-editor-synth.png" : L"vst2-editor-gain.png");
+      E->Show(false);
+      EXPECT_FALSE(IsWindowVisible(Panel));
+      E->Show(true);
+      EXPECT_TRUE(IsWindowVisible(Panel));
       ShowWindow(Parent, SW_HIDE);
+      // A refresh is the plugin's editor idle, while editors are refreshed (property 8).
+      const VstIntPtr Idles = Query(vqEditorIdles);
+      E->RefreshEditor();
+      EXPECT_EQ(Query(vqEditorIdles), Idles + 1);
+      Plugin->SetProperties(ppRefreshEditors, false);
+      E->RefreshEditor();
+      EXPECT_EQ(Query(vqEditorIdles), Idles + 1);
     } else {
       EXPECT_EQ(E->GetWindowHandle(), nullptr);
       EXPECT_EQ(GetParent(Own), Parent);
