@@ -22,4 +22,6 @@ if(VX_WINDOWS)
     LIBS vx_vst2host gdiplus LABELS "editors;gui")
   target_compile_definitions(hosting_vst2_editor PRIVATE VXT_VST2_DIR="$<TARGET_FILE_DIR:vxt_gain>")
   add_dependencies(hosting_vst2_editor vxt_vst2_plugins)
+  # It moves the keyboard focus between the editor's windows.
+  set_tests_properties(hosting_vst2_editor PROPERTIES RESOURCE_LOCK foreground)
 endif()

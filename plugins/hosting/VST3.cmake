@@ -35,4 +35,6 @@ if(VX_WINDOWS)
     target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR}/standins/plugins/vst3)
     add_dependencies(${t} vxt_vst3_plugins)
   endforeach()
+  # It moves the keyboard focus into the view's text field.
+  set_tests_properties(hosting_vst3_editor PROPERTIES RESOURCE_LOCK foreground)
 endif()
