@@ -1,5 +1,6 @@
 #include "PluginDatabase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -457,11 +458,11 @@ void TPluginDatabase::WriteEntry(TPluginScanResult& R, const fs::path& Root, con
   }
 }
 
-void TPluginDatabase::LoadPreviouslyScanned(uint32_t Flags) {
-  FPrevious.clear();
+TPluginScanResultArray TPluginDatabase::ReadStoredResults() const {
+  TPluginScanResultArray out;
   std::vector<fs::path> files;
   CollectFiles(FInstalled, {L".NFO"}, 20, false, files, L"NEW");
-  if (Flags & sfRescanPrevious) return;
+  std::sort(files.begin(), files.end());
   const String ids = UpperCase(PluginIds().wstring());
   for (const fs::path& f : files) {
     // The id folder holds copies of the entries' files.
@@ -469,6 +470,15 @@ void TPluginDatabase::LoadPreviouslyScanned(uint32_t Flags) {
     TPluginScanResult r;
     if (!ReadNfo(ReadAnsiFile(f), r)) continue;
     r.Flags |= rfPrevious;
+    out.push_back(r);
+  }
+  return out;
+}
+
+void TPluginDatabase::LoadPreviouslyScanned(uint32_t Flags) {
+  FPrevious.clear();
+  if (Flags & sfRescanPrevious) return;
+  for (const TPluginScanResult& r : ReadStoredResults()) {
     const bool keep = (r.Flags & rfVerified) || (!(Flags & sfRescanFailed) && (r.Flags & rfError));
     if (!keep) continue;
     for (const String& file : r.FileNames)
