@@ -262,6 +262,12 @@ TEST_F(SweeplingForm, ScanOfTheTestTree) {
   EXPECT_GE(F->RightPanel->GetWidth(), 300);
   F->Splitter->ResizeTo(10);
   EXPECT_EQ(F->LeftPanel->GetWidth(), 200);
+  // The form keeps its minimum size.
+  SetWindowPos(F->GetHandle(), nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
+  RECT W;
+  GetWindowRect(F->GetHandle(), &W);
+  EXPECT_GE(W.right - W.left, 550);
+  EXPECT_GE(W.bottom - W.top, 400);
   // F1 without the workstation's help file does nothing (and shows nothing).
   SendMessageW(List->GetHandle(), WM_KEYUP, VK_F1, 0);
   EXPECT_EQ(GetLastActivePopup(F->GetHandle()), F->GetHandle());
