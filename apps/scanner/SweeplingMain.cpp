@@ -326,9 +326,7 @@ void TLoomwaveSweeplingMainForm::FormDestroy() {
   FEngine->OnDone = nullptr;
   FEngine->OnLog = nullptr;
   FHandOff.reset();
-  std::vector<String> Custom;
-  FEngine->ListSearchPaths(pkVstEffect, Custom, true, true);
-  WriteSharedSearchPaths(Custom);
+  WriteCustomSearchPaths();
   FSettings->RescanPrevious = chkRescanFoundPlugins->GetChecked();
   FSettings->RescanFailed = chkRescanFailedPlugins->GetChecked();
   FSettings->PreventPopups = chkPreventPopups->GetChecked();
@@ -394,13 +392,21 @@ void TLoomwaveSweeplingMainForm::FillSearchPathView() {
   });
 }
 
+void TLoomwaveSweeplingMainForm::WriteCustomSearchPaths() {
+  std::vector<String> Custom;
+  FEngine->ListSearchPaths(pkVstEffect, Custom, true, true);
+  WriteSharedSearchPaths(Custom);
+}
+
+void TLoomwaveSweeplingMainForm::SearchPathsChanged() {
+  FillSearchPathView();
+  WriteCustomSearchPaths();
+}
+
 void TLoomwaveSweeplingMainForm::AddPathBtnClick(TObject*) {
   if (FolderDialog->Execute()) {
     FEngine->AddVSTPath(IncludeTrailingPathDelimiter(FolderDialog->GetDirectory()), true);
-    FillSearchPathView();
-    std::vector<String> Custom;
-    FEngine->ListSearchPaths(pkVstEffect, Custom, true, true);
-    WriteSharedSearchPaths(Custom);
+    SearchPathsChanged();
   }
   RefreshControls();
 }
@@ -408,10 +414,7 @@ void TLoomwaveSweeplingMainForm::AddPathBtnClick(TObject*) {
 void TLoomwaveSweeplingMainForm::RemovePathBtnClick(TObject*) {
   if (const TListItem* Sel = SearchPathListView->GetSelected()) {
     FEngine->RemoveVSTPath(Sel->SubItems.at(1));
-    FillSearchPathView();
-    std::vector<String> Custom;
-    FEngine->ListSearchPaths(pkVstEffect, Custom, true, true);
-    WriteSharedSearchPaths(Custom);
+    SearchPathsChanged();
   }
   RefreshControls();
 }

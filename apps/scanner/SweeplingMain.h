@@ -85,6 +85,9 @@ private:
   void FormKeyUp(TObject* Sender, WORD& Key, TShiftState Shift);
   void RefreshControls();
   void FillSearchPathView();
+  // The view refilled and the user's folders written to the shared list.
+  void SearchPathsChanged();
+  void WriteCustomSearchPaths();
   void WireEngine();
   void LoadPluginList();
   void RebuildPluginList();

@@ -8,14 +8,14 @@
 namespace {
 
 // The data of the drag: one format, CF_HDROP on an HGLOBAL.
-class TFileDataObject : public IDataObject {
+// One interface with its reference count; the object frees itself at the last release.
+template <class I>
+class TUnknownOf : public I {
 public:
-  explicit TFileDataObject(std::vector<String> Files) : FFiles(std::move(Files)) {}
-
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Out) override {
     if (!Out) return E_POINTER;
-    if (IsEqualIID(Iid, IID_IUnknown) || IsEqualIID(Iid, IID_IDataObject)) {
-      *Out = static_cast<IDataObject*>(this);
+    if (IsEqualIID(Iid, IID_IUnknown) || IsEqualIID(Iid, __uuidof(I))) {
+      *Out = static_cast<I*>(this);
       AddRef();
       return S_OK;
     }
@@ -28,6 +28,17 @@ public:
     if (R == 0) delete this;
     return R;
   }
+
+protected:
+  virtual ~TUnknownOf() = default;
+
+private:
+  std::atomic<ULONG> FRefs{1};
+};
+
+class TFileDataObject : public TUnknownOf<IDataObject> {
+public:
+  explicit TFileDataObject(std::vector<String> Files) : FFiles(std::move(Files)) {}
 
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* Format, STGMEDIUM* Medium) override {
     if (!Format || !Medium) return E_INVALIDARG;
@@ -65,41 +76,19 @@ public:
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
 private:
-  virtual ~TFileDataObject() = default;
-  std::atomic<ULONG> FRefs{1};
   std::vector<String> FFiles;
 };
 
 // The drag goes on while the left button is held; Escape or the right button
 // cancels it; the system's cursors show the effect.
-class TFileDropSource : public IDropSource {
+class TFileDropSource : public TUnknownOf<IDropSource> {
 public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Out) override {
-    if (!Out) return E_POINTER;
-    if (IsEqualIID(Iid, IID_IUnknown) || IsEqualIID(Iid, IID_IDropSource)) {
-      *Out = static_cast<IDropSource*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *Out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++FRefs; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG R = --FRefs;
-    if (R == 0) delete this;
-    return R;
-  }
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL Escape, DWORD KeyState) override {
     if (Escape || (KeyState & MK_RBUTTON)) return DRAGDROP_S_CANCEL;
     if (!(KeyState & MK_LBUTTON)) return DRAGDROP_S_DROP;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
-
-private:
-  virtual ~TFileDropSource() = default;
-  std::atomic<ULONG> FRefs{1};
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 // over OLE's DoDragDrop, with the copy effect only. Windows builds only.
 #include <windows.h>
 
+#include <atomic>
+
 #include "Classes.h"
 
 enum TDragResult { drDropCopy, drCancel, drOutMemory, drUnknown };
@@ -14,11 +16,12 @@ public:
   // Starts the drag now (the caller knows the mouse has moved far enough) and
   // returns when the user drops or cancels; the thread needs OLE started.
   TDragResult Execute();
+  // Readable from any thread (a test's hand watches it).
   bool GetDragInProgress() const { return FInProgress; }
 
 private:
   TStringList FFiles;
-  bool FInProgress = false;
+  std::atomic<bool> FInProgress{false};
 };
 
 // The CF_HDROP block of a list of files (a DROPFILES header and the names, each

@@ -194,7 +194,14 @@ TEST_F(SweeplingForm, ScanOfTheTestTree) {
   for (int I = 0; I < List->GetItemCount(); ++I) EXPECT_LT(List->GetItem(I)->Data, 0);
   ScreenShows(List, List->GetItem(0), GetSysColor(COLOR_WINDOW));
   Photograph(F, L"sweepling-scanning.png");
-  F->SkipBtn->Click();
+  // The label can name the plugin a moment before its probe starts, when a skip
+  // has nothing to stop yet: the user presses again.
+  const auto PastHang = [&] { return F->lblProgress->GetCaption().find(L"vxt_hang_open") == String::npos; };
+  for (int I = 0; I < 10 && !PastHang(); ++I) {
+    F->SkipBtn->Click();
+    PumpUntil(PastHang, 2000);
+  }
+  EXPECT_TRUE(PastHang());
   ASSERT_TRUE(PumpUntil([&] { return F->GetState() == ssIdle; }, 120000));
 
   const int N = List->GetItemCount();
@@ -203,9 +210,14 @@ TEST_F(SweeplingForm, ScanOfTheTestTree) {
   EXPECT_FALSE(F->SkipBtn->GetVisible());
   TListItem* Hang = RowOf(List, L"vxt_hang_open.dll");
   TListItem* Crash = RowOf(List, L"vxt_crash_open.dll");
+  // With the other bitness built, the gain plugin and its 64-bit twin are one
+  // merged row that shows the 64-bit file.
   TListItem* Gain = RowOf(List, L"vxt_gain.dll");
+  if (!Gain) Gain = RowOf(List, L"vxt_gain_x64.dll");
   TListItem* Synth = RowOf(List, L"vxt_synth.dll");
-  ASSERT_TRUE(Hang && Crash && Gain && Synth);
+  String Seen;
+  for (int I = 0; I < N; ++I) Seen += List->GetItem(I)->SubItems.at(0) + L" " + List->GetItem(I)->SubItems.at(3) + L"; ";
+  ASSERT_TRUE(Hang && Crash && Gain && Synth) << StringToAnsi(Seen);
   EXPECT_EQ(Hang->SubItems.at(3), L"skipped");
   EXPECT_EQ(Crash->SubItems.at(3), L"error");
   EXPECT_EQ(Gain->SubItems.at(3), L"ok");

@@ -4,16 +4,10 @@
 #include <thread>
 
 #include "ScanCore.h"
+#include "ScanResults.h"
 #include "SweeplingRules.h"
 
 namespace {
-
-TPluginScanResult Result(const String& File, uint8_t Kind, bool Is64, uint8_t Flags = 0) {
-  TPluginScanResult r;
-  InitPluginScanResult(r, File, Is64, Kind);
-  r.Flags |= Flags;
-  return r;
-}
 
 TEST(SweeplingRules, MutexNameTurnsEverySeparatorIntoABar) {
   EXPECT_EQ(InstanceMutexName(L"C:\\Program Files\\QV\\System\\Tools\\Sweepling\\Sweepling.exe"),
