@@ -1,9 +1,14 @@
 #include "GlyphCursors.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Controls.h"
+#include "DIBBlits.h"
+#include "DIBmp.h"
+#include "QuickFont.h"
 #include "VistaUtil.h"
 
 namespace {
@@ -16,6 +21,8 @@ const int32_t StandardCodes[22] = {77, 85, 82, 0, 108, 0, 115, 74, 73, 113, 110,
 
 // The cursors this unit installed and owns, by id.
 std::vector<std::pair<int32_t, HCURSOR>> Installed;
+// The shared cursor font, made on first use.
+std::unique_ptr<TQuickFont> CursorFont;
 
 int32_t ReadSetting(HKEY Key, const wchar_t* Name, int32_t Default) {
   DWORD Value = 0, Size = sizeof(Value);
@@ -27,10 +34,62 @@ int32_t ReadSetting(HKEY Key, const wchar_t* Name, int32_t Default) {
   return static_cast<int32_t>(Value);
 }
 
-void Install(int32_t Id, HCURSOR Cursor, bool Owned) {
-  Screen.SetCursors(Id, Cursor);
-  if (Owned) Installed.emplace_back(Id, Cursor);
+// Nil gives a standard id the system's cursor back and removes a program one.
+void SetScreenCursor(int32_t Id, HCURSOR Cursor) {
+  if (Id > 0) Screen.SetCursors(Id, Cursor);
+  else Screen.ReplaceStandardCursor(Id, Cursor);
 }
+
+// A cursor shown now cannot be destroyed: the one in its place is shown first.
+void Discard(HCURSOR Old, HCURSOR Successor) {
+  if (GetCursor() == Old) SetCursor(Successor);
+  DestroyCursor(Old);
+}
+
+// An owned cursor in place of the one the id had; the old one is destroyed only
+// once nothing refers to it.
+void Install(int32_t Id, HCURSOR Cursor) {
+  SetScreenCursor(Id, Cursor);
+  for (auto& [Owned, Old] : Installed)
+    if (Owned == Id) {
+      Discard(Old, Cursor);
+      Old = Cursor;
+      return;
+    }
+  Installed.emplace_back(Id, Cursor);
+}
+
+TQuickFont& SharedCursorFont() {
+  if (!CursorFont) {
+    CursorFont = std::make_unique<TQuickFont>();
+    CursorFont->SetName("KXCursors");  // found in the font folders, the last first
+    CursorFont->SetFlags(CursorFont->GetFlags() | QF_FONT_ALLGLYPHS);
+    CursorFont->SetAspect(1);
+    CursorFont->SetHinting(QFH_Internal);
+  }
+  // A glyph's em is the cursor's nominal side.
+  CursorFont->SetHeight(float(GlyphCursorSize()));
+  return *CursorFont;
+}
+
+uint32_t ArgbOf(TColor Colour) {
+  const COLORREF C = ColorToRGB(Colour == -1 ? GlyphCursorColor : Colour);
+  return 0xFF000000u | uint32_t(GetRValue(C)) << 16 | uint32_t(GetGValue(C)) << 8 | GetBValue(C);
+}
+
+// The glyph with its origin at (X, Y) of the bitmap.
+void DrawGlyphAt(TDIB& B, TQuickFont& Font, const String& Glyph, int32_t X, int32_t Y, uint32_t Argb,
+                 int32_t Opacity) {
+  IQFFontObject* F = Font.Handle();
+  if (!F) return;
+  TQFMetrics M{};
+  F->GetMetrics(&M);
+  const double Top = double(Y) - M.VAnchor;
+  double R[4] = {double(X), Top, double(B.GetWidth()) + Font.GetHeight(), Top + 4.0 * Font.GetHeight()};
+  DrawQuickText(B, &Font, Glyph, R, QFText::SingleLine | QFText::NoPrefix, Argb, Opacity);
+}
+
+int32_t RoundUp16(int32_t V) { return (V + 15) / 16 * 16; }
 
 }  // namespace
 
@@ -63,21 +122,111 @@ HCURSOR FallbackCursor(int32_t Id) {
   static const LPCWSTR Sizes[4] = {IDC_SIZENS, IDC_SIZEWE, IDC_SIZENWSE, IDC_SIZENESW};
   if (Id >= 200 && Id <= 203) return LoadCursorW(nullptr, Sizes[Id - 200]);
   if (Id == 209) return LoadCursorW(nullptr, IDC_HAND);
+  if (Id == 213) return LoadCursorW(nullptr, IDC_WAIT);  // the wait glyph: never an arrow while busy
   return LoadCursorW(nullptr, IDC_ARROW);
 }
 
+TColor GlyphCursorColor = clWhite;
+
+int32_t GlyphCursorSize() {
+  if (CursorsPPI >= 96) return CursorsPPI * 32 / 96;
+  const int32_t S = std::max(GetSystemMetrics(SM_CXCURSOR), GetSystemMetrics(SM_CYCURSOR));
+  return S > 0 ? S : 32;
+}
+
+bool DrawGlyphCursor(TQuickFont& Font, int32_t Code, TColor Colour, bool Shadow, TGlyphCursorImage& Out) {
+  struct TKeep {
+    TQuickFont& F;
+    float Weight;
+    TQFHinting Hinting;
+    ~TKeep() { F.SetWeight(Weight), F.SetHinting(Hinting); }
+  } Keep{Font, Font.GetWeight(), Font.GetHinting()};
+  const String Glyph(1, wchar_t(Code));
+  Font.SetWeight(1.25f);  // the outline
+  Font.SetHinting(QFH_Internal);
+  if (!Font.Handle()) return false;
+
+  // The outline's ink on a scratch bitmap with room for an em on every side of the origin.
+  const int32_t Em = int32_t(std::ceil(Font.GetHeight()));
+  const int32_t Origin = Em + 4, Scratch = 3 * Em + 8;
+  TDIB S(Scratch, Scratch, 32, true);
+  FillSurfaceRect(S, S.GetBounds(), 0, 256);
+  DrawGlyphAt(S, Font, Glyph, Origin, Origin, 0xFF000000u, 256);
+  TRect Ink{Scratch, Scratch, 0, 0};
+  for (int32_t Y = 0; Y < Scratch; ++Y)
+    for (int32_t X = 0; X < Scratch; ++X)
+      if (S.GetPixel(X, Y) >> 24) {
+        Ink.Left = std::min(Ink.Left, X), Ink.Right = std::max(Ink.Right, X + 1);
+        Ink.Top = std::min(Ink.Top, Y), Ink.Bottom = std::max(Ink.Bottom, Y + 1);
+      }
+  if (Ink.Left >= Ink.Right) return false;  // the font lacks the glyph
+
+  // The ink and the hotspot, a pixel of margin, and room for the shadow moved by
+  // (2, 1) and spread by the blurs (3 + 1).
+  const int32_t Spread = Shadow ? 4 : 0;
+  const TRect Box{std::min(Ink.Left, Origin) - 1 - Spread, std::min(Ink.Top, Origin) - 1 - Spread,
+                  std::max(Ink.Right, Origin + 1) + 1 + (Shadow ? 2 + Spread : 0),
+                  std::max(Ink.Bottom, Origin + 2) + 1 + (Shadow ? 1 + Spread : 0)};
+  const int32_t Side = RoundUp16(std::max(Box.Right - Box.Left, Box.Bottom - Box.Top));
+  const int32_t X = Origin - Box.Left, Y = Origin - Box.Top;
+
+  TDIB B(Side, Side, 32, true);
+  FillSurfaceRect(B, B.GetBounds(), 0, 256);
+  if (Shadow) {
+    DrawGlyphAt(B, Font, Glyph, X, Y, 0xFF000000u, 64);
+    DrawGlyphAt(B, Font, Glyph, X + 2, Y + 1, 0xFF000000u, 64);
+    BoxBlurRect(B, B.GetBounds(), TSize{7, 7}, TPoint{3, 3});
+    BoxBlurRect(B, B.GetBounds(), TSize{3, 3}, TPoint{1, 1});
+  }
+  DrawGlyphAt(B, Font, Glyph, X, Y, 0xFF000000u, 256);
+  Font.SetWeight(0);
+  Font.SetHinting(QFH_Light);
+  DrawGlyphAt(B, Font, Glyph, X, Y, ArgbOf(Colour), 256);
+  // Cursors take straight alpha; the drawing is premultiplied.
+  UnpremultiplyRect(B, B.GetBounds());
+
+  Out.Side = Side;
+  Out.Hotspot = POINT{X, Y + 1};
+  Out.Pixels.resize(size_t(Side) * Side);
+  for (int32_t Row = 0; Row < Side; ++Row)
+    std::copy_n(reinterpret_cast<const uint32_t*>(B.PixelAddress(0, Row)), Side, &Out.Pixels[size_t(Row) * Side]);
+  return true;
+}
+
+HCURSOR MakeGlyphCursor(int32_t Code, int32_t Id, TColor Colour, TQuickFont* Font) {
+  TQuickFont& F = Font ? *Font : SharedCursorFont();
+  BOOL Shadow = FALSE;
+  if (!SystemParametersInfoW(SPI_GETCURSORSHADOW, 0, &Shadow, 0)) Shadow = FALSE;
+  TGlyphCursorImage Image;
+  if (!DrawGlyphCursor(F, Code, Colour, Shadow != FALSE, Image)) return nullptr;
+  HCURSOR Cursor = CreateCursorFromBitmap(Image.Pixels.data(), Image.Side, Image.Side, Image.Hotspot);
+  if (Cursor && Id != GlyphCursorNoId) Install(Id, Cursor);
+  return Cursor;
+}
+
 void RebuildCursors() {
-  RestoreCursors();
-  // The cursor font is not drawn yet: every program id with a glyph gets its system
-  // cursor, and the standard ids keep the system's own.
-  for (int32_t Id = 200; Id <= 213; ++Id)
-    if (CursorGlyphCode(Id) != 0) Install(Id, FallbackCursor(Id), false);
+  for (int32_t Id = -22; Id <= 213; Id = Id == 0 ? 200 : Id + 1) {
+    const int32_t Code = CursorGlyphCode(Id);
+    if (Code == 0 || MakeGlyphCursor(Code, Id, -1, nullptr)) continue;
+    // Without the glyph: a program id gets its system cursor, a standard one the system's own.
+    SetScreenCursor(Id, Id > 0 ? FallbackCursor(Id) : nullptr);
+    for (auto It = Installed.begin(); It != Installed.end(); ++It)
+      if (It->first == Id) {
+        Discard(It->second, Screen.GetCursors(Id));
+        Installed.erase(It);
+        break;
+      }
+  }
 }
 
 void RestoreCursors() {
   for (int32_t Id = 200; Id <= 213; ++Id) Screen.SetCursors(Id, nullptr);
-  for (const auto& [Id, Cursor] : Installed) DestroyCursor(Cursor);
+  for (const auto& [Id, Cursor] : Installed) {
+    SetScreenCursor(Id, nullptr);
+    Discard(Cursor, Screen.GetCursors(Id));
+  }
   Installed.clear();
+  CursorFont.reset();
 }
 
 HCURSOR CreateCursorFromBitmap(const uint32_t* Image, int32_t Width, int32_t Height, POINT Hotspot) {

@@ -19,6 +19,8 @@ int32_t TouchSettingA = 1, TouchSettingB = 59;
 int32_t FancyAnimations = 0;
 int32_t AnimationRate = 0;
 void (*RebuildCursorsHook)() = nullptr;
+void (*PopupMenuLookHook)() = nullptr;
+void (*PopupMenuFadeHook)(int32_t) = nullptr;
 
 namespace {
 
@@ -100,10 +102,15 @@ void SetInputDeviceType(int32_t DeviceType, uint32_t Flags) {
     InputDeviceType = DeviceType;
     if (!(Flags & 1) && RebuildCursorsHook) RebuildCursorsHook();
   }
+  if (PopupMenuLookHook) PopupMenuLookHook();
   const bool Touch = InputDeviceType == 2;
   TouchSettingA = Touch ? -1 : 1;
   TouchSettingB = Touch ? 79 : 59;
 }
 
-void SetFancyAnimations(int32_t Level) { FancyAnimations = Level; }
+void SetFancyAnimations(int32_t Level) {
+  FancyAnimations = Level;
+  // Below level 3 an open menu stops fading.
+  if (PopupMenuFadeHook) PopupMenuFadeHook(Level < 3 ? 0 : 2);
+}
 void SetAnimationRate(int32_t Factor) { AnimationRate = Factor; }

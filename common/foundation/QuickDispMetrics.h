@@ -74,6 +74,11 @@ extern int32_t FancyAnimations;
 extern int32_t AnimationRate;
 // Rebuilds the glyph cursors (set by the cursor unit; nil: nothing to rebuild).
 extern void (*RebuildCursorsHook)();
+// Set by the popup menu; nil while there is none. Each acts on the menu open at
+// the time, if any: the look re-applies its fonts and colours, the fade sets its
+// four fade modes.
+extern void (*PopupMenuLookHook)();
+extern void (*PopupMenuFadeHook)(int32_t FadeMode);
 void SetInputDeviceType(int32_t DeviceType, uint32_t Flags);
 void SetFancyAnimations(int32_t Level);
 void SetAnimationRate(int32_t Factor);

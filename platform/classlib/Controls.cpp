@@ -1562,6 +1562,7 @@ void TScreen::LoadStandardCursors() {
   };
   for (auto& E : Table) FCursors[E.Id] = LoadCursorW(nullptr, E.Name);
   FCursors[crNone] = nullptr;
+  FSystemCursors = FCursors;
 }
 
 HCURSOR TScreen::GetCursors(TCursor Index) {
@@ -1573,6 +1574,15 @@ HCURSOR TScreen::GetCursors(TCursor Index) {
 void TScreen::SetCursors(TCursor Index, HCURSOR Cursor) {
   if (Index <= 0) return;
   if (Cursor) FCursors[Index] = Cursor;
+  else FCursors.erase(Index);
+}
+
+void TScreen::ReplaceStandardCursor(TCursor Index, HCURSOR Cursor) {
+  if (Index > 0) return;
+  LoadStandardCursors();
+  const auto System = FSystemCursors.find(Index);
+  if (Cursor) FCursors[Index] = Cursor;
+  else if (System != FSystemCursors.end()) FCursors[Index] = System->second;
   else FCursors.erase(Index);
 }
 

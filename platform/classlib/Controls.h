@@ -824,6 +824,9 @@ public:
   // Sets a program cursor (ids above 0; nil removes it); the caller keeps the
   // cursor's ownership, and the standard ids stay as they are.
   void SetCursors(TCursor Index, HCURSOR Cursor);
+  // Puts a cursor of the program's own in place of a standard one (ids 0 and
+  // below); nil brings the system's back. The caller keeps the ownership.
+  void ReplaceStandardCursor(TCursor Index, HCURSOR Cursor);
   bool HasCursor(TCursor Index);
   // The cursor over the whole program (crDefault: each control's own).
   TCursor GetCursor() const { return FCursor; }
@@ -843,6 +846,7 @@ private:
   std::vector<TMonitor> FMonitors;
   bool FMonitorsLoaded = false, FMonitorsReplaced = false;
   std::map<TCursor, HCURSOR> FCursors;
+  std::map<TCursor, HCURSOR> FSystemCursors;  // the standard ones as the system gave them
   TCursor FCursor = crDefault;
   int FCursorCount = 0;
   bool FStandardLoaded = false;

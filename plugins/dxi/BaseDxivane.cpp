@@ -61,6 +61,11 @@ TBaseDxivane::TBaseDxivane(const TDxivaneRecord& Record)
   (void)Class;
   FWindow = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, AdapterModule(), nullptr);
   if (FWindow) SetWindowLongPtrW(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  const int Pairs = std::max(1, Record.Info.NumOutputs / 2);
+  for (int K = 2; K <= Pairs; ++K) AddOutput((L"QV " + std::to_wstring(K)).c_str());
+  FPairBuffers.resize(size_t(Pairs));
+  FPairPointers.resize(size_t(Pairs));
+  FRenegotiate = !(Record.Info.NumInputs == 2 && Record.Info.NumOutputs == 2);
   SetClock(this);
   std::lock_guard<std::mutex> G(InstancesLock);
   if (std::find(Instances.begin(), Instances.end(), this) == Instances.end()) Instances.push_back(this);
@@ -172,8 +177,10 @@ HRESULT TBaseDxivane::FindPin(LPCWSTR Id, IPin** Pin) {
   TDShowPin* Found = nullptr;
   if (wcscmp(Id, L"Input") == 0)
     Found = FInput;
-  else if (wcscmp(Id, FOutput->GetName()) == 0 || wcscmp(Id, L"Master Output") == 0)
+  else if (wcscmp(Id, L"Master Output") == 0)
     Found = FOutput;  // hosts connect by the registered name too
+  for (int K = 0; !Found && K < OutputCount(); ++K)
+    if (wcscmp(Id, GetOutput(K)->GetName()) == 0) Found = GetOutput(K);
   if (!Found) return VFW_E_NOT_FOUND;
   return Found->QueryInterface(IID_IPin, reinterpret_cast<void**>(Pin)) == S_OK ? S_OK : E_OUTOFMEMORY;
 }
@@ -210,30 +217,47 @@ HRESULT TBaseDxivane::Receive(IMediaSample* Sample) {
   FSampleStart = Start;
   TScopedLock L(*this);
   try {
-    return TDShowTransformFilter::Receive(Sample);
+    FBlockFrames = 0;
+    const HRESULT Hr = TDShowTransformFilter::Receive(Sample);
+    if (FBlockFrames > 0) DeliverExtraOutputs(Sample);
+    return Hr;
   } catch (...) {
     return E_FAIL;
   }
 }
 
+void TBaseDxivane::DeliverExtraOutputs(IMediaSample* Sample) {
+  // A pin that is not connected gets nothing and costs nothing; one whose peer
+  // fails leaves the others and the main stream alone.
+  for (int K = 1; K < OutputCount(); ++K)
+    GetOutput(K)->DeliverCopy(Sample, FPairBuffers[size_t(K)].data(), LONG(FBlockFrames) * 8);
+}
+
 HRESULT TBaseDxivane::Transform(IMediaSample* Sample) {
   const LONG Size = Sample->GetSize();
-  if (Size > FMaxBlock) SetMaxBlockSize(Size);
+  if (Size > FMaxBlock) {
+    // The buffers first: should they fail, the block size seen stays what they hold.
+    const bool Separate = (FInfo.Flags & dfSeparateFirstBuffer) != 0;
+    for (size_t K = Separate ? 0 : 1; K < FPairBuffers.size(); ++K) FPairBuffers[K].assign(size_t(Size) / 4, 0.0f);
+    SetMaxBlockSize(Size);
+    FRenegotiate = true;
+  }
   BYTE* Data = nullptr;
   if (FAILED(Sample->GetPointer(&Data)) || !Data) return E_POINTER;
   const LONG Length = std::min(Sample->GetActualDataLength(), Size);
   const int Frames = Length > 0 ? int(Length / 8) : 0;
   if (Frames == 0) return S_OK;
   if (FInfo.Flags & dfTrackPosition) UpdateTransport(FHasTime, Low32(FSampleStart));
-  float* Buffers[1] = {reinterpret_cast<float*>(Data)};
-  std::vector<float> Separate;
-  if (FInfo.Flags & dfSeparateFirstBuffer) {
-    Separate.assign(size_t(Frames) * 2, 0.0f);
-    Buffers[0] = Separate.data();
+  if (FRenegotiate) {
+    for (int K = 1; K < OutputCount(); ++K) GetOutput(K)->Renegotiate();
+    FRenegotiate = false;
   }
-  RenderBlock(Buffers, 1, Frames);
-  if (FInfo.Flags & dfSeparateFirstBuffer) std::memcpy(Data, Separate.data(), size_t(Frames) * 8);
+  for (size_t K = 0; K < FPairBuffers.size(); ++K) FPairPointers[K] = FPairBuffers[K].data();
+  if (!(FInfo.Flags & dfSeparateFirstBuffer)) FPairPointers[0] = reinterpret_cast<float*>(Data);
+  RenderBlock(FPairPointers.data(), int(FPairPointers.size()), Frames);
+  if (FInfo.Flags & dfSeparateFirstBuffer) std::memcpy(Data, FPairBuffers[0].data(), size_t(Frames) * 8);
   ClearBlockFlags();
+  FBlockFrames = Frames;
   return S_OK;
 }
 

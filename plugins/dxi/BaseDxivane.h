@@ -1,6 +1,7 @@
 // The adapter's filter: an in-place transform filter that a DXi host inserts as
 // a soft synth. The host's stereo float blocks come in on "Input"; the synth
-// renders into each block in place and it goes on through "QV 1". Beside the
+// renders its first pair into each block in place and it goes on through
+// "QV 1", each further pair through a pin of its own ("QV 2", ...). Beside the
 // filter interfaces it is the host's soft synth, persists itself, names its
 // property page and takes the editor's commands. It is a base: the engine host
 // fills the synth's slots of TDxivaneCore.
@@ -12,6 +13,7 @@
 #include <dxi/Dxi.h>
 
 #include <string>
+#include <vector>
 
 #include "DShowFilter.h"
 #include "DxivaneCore.h"
@@ -52,6 +54,7 @@ public:
   HRESULT Receive(IMediaSample* Sample) override;
   HRESULT SetMediaType(PIN_DIRECTION Direction, const AM_MEDIA_TYPE* Type) override;
   HRESULT Transform(IMediaSample* Sample) override;
+  LONG DeliveryBufferSize() const override { return FMaxBlock; }
 
   // Soft synth.
   HRESULT STDMETHODCALLTYPE Connect(IUnknown* Context) override;
@@ -132,6 +135,14 @@ protected:
   dxi::IMfxNotifyHost* FNotifyHost = nullptr;
   dxi::IHostTransport* FHostTransport = nullptr;
   int32_t FMaxBlock = 0;
+  // One buffer of stereo float frames per output pair; the first is the host's
+  // sample itself unless the record asks for a separate one.
+  std::vector<std::vector<float>> FPairBuffers;
+  std::vector<float*> FPairPointers;
+  int FBlockFrames = 0;
+  // The extra pins renegotiate their buffers on the first block (and whenever a
+  // block grows), when the layout is not the plain two in, two out.
+  bool FRenegotiate = false;
   bool FHasTime = false;
   REFERENCE_TIME FSampleStart = 0;
   std::string FStatusText;
@@ -139,5 +150,6 @@ protected:
 
 private:
   void ReleaseHost();
+  void DeliverExtraOutputs(IMediaSample* Sample);
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Msg, WPARAM W, LPARAM L);
 };

@@ -73,7 +73,7 @@ void TTestPlug::DropEngine() {
   ShowDxivaneError(ProcessingError);
 }
 
-TTestPlug::TTestPlug() : TBaseDxivane(TestPlugRecord) {
+TTestPlug::TTestPlug(const TDxivaneRecord& Record) : TBaseDxivane(Record) {
   SetFullState(true);
   TDShowAutoLock L(FEngineLock);
   IVexoEngine* Engine = nullptr;

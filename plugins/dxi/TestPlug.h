@@ -32,7 +32,8 @@ extern const TDxivaneRecord TestPlugRecord;
 
 class TTestPlug final : public TBaseDxivane {
 public:
-  TTestPlug();
+  // The record is the engine host's own; a host of a wider engine passes its own.
+  explicit TTestPlug(const TDxivaneRecord& Record = TestPlugRecord);
   bool HasEngine() const { return FEngine != nullptr; }
   int32_t TimeOffset() const { return FTimeOffset; }
   // The engine's MIDI output so far (host time, message); kept to a bounded count.

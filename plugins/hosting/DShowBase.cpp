@@ -210,6 +210,8 @@ HRESULT TDShowMemAllocator::SetProperties(ALLOCATOR_PROPERTIES* Request, ALLOCAT
   if (!Request || !Actual) return E_POINTER;
   TDShowAutoLock Guard(FLock);
   if (FCommitted) return VFW_E_ALREADY_COMMITTED;
+  // A sample still out would come back into the free list at its old size.
+  if (!FAll.empty()) return VFW_E_BUFFERS_OUTSTANDING;
   if (Request->cBuffers > MaxBuffers || Request->cbBuffer > MaxBufferSize || Request->cbBuffer < 0 ||
       Request->cbPrefix < 0 || Request->cbPrefix > 4096 || Request->cbAlign < 0 || Request->cbAlign > 4096)
     return E_INVALIDARG;
@@ -606,6 +608,27 @@ HRESULT TDShowOutputPin::GetDeliveryBuffer(IMediaSample** Sample) {
   *Sample = nullptr;
   if (!FAllocator) return VFW_E_NO_ALLOCATOR;
   return FAllocator->GetBuffer(Sample, nullptr, nullptr, 0);
+}
+
+HRESULT TDShowOutputPin::Renegotiate() {
+  if (!FAllocator || !FInput) return S_FALSE;
+  ALLOCATOR_PROPERTIES Request{}, Now{}, Actual{};
+  FInput->GetAllocatorRequirements(&Request);
+  HRESULT Hr = DecideBufferSize(Request);
+  if (FAILED(Hr)) return Hr;
+  if (SUCCEEDED(FAllocator->GetProperties(&Now)) && Now.cBuffers >= Request.cBuffers &&
+      Now.cbBuffer >= Request.cbBuffer)
+    return S_OK;  // what it has already holds a block
+  // The allocator takes new properties only while decommitted; a running pin is
+  // committed again, with the old properties when the new ones are refused.
+  const bool Live = FFilter->GetFilterState() != State_Stopped;
+  FAllocator->Decommit();
+  Hr = FAllocator->SetProperties(&Request, &Actual);
+  if (Live) {
+    const HRESULT Committed = FAllocator->Commit();
+    if (SUCCEEDED(Hr)) Hr = Committed;
+  }
+  return Hr;
 }
 
 HRESULT TDShowOutputPin::Deliver(IMediaSample* Sample) {

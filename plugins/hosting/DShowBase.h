@@ -294,6 +294,9 @@ public:
   HRESULT Inactive() override;
   // A free sample of the negotiated allocator.
   HRESULT GetDeliveryBuffer(IMediaSample** Sample);
+  // Asks for the buffers DecideBufferSize wants now (a block may have grown since
+  // the connection); S_FALSE when not connected. Works while running.
+  HRESULT Renegotiate();
   HRESULT Deliver(IMediaSample* Sample);
   IMemInputPin* GetInput() const { return FInput; }
   void Abandon() override;

@@ -2,7 +2,9 @@
 
 #include <dxi/Dxi.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cwchar>
 
 // --- pins ---------------------------------------------------------------------------
@@ -21,8 +23,13 @@ HRESULT TDShowTransformInput::Receive(IMediaSample* Sample) {
 HRESULT TDShowTransformInput::CompleteConnect(IPin*) { return FOwner->SetMediaType(PINDIR_INPUT, &GetType()); }
 
 HRESULT TDShowTransformInput::EndOfStream() {
-  IPin* Next = FOwner->GetOutput()->GetConnected();
-  return Next ? Next->EndOfStream() : S_OK;
+  HRESULT Hr = S_OK;
+  for (int I = 0; I < FOwner->OutputCount(); ++I)
+    if (IPin* Next = FOwner->GetOutput(I)->GetConnected()) {
+      const HRESULT Sent = Next->EndOfStream();
+      if (SUCCEEDED(Hr)) Hr = Sent;
+    }
+  return Hr;
 }
 
 TDShowTransformOutput::TDShowTransformOutput(TDShowTransformFilter* Filter, const wchar_t* Name)
@@ -45,8 +52,37 @@ HRESULT TDShowTransformOutput::CompleteConnect(IPin* Receiver) {
 
 HRESULT TDShowTransformOutput::DecideBufferSize(ALLOCATOR_PROPERTIES& Request) {
   if (Request.cBuffers < 2) Request.cBuffers = 2;
-  if (Request.cbBuffer < 65536) Request.cbBuffer = 65536;
+  Request.cbBuffer = std::max<LONG>({Request.cbBuffer, 65536, FOwner->DeliveryBufferSize()});
   return S_OK;
+}
+
+HRESULT TDShowTransformOutput::DeliverCopy(IMediaSample* Like, const void* Data, LONG Bytes) {
+  if (!IsConnected() || !Data || Bytes <= 0) return S_FALSE;
+  IMediaSample* Out = nullptr;
+  HRESULT Hr = GetDeliveryBuffer(&Out);
+  if (FAILED(Hr) || !Out) return FAILED(Hr) ? Hr : E_FAIL;
+  REFERENCE_TIME Start = 0, End = 0;
+  const HRESULT Timed = Like->GetTime(&Start, &End);
+  if (Timed == S_OK || Timed == VFW_S_NO_STOP_TIME) Out->SetTime(&Start, Timed == S_OK ? &End : nullptr);
+  Out->SetSyncPoint(Like->IsSyncPoint() == S_OK);
+  Out->SetDiscontinuity(Like->IsDiscontinuity() == S_OK);
+  Out->SetPreroll(Like->IsPreroll() == S_OK);
+  // Whole frames of what was rendered, never past the buffer: a downstream pin
+  // gets no frames that were not filled for this block.
+  const auto* Format = reinterpret_cast<const WAVEFORMATEX*>(GetType().pbFormat);
+  const LONG Align = Format && GetType().cbFormat >= sizeof(WAVEFORMATEX) && Format->nBlockAlign ? Format->nBlockAlign : 1;
+  BYTE* Target = nullptr;
+  LONG Length = std::min(Bytes, Out->GetSize());
+  Length -= Length % Align;
+  if (SUCCEEDED(Out->GetPointer(&Target)) && Target && Length > 0) {
+    std::memcpy(Target, Data, size_t(Length));
+    Out->SetActualDataLength(Length);
+    Hr = Deliver(Out);
+  } else {
+    Hr = S_FALSE;
+  }
+  Out->Release();
+  return Hr;
 }
 
 // --- TDShowTransformFilter ------------------------------------------------------------
@@ -55,9 +91,15 @@ TDShowTransformFilter::TDShowTransformFilter(const CLSID& ClassId, const wchar_t
                                              const wchar_t* OutputName)
     : TDShowBaseFilter(ClassId) {
   FInput = new TDShowTransformInput(this, InputName);
-  FOutput = new TDShowTransformOutput(this, OutputName);
   AddPin(FInput);
-  AddPin(FOutput);
+  FOutput = AddOutput(OutputName);
+}
+
+TDShowTransformOutput* TDShowTransformFilter::AddOutput(const wchar_t* Name) {
+  auto* Pin = new TDShowTransformOutput(this, Name);
+  AddPin(Pin);
+  FOutputs.push_back(Pin);
+  return Pin;
 }
 
 HRESULT TDShowTransformFilter::CheckOutputType(const AM_MEDIA_TYPE* Type) {

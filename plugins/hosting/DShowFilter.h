@@ -1,6 +1,7 @@
 // The filter side of our DirectShow layer: an audio filter that transforms in
-// place (one input pin, one output pin of the input's type), the class factory
-// and the COM server's registration. Our own filters build on it.
+// place (one input pin, one output pin of the input's type, and further outputs
+// whose samples the filter fills itself), the class factory and the COM server's
+// registration. Our own filters build on it.
 #pragma once
 
 #include "DShowBase.h"
@@ -28,6 +29,11 @@ public:
   HRESULT CheckMediaType(const AM_MEDIA_TYPE* Type) override;
   // The input's type, once the input is connected.
   HRESULT GetMediaType(int Index, AM_MEDIA_TYPE* Type) override;
+  // A further output's delivery: a buffer of this pin's allocator with Like's
+  // times and flags and Bytes of Data, as much as the buffer holds in whole
+  // blocks of the pin's format. S_FALSE when the pin is not connected or there
+  // is nothing to send.
+  HRESULT DeliverCopy(IMediaSample* Like, const void* Data, LONG Bytes);
 
 protected:
   HRESULT DecideBufferSize(ALLOCATOR_PROPERTIES& Request) override;
@@ -45,6 +51,11 @@ public:
                                  const wchar_t* OutputName = L"Output");
   TDShowTransformInput* GetInput() const { return FInput; }
   TDShowTransformOutput* GetOutput() const { return FOutput; }
+  // The outputs in order: 0 is the main one, which passes the input's samples on.
+  int OutputCount() const { return static_cast<int>(FOutputs.size()); }
+  TDShowTransformOutput* GetOutput(int Index) const { return FOutputs[size_t(Index)]; }
+  // The bytes an output's buffers must hold (a whole block); 0 when not known yet.
+  virtual LONG DeliveryBufferSize() const { return 0; }
 
   // S_OK when the input takes Type.
   virtual HRESULT CheckInputType(const AM_MEDIA_TYPE* Type) = 0;
@@ -60,8 +71,12 @@ public:
   virtual HRESULT SetMediaType(PIN_DIRECTION, const AM_MEDIA_TYPE*) { return S_OK; }
 
 protected:
+  // A further output of the input's type, after those there are.
+  TDShowTransformOutput* AddOutput(const wchar_t* Name);
+
   TDShowTransformInput* FInput;
   TDShowTransformOutput* FOutput;
+  std::vector<TDShowTransformOutput*> FOutputs;
 };
 
 // --- the COM server ----------------------------------------------------------------

@@ -288,8 +288,11 @@ void TBridgedPlugin::RunBlocks(void** Inputs, void** Outputs, int32_t Frames, in
   if (Frames <= 0) return;
   if (FDead.load() || !FLoaded.load()) return PassThrough(Inputs, Outputs, 0, Frames, SampleSize);
   TBridgedBlockShare* Share = FBridge->Blocks();
+  // The loop goes with every block while the plugin is to see it, and that choice
+  // with it: the plugin in the program answers its own time queries from the block.
+  const bool SendLoop = GetProperties(ppSendLoop);
   TAudioTimeInfo Time{};
-  FHost->GetTimeInfo(tiPpq | tiClock, Time);
+  FHost->GetTimeInfo(tiPpq | tiClock | (SendLoop ? tiLoopSamples | tiLoopPpq : 0), Time);
   for (int32_t From = 0; From < Frames; From += BridgedMaxBlockFrames) {
     const int32_t N = std::min(Frames - From, BridgedMaxBlockFrames);
     const bool Last = From + N >= Frames;
@@ -322,7 +325,8 @@ void TBridgedPlugin::RunBlocks(void** Inputs, void** Outputs, int32_t Frames, in
     H->SampleSize = SampleSize;
     H->MidiCount = Count;
     H->SongPosition = FSongPosition + From;
-    H->Flags = (FPositionChanged ? bbfPositionJumped : 0) | (SampleSize == 8 ? bbfDouble : 0);
+    H->Flags = (FPositionChanged ? bbfPositionJumped : 0) | (SampleSize == 8 ? bbfDouble : 0) |
+               (SendLoop ? bbfSendLoop : 0);
     H->Result = 0;
     H->Time = {Time.SongPosition, Time.PpqPosition, Time.Bpm, Time.LoopStart, Time.LoopEnd, Time.LoopStartPpq,
                Time.LoopEndPpq};
@@ -464,10 +468,7 @@ void TBridgedPlugin::SaveState(TStream* Stream, int32_t Mode, int32_t Flags) {
     StateToProgram(Stream, Flags);
 }
 
-bool TBridgedPlugin::StateFromProgram(TStream* Stream, int32_t Flags) {
-  TMessage M = Call(bpSaveState, 1, 0, uint32_t(Flags));
-  if (!M) return false;
-  const uint64_t Total = M->Header()->Arg2;
+bool TBridgedPlugin::ReadPieces(TStream* Stream, uint64_t Total) {
   if (Total > BridgedMaxStateSize) return false;
   for (uint64_t Offset = 0; Offset < Total;) {
     const uint64_t Piece = std::min(Total - Offset, BridgedMaxStatePiece);
@@ -479,24 +480,59 @@ bool TBridgedPlugin::StateFromProgram(TStream* Stream, int32_t Flags) {
   return true;
 }
 
-bool TBridgedPlugin::StateToProgram(TStream* Stream, int32_t Flags) {
-  const int64_t Start = Stream->GetPosition();
-  const uint64_t Total = uint64_t(std::clamp<int64_t>(Stream->GetSize() - Start, 0, int64_t(BridgedMaxStateSize)));
+int64_t TBridgedPlugin::WritePieces(TStream* Stream) {
+  const uint64_t Total =
+      uint64_t(std::clamp<int64_t>(Stream->GetSize() - Stream->GetPosition(), 0, int64_t(BridgedMaxStateSize)));
   for (uint64_t Offset = 0; Offset < Total;) {
     const uint64_t Piece = std::min(Total - Offset, BridgedMaxStatePiece);
-    if (!FBridge->GrowDataShare(bcState, uint32_t(Piece), false)) return false;
-    if (Stream->Read(FBridge->State()->GetView(), int32_t(Piece)) != int32_t(Piece)) return false;
+    if (!FBridge->GrowDataShare(bcState, uint32_t(Piece), false)) return -1;
+    if (Stream->Read(FBridge->State()->GetView(), int32_t(Piece)) != int32_t(Piece)) return -1;
     TMessage W(FBridge->NewRequest(bpWriteState));
     W->Header()->Arg2 = Offset;
     W->Header()->Arg3 = uint32_t(Piece);
     W->Header()->More[0] = uint32_t(Total);
     W->Header()->More[1] = uint32_t(Total >> 32);
-    if (!Send(W.get()) || W->Header()->Arg1 != 1) return false;
+    if (!Send(W.get()) || W->Header()->Arg1 != 1) return -1;
     Offset += Piece;
   }
-  TMessage M = Call(bpLoadState, 0, Total, uint32_t(Flags));
+  return int64_t(Total);
+}
+
+bool TBridgedPlugin::StateFromProgram(TStream* Stream, int32_t Flags) {
+  TMessage M = Call(bpSaveState, 1, 0, uint32_t(Flags));
+  return M && ReadPieces(Stream, M->Header()->Arg2);
+}
+
+bool TBridgedPlugin::StateToProgram(TStream* Stream, int32_t Flags) {
+  const int64_t Start = Stream->GetPosition();
+  const int64_t Total = WritePieces(Stream);
+  if (Total < 0) return false;
+  TMessage M = Call(bpLoadState, 0, uint64_t(Total), uint32_t(Flags));
   // The plugin read what was its own; what follows in the stream is the caller's.
-  const uint64_t Used = M ? std::min(M->Header()->Arg2, Total) : Total;
+  const uint64_t Used = M ? std::min(M->Header()->Arg2, uint64_t(Total)) : uint64_t(Total);
   Stream->SetPosition(Start + int64_t(Used));
   return M != nullptr;
+}
+
+bool TBridgedPlugin::PresetToProgram(TStream* Stream, uint32_t What) {
+  if (!Stream || FDead.load()) return false;
+  const int64_t Start = Stream->GetPosition();
+  const int64_t Total = WritePieces(Stream);
+  if (Total < 0) return false;
+  TMessage M = Call(bpLoadPreset, 0, uint64_t(Total), What);
+  const uint64_t Used = M ? std::min(M->Header()->Arg2, uint64_t(Total)) : uint64_t(Total);
+  Stream->SetPosition(Start + int64_t(Used));
+  return M && M->Header()->More[0] == 1;
+}
+
+bool TBridgedPlugin::LoadCubasePreset(TStream* Stream, bool IsBank) {
+  return PresetToProgram(Stream, IsBank ? bprFxBank : bprFxProgram);
+}
+
+bool TBridgedPlugin::LoadVst3Preset(TStream* Stream) { return PresetToProgram(Stream, bprVst3Preset); }
+
+bool TBridgedPlugin::SaveCubasePreset(TStream* Stream, bool SingleProgram) {
+  if (!Stream || FDead.load()) return false;
+  TMessage M = Call(bpSavePreset, 0, 0, SingleProgram ? 1 : 0);
+  return M && ReadPieces(Stream, M->Header()->Arg2);
 }

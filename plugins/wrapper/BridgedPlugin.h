@@ -77,6 +77,9 @@ class TBridgedPlugin : public TBaseAudioPlugin {
   void SetProcessMode(int32_t Flags) override;
   void SetLatencies(int32_t Input, int32_t Output) override;
   void SaveState(TStream* Stream, int32_t Mode, int32_t Flags) override;
+  bool LoadCubasePreset(TStream* Stream, bool IsBank) override;
+  bool SaveCubasePreset(TStream* Stream, bool SingleProgram) override;
+  bool LoadVst3Preset(TStream* Stream) override;
   void Idle() override;
   String GetNoteName(int32_t Note) override { return Text(gtNoteName, Note); }
   String GetParamName(int32_t Index) override { return Text(gtParamName, Index); }
@@ -119,6 +122,14 @@ class TBridgedPlugin : public TBaseAudioPlugin {
   void PassThrough(void** Inputs, void** Outputs, int32_t From, int32_t Frames, int32_t SampleSize);
   bool StateToProgram(TStream* Stream, int32_t Flags);
   bool StateFromProgram(TStream* Stream, int32_t Flags);
+  // The rest of Stream (up to the state bound) into the program's incoming buffer,
+  // in pieces through the state share: its size, or -1.
+  int64_t WritePieces(TStream* Stream);
+  // Total bytes of what the program saved last, in pieces, into Stream.
+  bool ReadPieces(TStream* Stream, uint64_t Total);
+  // A preset file's bytes (the rest of Stream) handed to the plugin as What (bpr...);
+  // Stream stands after what the plugin read.
+  bool PresetToProgram(TStream* Stream, uint32_t What);
 
   std::unique_ptr<TBridgedConnection> FBridge;
   TBridgedStateCallback FCallback;

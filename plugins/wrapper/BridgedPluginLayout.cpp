@@ -8,6 +8,8 @@ uint32_t BridgedTimeout(uint32_t Id) {
     case bpReadState:
     case bpWriteState:
     case bpLoadState:
+    case bpSavePreset:
+    case bpLoadPreset:
       return BridgedStateTimeout;
     case bpEditorOpen:
       return BridgedEditorOpenTimeout;

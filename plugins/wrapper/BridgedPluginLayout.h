@@ -39,6 +39,9 @@ enum : uint32_t {
   bpReadState,       // Arg2 = offset, Arg3 = bytes: the saved state's piece into the state share
   bpWriteState,      // Arg2 = offset, Arg3 = bytes, More[0..1] = total: a piece from the state share
   bpLoadState,       // Arg3 = flags, Arg2 = total bytes written: the state goes into the plugin
+  bpSavePreset,      // Arg3 = 1 one program (fxp), 0 a bank (fxb); reply Arg2 = bytes, then bpReadState pieces
+  bpLoadPreset,      // Arg3 = what (bpr...), Arg2 = total bytes written (bpWriteState): the file goes into
+                     // the plugin; reply Arg2 = bytes it read, More[0] = 1 when it took the file
   bpEditorOpen,      // Arg2 = parent window (32-bit value), Arg1 = 1 external; reply More[0..1] = size
   bpEditorClose,
   bpEditorIdle,
@@ -68,6 +71,9 @@ enum : uint32_t {
   gtName = 0, gtVendor, gtCategory, gtVersion, gtParamName, gtParamDisplay, gtParamLabel, gtProgramName,
   gtNoteName, gtLastText = gtNoteName,
 };
+
+// What bpLoadPreset hands the plugin.
+enum : uint32_t { bprFxProgram = 0, bprFxBank, bprVst3Preset, bprLast = bprVst3Preset };
 
 // Named time-outs (milliseconds). A request that runs out disables the plugin.
 constexpr uint32_t BridgedLoadTimeout = 30000;
@@ -177,7 +183,7 @@ enum : int32_t {
   bdfIs64Bit = 64,
 };
 // Block flags.
-enum : int32_t { bbfPositionJumped = 1, bbfDouble = 2 };
+enum : int32_t { bbfPositionJumped = 1, bbfDouble = 2, bbfSendLoop = 4 };
 
 // Where a block's parts lie in the share: the events after the header, then the
 // input channels, then the output channels, each channel 16-byte aligned.

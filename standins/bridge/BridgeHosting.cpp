@@ -164,6 +164,8 @@ bool TBridgeHosting::Handle(TBridgeMessage* M) {
     case bpReadState: ReadState(M); return true;
     case bpWriteState: WriteState(M); return true;
     case bpLoadState: LoadState(M); return true;
+    case bpSavePreset: SavePreset(M); return true;
+    case bpLoadPreset: LoadPreset(M); return true;
     case bpIdle: P->Idle(); break;
     case bpSetPinEnabled: {
       std::lock_guard l(FProcessingLock);
@@ -273,19 +275,29 @@ void TBridgeHosting::GetShellEntry(TBridgeMessage* M) {
   M->SetText(BridgedText(E.Name));
 }
 
+bool TBridgeHosting::Keep(TMemoryStream& S) {
+  const uint64_t Size = uint64_t(S.GetSize());
+  FSaved.clear();
+  if (Size > BridgedMaxStateSize) return false;
+  const auto* Bytes = static_cast<const uint8_t*>(S.Memory());
+  FSaved.assign(Bytes, Bytes + Size);
+  return true;
+}
+
 void TBridgeHosting::SaveState(TBridgeMessage* M) {
   TMemoryStream S;
   FPlugin->SaveState(&S, 1, int32_t(M->Header()->Arg3));
-  const uint64_t Size = uint64_t(S.GetSize());
-  if (Size > BridgedMaxStateSize) {
-    FSaved.clear();
-    M->Header()->Arg1 = 0;
-    return;
-  }
-  const auto* Bytes = static_cast<const uint8_t*>(S.Memory());
-  FSaved.assign(Bytes, Bytes + Size);
-  M->Header()->Arg2 = Size;
-  M->Header()->Arg1 = 1;
+  const bool Kept = Keep(S);
+  M->Header()->Arg2 = FSaved.size();
+  M->Header()->Arg1 = Kept ? 1 : 0;
+}
+
+void TBridgeHosting::SavePreset(TBridgeMessage* M) {
+  TMemoryStream S;
+  const bool Saved = FPlugin->SaveCubasePreset(&S, M->Header()->Arg3 != 0);
+  const bool Kept = Saved && Keep(S);
+  M->Header()->Arg2 = FSaved.size();
+  M->Header()->Arg1 = Kept ? 1 : 0;
 }
 
 void TBridgeHosting::ReadState(TBridgeMessage* M) {
@@ -310,22 +322,37 @@ void TBridgeHosting::WriteState(TBridgeMessage* M) {
   M->Header()->Arg1 = Sound && FIncoming.size() == Total ? 1 : 0;
 }
 
-void TBridgeHosting::LoadState(TBridgeMessage* M) {
+bool TBridgeHosting::TakeIncoming(TBridgeMessage* M, const std::function<void(TMemoryStream&)>& Into) {
   if (M->Header()->Arg2 != FIncoming.size()) {
-    M->Header()->Arg1 = 0;
-    return;
+    FIncoming.clear();
+    return false;
   }
   TMemoryStream S;
   if (!FIncoming.empty()) S.Write(FIncoming.data(), int32_t(FIncoming.size()));
+  FIncoming.clear();
   S.SetPosition(0);
   {
     std::lock_guard l(FProcessingLock);
-    FPlugin->SaveState(&S, 0, int32_t(M->Header()->Arg3));
+    Into(S);
   }
-  FIncoming.clear();
   // What the plugin read of it: the rest belongs to whatever follows in the wrapper's stream.
   M->Header()->Arg2 = uint64_t(std::max<int64_t>(S.GetPosition(), 0));
-  M->Header()->Arg1 = 1;
+  return true;
+}
+
+void TBridgeHosting::LoadState(TBridgeMessage* M) {
+  const int32_t Flags = int32_t(M->Header()->Arg3);
+  M->Header()->Arg1 = TakeIncoming(M, [&](TMemoryStream& S) { FPlugin->SaveState(&S, 0, Flags); }) ? 1 : 0;
+}
+
+void TBridgeHosting::LoadPreset(TBridgeMessage* M) {
+  const uint32_t What = M->Header()->Arg3;
+  bool Took = false;
+  const bool Handled = What <= bprLast && TakeIncoming(M, [&](TMemoryStream& S) {
+    Took = What == bprVst3Preset ? FPlugin->LoadVst3Preset(&S) : FPlugin->LoadCubasePreset(&S, What == bprFxBank);
+  });
+  M->Header()->More[0] = Took ? 1 : 0;
+  M->Header()->Arg1 = Handled ? 1 : 0;
 }
 
 void TBridgeHosting::RealTime() {
@@ -360,6 +387,7 @@ void TBridgeHosting::ProcessBlock(TBridgedBlockHeader& H, uint64_t ShareSize) {
   const TBridgedBlockLayout L = BridgedBlockLayout(B.Frames, B.Inputs, B.Outputs, B.SampleSize, B.MidiCount);
   uint8_t* Base = reinterpret_cast<uint8_t*>(&H);
   FTime = B.Time;
+  P->SetProperties(ppSendLoop, (B.Flags & bbfSendLoop) != 0);
   P->SetSongPosition(B.SongPosition, (B.Flags & bbfPositionJumped) != 0);
   const auto* Events = reinterpret_cast<const TBridgedMidiEvent*>(Base + L.Events);
   for (int32_t i = 0; i < B.MidiCount; ++i)

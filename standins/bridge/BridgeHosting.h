@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -43,6 +44,14 @@ class TBridgeHosting {
   void ReadState(TBridgeMessage* M);
   void WriteState(TBridgeMessage* M);
   void LoadState(TBridgeMessage* M);
+  void SavePreset(TBridgeMessage* M);
+  void LoadPreset(TBridgeMessage* M);
+  // S becomes what bpReadState reads out; false when it is beyond the state bound.
+  bool Keep(TMemoryStream& S);
+  // The bytes that bpWriteState gathered, as long as M says, go to Into under the
+  // processing lock; M's Arg2 becomes what was read of them. False when they are
+  // not what M says.
+  bool TakeIncoming(TBridgeMessage* M, const std::function<void(TMemoryStream&)>& Into);
   void RealTime();
   void ProcessBlock(TBridgedBlockHeader& H, uint64_t ShareSize);
   // A host call of the plugin back to the wrapper (no reply).

@@ -8,8 +8,12 @@
 // Side file (QVEngine.vxt) keys:
 //   refuse=1      dispatcher 5 answers 0
 //   raise=begin   an access violation in begin block
+//   pairs=1       renders into every output pair the host announced (dispatcher
+//                 5), pair k (from 0) at k + 1 times the levels: markers of
+//                 k + 1, tones of 0.25 (k + 1); without it only the first pair
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +47,7 @@ public:
     const TVxtOptions O = TVxtOptions::ForThisModule();
     FRefuse = O.GetInt("refuse", 0) != 0;
     FRaiseBegin = O.Get("raise") == "begin";
+    FAllPairs = O.GetInt("pairs", 0) != 0;
   }
   int32_t STDMETHODCALLTYPE Destroy() override {
     Log("destroy");
@@ -52,7 +57,10 @@ public:
   int32_t STDMETHODCALLTYPE Dispatcher(int32_t Id, int32_t Index, intptr_t Value) override {
     Log("dispatcher %d %d %d", Id, Index, int(Value));
     if (Id == edSampleRate && Value > 0) FRate = double(Value);
-    if (Id == edOutputs) return FRefuse ? 0 : 1;
+    if (Id == edOutputs) {
+      if (FAllPairs) FPairs = std::clamp(int(Value), 1, kMaxPairs);
+      return FRefuse ? 0 : 1;
+    }
     return 1;
   }
   int32_t STDMETHODCALLTYPE Idle() override {
@@ -85,7 +93,8 @@ public:
   }
   int32_t STDMETHODCALLTYPE MidiIn(uint32_t Message, int32_t Position) override {
     Log("midi %06X @%d", Message, Position);
-    if (FBuffers && FBuffers[0] && Position >= 0 && Position < FFrames) FBuffers[0][Position * 2] = 1.0f;
+    for (int K = 0; FBuffers && K < FPairs; ++K)
+      if (FBuffers[K] && Position >= 0 && Position < FFrames) FBuffers[K][Position * 2] = float(K + 1);
     const uint32_t Status = Message & 0xF0, Note = (Message >> 8) & 0x7F, Velocity = (Message >> 16) & 0x7F;
     if (Status == 0x90 && Velocity) {
       FNote = int(Note);
@@ -110,11 +119,11 @@ public:
     return 0;
   }
   int32_t STDMETHODCALLTYPE RenderPart(int32_t Frames) override {
-    float* Out = FBuffers ? FBuffers[0] : nullptr;
     for (int32_t I = 0; I < Frames && FCursor < FFrames; ++I, ++FCursor) {
-      if (!Out || FNote < 0) continue;
+      if (!FBuffers || FNote < 0) continue;
       const double Hz = 440.0 * std::pow(2.0, (FNote - 69) / 12.0);
-      Out[FCursor * 2 + 1] = float(0.25 * std::cos(FPhase));  // not 0 at the note's first sample
+      for (int K = 0; K < FPairs; ++K)  // not 0 at the note's first sample
+        if (float* Out = FBuffers[K]) Out[FCursor * 2 + 1] = float(0.25 * (K + 1) * std::cos(FPhase));
       FPhase += 2 * 3.14159265358979 * Hz / FRate;
     }
     return 0;
@@ -138,7 +147,9 @@ public:
 
 private:
   IVexoHost* FHost;
-  bool FRefuse = false, FRaiseBegin = false;
+  static constexpr int kMaxPairs = 16;
+  bool FRefuse = false, FRaiseBegin = false, FAllPairs = false;
+  int FPairs = 1;
   double FRate = 44100, FPhase = 0;
   int FNote = -1;
   int32_t FProgram = 3;

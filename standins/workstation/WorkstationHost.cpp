@@ -34,6 +34,26 @@ std::string Fmt(const char* F, ...) {
 }
 
 long long LL(intptr_t V) { return static_cast<long long>(V); }
+
+std::string Lower(std::string S) {
+  for (char& C : S)
+    if (C >= 'A' && C <= 'Z') C = char(C - 'A' + 'a');
+  return S;
+}
+
+// The answer's text, as the workstation's database writes it.
+std::string LocateText(const TPluginDatabaseEntry& E) {
+  std::string T = E.File;
+  if (E.Class >= 0) T += Fmt("|class=%d", E.Class);
+  if (E.Magic != 0) T += Fmt("|magic=%d", E.Magic);
+  const GUID& G = E.ClassId;
+  const GUID Zero{};
+  if (std::memcmp(&G, &Zero, sizeof G) != 0)
+    T += Fmt("|guid={%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned long>(G.Data1),
+             G.Data2, G.Data3, G.Data4[0], G.Data4[1], G.Data4[2], G.Data4[3], G.Data4[4], G.Data4[5], G.Data4[6],
+             G.Data4[7]);
+  return T;
+}
 }  // namespace
 
 TWorkstationHost::TWorkstationHost(bool Echo, bool Visible) : FEcho(Echo), FVisible(Visible) {
@@ -283,6 +303,11 @@ void TWorkstationHost::MidiIn(uint32_t Msg) {
   Note(Fmt("plug MIDIIn msg=0x%08X", Msg));
 }
 
+void TWorkstationHost::SetTempo(int32_t Bpm) {
+  OnGui([&] { Guarded("ProcessEvent", [&] { FPlug->ProcessEvent(0, Bpm, 0); }); });
+  Note(Fmt("plug ProcessEvent id=0 value=%d", Bpm));
+}
+
 intptr_t TWorkstationHost::LoadHosted(int32_t Kind, const std::string& Name, const std::string& FileName,
                                       const GUID* ClassId) {
   const TLoadRecord R{Kind, Name.c_str(), FileName.c_str(), ClassId};
@@ -355,6 +380,18 @@ intptr_t VXCALL TWorkstationHost::HostDispatcher(intptr_t HostTag, int32_t ID, i
     case 7:  // locate a plugin: Index = flags, Value = its identity
       Arg = Fmt("index=%lld text=%s", LL(Index), Quoted(reinterpret_cast<const char*>(Value)).c_str());
       R = LocateAnswer.empty() ? 0 : reinterpret_cast<intptr_t>(LocateAnswer.c_str());
+      if (Value) {
+        const char* Text = reinterpret_cast<const char*>(Value);
+        const std::string Asked(Text, strnlen(Text, MaxText));
+        const std::string Library = Lower(Asked.substr(0, Asked.find('|')));
+        for (const TPluginDatabaseEntry& E : PluginDatabase)
+          if (Lower(E.Library) == Library && E.Is64Bit == ((Index & 16) != 0)) {
+            FLocated = LocateText(E);
+            R = reinterpret_cast<intptr_t>(FLocated.c_str());
+            Arg += " found=" + Quoted(FLocated.c_str());
+            break;
+          }
+      }
       break;
     case hoMessageBox:
       // Logged and answered with OK, never shown.

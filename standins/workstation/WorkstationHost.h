@@ -44,6 +44,18 @@ void DeleteWrapperOptions();
 // could not be written.
 bool WriteWav16(const std::wstring& Path, const std::vector<float>& Samples, int Rate);
 
+// One plugin of the workstation's plugin database: a locate request (host opcode 7)
+// for Library (the request's file name, in any letter case) in that bitness (locate
+// flag 16 asks for 64 bits) answers File with the items that are given.
+struct TPluginDatabaseEntry {
+  std::string Library;
+  bool Is64Bit = false;
+  std::string File;
+  int32_t Class = -1;  // the plugin kind the database has for it; -1: not said
+  int32_t Magic = 0;   // 0: not said
+  GUID ClassId{};      // all zero: not said
+};
+
 class TWorkstationHost;
 // A program argument as 8-bit text in the system code page, as the plugin interface takes paths.
 std::string NarrowArg(const wchar_t* Arg);
@@ -79,6 +91,8 @@ public:
   std::vector<float> RenderSignal(const std::vector<float>& Input, int Frames);
   // A short MIDI message into the plugin (port in the high byte), on the GUI thread.
   void MidiIn(uint32_t Msg);
+  // The song's tempo (event 0 of ProcessEvent), on the GUI thread.
+  void SetTempo(int32_t Bpm);
   // Dispatcher id 8 of a plugin that hosts others (the wrapper): loads the plugin
   // of that kind, name and file. ClassId picks one class of a library of several
   // (VST 3); nil: the all-zero id.
@@ -103,6 +117,9 @@ public:
   // The answer to locate requests (host opcode 7): "file|key=value..." as the
   // workstation's plugin database gives it; empty answers nil.
   std::string LocateAnswer;
+  // Plugins the database knows; a request that names one is answered from it, any
+  // other with LocateAnswer.
+  std::vector<TPluginDatabaseEntry> PluginDatabase;
   // The loop that host opcode 38 answers: start and end in beats.
   double LoopBeats[2] = {0, 0};
   // Set when a call into the plugin raised a hardware exception.
@@ -138,4 +155,5 @@ private:
   TVexoPlug* FPlug = nullptr;
   bool FFaulted = false;
   double FSongPosition = 0;
+  std::string FLocated;  // the database's last answer, which the plugin reads after the call
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "DIBSurface.h"
 #include "QuickDispMetrics.h"
 
@@ -14,6 +16,8 @@ struct DispMetricsTest : ::testing::Test {
   void TearDown() override {
     FreeDispMetrics();
     RebuildCursorsHook = nullptr;
+    PopupMenuLookHook = nullptr;
+    PopupMenuFadeHook = nullptr;
     InputDeviceType = 0;
   }
 };
@@ -100,4 +104,22 @@ TEST_F(DispMetricsTest, InputDeviceTypeSettingsAndRebuild) {
   EXPECT_EQ(TouchSettingB, 59);
   SetInputDeviceType(1, 0);  // unchanged: no rebuild
   EXPECT_EQ(Rebuilds, 1);
+}
+
+TEST_F(DispMetricsTest, SettersReachAnOpenPopupMenu) {
+  SetInputDeviceType(0, 1);
+  SetFancyAnimations(0);  // no menu: nothing to call
+  static int Looks = 0;
+  static std::vector<int32_t> Fades;
+  Looks = 0;
+  Fades.clear();
+  PopupMenuLookHook = [] { ++Looks; };
+  PopupMenuFadeHook = [](int32_t Mode) { Fades.push_back(Mode); };
+  SetInputDeviceType(2, 1);
+  SetInputDeviceType(2, 0);  // unchanged: the menu's look is applied all the same
+  EXPECT_EQ(Looks, 2);
+  for (int32_t Level : {-1, 0, 2, 3, 5}) SetFancyAnimations(Level);
+  EXPECT_EQ(Fades, (std::vector<int32_t>{0, 0, 0, 2, 2}));
+  EXPECT_EQ(FancyAnimations, 5);
+  SetFancyAnimations(0);
 }

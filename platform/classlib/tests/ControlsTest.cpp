@@ -513,6 +513,17 @@ TEST(Screen, StandardAndProgramCursors) {
   EXPECT_FALSE(Screen.HasCursor(205));
   Screen.SetCursors(crArrow, Cross);  // the standard ones stay
   EXPECT_EQ(Screen.GetCursors(crArrow), LoadCursorW(nullptr, IDC_ARROW));
+  // ... unless replaced on purpose, and nil brings the system's back.
+  Screen.ReplaceStandardCursor(crArrow, Cross);
+  Screen.ReplaceStandardCursor(crDefault, Cross);
+  EXPECT_EQ(Screen.GetCursors(crArrow), Cross);
+  EXPECT_EQ(Screen.GetCursors(crDefault), Cross);
+  Screen.ReplaceStandardCursor(crArrow, nullptr);
+  Screen.ReplaceStandardCursor(crDefault, nullptr);
+  EXPECT_EQ(Screen.GetCursors(crArrow), LoadCursorW(nullptr, IDC_ARROW));
+  EXPECT_EQ(Screen.GetCursors(crDefault), LoadCursorW(nullptr, IDC_ARROW));
+  Screen.ReplaceStandardCursor(205, Cross);  // program ids go through SetCursors
+  EXPECT_FALSE(Screen.HasCursor(205));
   const int Count = Screen.GetCursorCount();
   Screen.SetCursor(crHourGlass);
   Screen.SetCursor(crDefault);

@@ -3,7 +3,8 @@
 // host and the host transport), an MFX event queue, and the adapter created by
 // class id in a small DirectShow host: the adapter in the system's filter
 // graph, the layer's source pin feeding "Input" with stereo float blocks and
-// their times, "Master Output" feeding a renderer pin that captures what comes out.
+// their times, "Master Output" (and any further output pins) feeding renderer
+// pins that capture what comes out.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <dxi/Dxi.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -136,8 +138,38 @@ inline T* New() {
   return P;
 }
 
+// What one renderer pin received: the audio, and each sample's times, flags and sizes.
+struct TDelivered {
+  REFERENCE_TIME Start = 0, End = 0;
+  bool Timed = false, Sync = false, Discontinuity = false, Preroll = false;
+  LONG Length = 0, Size = 0;
+  bool operator==(const TDelivered& O) const {
+    return Start == O.Start && End == O.End && Timed == O.Timed && Sync == O.Sync &&
+           Discontinuity == O.Discontinuity && Preroll == O.Preroll && Length == O.Length;
+  }
+};
+
+struct TCapture {
+  std::vector<float> Audio;
+  std::vector<TDelivered> Samples;
+  // The first frame whose right channel sounds, or -1.
+  int FirstSound(int From = 0) const {
+    for (size_t I = size_t(From); I * 2 + 1 < Audio.size(); ++I)
+      if (Audio[I * 2 + 1] != 0.0f) return int(I);
+    return -1;
+  }
+  // The frames whose left channel holds a marker of Level.
+  std::vector<int> Markers(float Level = 1.0f) const {
+    std::vector<int> M;
+    for (size_t I = 0; I * 2 < Audio.size(); ++I)
+      if (Audio[I * 2] == Level) M.push_back(int(I));
+    return M;
+  }
+};
+
 // The adapter in a small DirectShow host, its engine picked by the current folder.
 struct TAdapter {
+  static constexpr int kMaxOutputs = 8;
   IBaseFilter* Filter = nullptr;
   IGraphBuilder* Graph = nullptr;
   dxi::IMfxSoftSynth* Synth = nullptr;
@@ -145,12 +177,14 @@ struct TAdapter {
   TDShowSourceRenderer* Host2 = nullptr;
   TDShowSourcePin* Source = nullptr;
   TDShowMediaSampleX* Sample = nullptr;
-  std::vector<float> Captured;
+  // By renderer pin: 0 renders "Master Output", the others the pins Play names.
+  TCapture Outputs[kMaxOutputs];
+  std::vector<float>& Captured = Outputs[0].Audio;
   bool Running = false;
 
-  explicit TAdapter(const std::string& EngineFolder) {
+  explicit TAdapter(const std::string& EngineFolder, const CLSID& Id = FilterId) {
     SetCurrentDirectoryA(EngineFolder.c_str());
-    if (FAILED(CoCreateInstance(FilterId, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+    if (FAILED(CoCreateInstance(Id, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                                 reinterpret_cast<void**>(&Filter))))
       Filter = nullptr;
     if (Filter) Filter->QueryInterface(dxi::IID_IMfxSoftSynth, reinterpret_cast<void**>(&Synth));
@@ -194,75 +228,87 @@ struct TAdapter {
     Filter->FindPin(Name, &P);
     return P;
   }
-  // Connects source → Input and "Master Output" → renderer, and runs both filters.
-  bool Play() {
+  static void Capture(void* C, int Index, IMediaSample* S) {
+    if (Index < 0 || Index >= kMaxOutputs) return;
+    TCapture& Out = static_cast<TAdapter*>(C)->Outputs[Index];
+    BYTE* P = nullptr;
+    S->GetPointer(&P);
+    TDelivered D;
+    D.Timed = S->GetTime(&D.Start, &D.End) == S_OK;
+    D.Sync = S->IsSyncPoint() == S_OK;
+    D.Discontinuity = S->IsDiscontinuity() == S_OK;
+    D.Preroll = S->IsPreroll() == S_OK;
+    D.Length = S->GetActualDataLength();
+    D.Size = S->GetSize();
+    Out.Samples.push_back(D);
+    Out.Audio.insert(Out.Audio.end(), reinterpret_cast<float*>(P), reinterpret_cast<float*>(P) + D.Length / 4);
+  }
+  // Connects source → Input, "Master Output" → renderer pin 0 and each of Extra
+  // → renderer pin 1, 2, …, and runs both filters.
+  bool Play(std::initializer_list<const wchar_t*> Extra = {}) {
     Host2 = new TDShowSourceRenderer;
     Host2->AddRef();
     Host2->SetRate(kRate);
     Source = Host2->CreateSourcePin();
     Source->SetBufferSizeCallback([](void*) { return LONG(kBlock * 8); }, nullptr);
-    TDShowRendererPin* Renderer = Host2->CreateRendererPin(0);
-    Renderer->SetSampleCallback(
-        [](void* C, int, IMediaSample* S) {
-          BYTE* P = nullptr;
-          S->GetPointer(&P);
-          const LONG N = S->GetActualDataLength() / 4;
-          auto& Out = static_cast<TAdapter*>(C)->Captured;
-          Out.insert(Out.end(), reinterpret_cast<float*>(P), reinterpret_cast<float*>(P) + N);
-        },
-        this);
     TAudioMediaType Type;
     BuildMediaType(Type, kRate, 2);
     IPin* In = Pin(L"Input");
-    IPin* Out = Pin(L"Master Output");
     // The adapter joins the system's filter graph, as in a DXi host. Our source and
     // renderer pins belong to one filter, which that graph would take for a cycle:
     // it stays outside, and the pins connect directly.
-    HRESULT HrIn = E_FAIL, HrOut = E_FAIL;
+    HRESULT Hr = E_FAIL;
     if (SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                    reinterpret_cast<void**>(&Graph))) &&
-        SUCCEEDED(Graph->AddFilter(Filter, L"adapter")) && In && Out) {
-      HrIn = Source->Connect(In, &Type.Type);
-      if (SUCCEEDED(HrIn)) HrOut = Out->Connect(Renderer, &Type.Type);
-    }
-    const bool Ok = HrIn == S_OK && HrOut == S_OK;
-    if (!Ok) std::fprintf(stderr, "dxi host: connections %08lx %08lx\n", HrIn, HrOut);
+        SUCCEEDED(Graph->AddFilter(Filter, L"adapter")) && In)
+      Hr = Source->Connect(In, &Type.Type);
     if (In) In->Release();
-    if (Out) Out->Release();
-    if (!Ok) return false;
+    int Index = 0;
+    std::vector<const wchar_t*> Names{L"Master Output"};
+    Names.insert(Names.end(), Extra.begin(), Extra.end());
+    for (const wchar_t* Name : Names) {
+      if (FAILED(Hr) || Index >= kMaxOutputs) break;
+      TDShowRendererPin* Renderer = Host2->CreateRendererPin(Index++);
+      Renderer->SetSampleCallback(Capture, this);
+      IPin* Out = Pin(Name);
+      Hr = Out ? Out->Connect(Renderer, &Type.Type) : VFW_E_NOT_FOUND;
+      if (Out) Out->Release();
+    }
+    if (Hr != S_OK) {
+      std::fprintf(stderr, "dxi host: connection %d: %08lx\n", Index, Hr);
+      return false;
+    }
     Sample = new TDShowMediaSampleX(nullptr, nullptr, 0);
     Sample->AddRef();
     Running = Filter->Run(0) == S_OK && Host2->Run(0) == S_OK;
     return Running;
   }
-  // Pushes Blocks silent blocks, each with its start time in ticks.
-  void Push(int Blocks) {
-    std::vector<float> Buffer(kBlock * 2);
+  // Pushes Blocks silent blocks of Frames frames, each with its start time in
+  // ticks; Actual frames of each hold data (all when -1). The first failure of
+  // the adapter's input, else S_OK.
+  HRESULT Push(int Blocks, int Frames = kBlock, int Actual = -1, bool Discontinuity = false) {
+    std::vector<float> Buffer(size_t(Frames) * 2);
+    HRESULT Result = S_OK;
     for (int B = 0; B < Blocks; ++B) {
       std::fill(Buffer.begin(), Buffer.end(), 0.0f);
-      const LONGLONG Samples = LONGLONG(Pushed) * kBlock;
-      REFERENCE_TIME Start = Samples / 24, End = (Samples + kBlock) / 24;
+      const int Length = Actual < 0 ? Frames : Actual;
+      REFERENCE_TIME Start = PushedFrames / 24, End = (PushedFrames + Length) / 24;
       Sample->SetPointer(reinterpret_cast<BYTE*>(Buffer.data()), LONG(Buffer.size() * 4));
-      Sample->SetActualDataLength(LONG(Buffer.size() * 4));
+      Sample->SetActualDataLength(LONG(Length) * 8);
       Sample->SetTime(&Start, &End);
-      Source->Deliver(Sample);
-      ++Pushed;
+      Sample->SetDiscontinuity(Discontinuity && B == 0);
+      Sample->SetSyncPoint(B == 0);
+      const HRESULT Hr = Source->Deliver(Sample);
+      if (SUCCEEDED(Result) && FAILED(Hr)) Result = Hr;
+      PushedFrames += Length;
     }
+    return Result;
   }
-  int Pushed = 0;
+  LONGLONG PushedFrames = 0;
   float Left(int Frame) const { return Captured[size_t(Frame) * 2]; }
   float Right(int Frame) const { return Captured[size_t(Frame) * 2 + 1]; }
-  int FirstSound(int From = 0) const {
-    for (size_t I = size_t(From); I * 2 + 1 < Captured.size(); ++I)
-      if (Captured[I * 2 + 1] != 0.0f) return int(I);
-    return -1;
-  }
-  std::vector<int> Markers() const {
-    std::vector<int> M;
-    for (size_t I = 0; I * 2 < Captured.size(); ++I)
-      if (Captured[I * 2] == 1.0f) M.push_back(int(I));
-    return M;
-  }
+  int FirstSound(int From = 0) const { return Outputs[0].FirstSound(From); }
+  std::vector<int> Markers() const { return Outputs[0].Markers(); }
 };
 
 }  // namespace dxitest

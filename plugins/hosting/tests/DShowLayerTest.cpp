@@ -64,6 +64,8 @@ TEST(DShowAllocator, RequestsAreBoundedAndSamplesComeBack) {
     S1->Release();
     ASSERT_EQ(S_OK, A->GetBuffer(&S3, nullptr, nullptr, 0));
     A->Decommit();
+    // New properties wait until every sample is back: one out would return at its old size.
+    EXPECT_EQ(VFW_E_BUFFERS_OUTSTANDING, A->SetProperties(&Request, &Actual));
     S2->Release();  // out while decommitted: freed at its release
     S3->Release();
     A->Release();

@@ -19,6 +19,7 @@ TEST(BridgedLayout, MessagesAreOneClosedRangeWithNamedTimeouts) {
   EXPECT_EQ(BridgedTimeout(bpLoad), 30000u);
   EXPECT_EQ(BridgedTimeout(bpSaveState), 60000u);
   EXPECT_EQ(BridgedTimeout(bpReadState), 60000u);
+  EXPECT_EQ(BridgedTimeout(bpLoadPreset), 60000u);  // a preset file is as large as a state
   EXPECT_EQ(BridgedTimeout(bpEditorOpen), 15000u);
   EXPECT_EQ(BridgedTimeout(bpProcessBlock), 1000u);
   EXPECT_EQ(BridgedTimeout(bpSetTempo), 5000u);

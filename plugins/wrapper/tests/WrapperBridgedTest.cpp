@@ -19,9 +19,13 @@
 #include <vector>
 
 #include "BridgedPlugin.h"
+#include "KXBridgeIntf.h"
 #include "PluginFacts.h"
 #include "Streams.h"
+#include "SynthEditorForm.h"
 #include "VexoWrapper.h"
+#include "Vst3ModuleSupport.h"
+#include "Vxt3Plug.h"
 #include "WorkstationHost.h"
 #include "WrapperLogFile.h"
 #include "WrapperState.h"
@@ -194,6 +198,20 @@ TEST_F(BridgedOtherBitness, AStateWhoseBridgedLoadFailsIsSavedBackAsLoaded) {
   EXPECT_FALSE(Host->Faulted());
 }
 
+// The tempo, the song position and the loop reach the plugin in the other bitness's program.
+TEST_F(BridgedOtherBitness, TheTimeReachesThePlugin) {
+  ASSERT_TRUE(LoadBridged(OtherPlugin("vxt_gain_time.dll"), 0, "Vxt"));
+  Host->LoopBeats[0] = 8;
+  Host->LoopBeats[1] = 16;
+  Host->SetTempo(96);
+  Host->Dispatch(12, 0, 1);
+  Host->Dispatch(11, 0, 1);
+  const std::vector<float> Out = Host->RenderSignal(std::vector<float>(2 * 256 * 2, 0.0f), 256);
+  const float Expected[2][5] = {{96, 0, 8, 16, 1}, {96, 256.0f * 96 / (48000 * 60), 8, 16, 1}};
+  for (int Block = 0; Block < 2; ++Block)
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(Out[2 * (256 * Block + i)], Expected[Block][i]) << Block << " " << i;
+}
+
 TEST_F(BridgedOtherBitness, APluginThatCrashesIsDisabledAndAudioPassesThrough) {
   ASSERT_TRUE(LoadBridged(OtherPlugin("vxt_crash_process.dll"), 0, "Vxt"));
   Host->Dispatch(11, 0, 1);
@@ -249,6 +267,31 @@ class BridgedOnPurpose : public testing::Test {
     return Buf;
   }
   std::vector<std::string> Trace() const { return Ws.Trace(); }
+  // The wrapper's state as the workstation saves and restores it.
+  std::vector<uint8_t> SaveState() {
+    IStream* S = nullptr;
+    if (CreateStreamOnHGlobal(nullptr, TRUE, &S) != S_OK) return {};
+    W->SaveRestoreState(S, 1);
+    STATSTG St{};
+    S->Stat(&St, STATFLAG_NONAME);
+    std::vector<uint8_t> B(size_t(St.cbSize.QuadPart));
+    const LARGE_INTEGER Zero{};
+    S->Seek(Zero, STREAM_SEEK_SET, nullptr);
+    ULONG Got = 0;
+    if (!B.empty()) S->Read(B.data(), ULONG(B.size()), &Got);
+    S->Release();
+    B.resize(Got);
+    return B;
+  }
+  void RestoreState(const std::vector<uint8_t>& B) {
+    IStream* S = nullptr;
+    if (CreateStreamOnHGlobal(nullptr, TRUE, &S) != S_OK) return;
+    S->Write(B.data(), ULONG(B.size()), nullptr);
+    const LARGE_INTEGER Zero{};
+    S->Seek(Zero, STREAM_SEEK_SET, nullptr);
+    W->SaveRestoreState(S, 0);
+    S->Release();
+  }
   // A duplicate of the bridge program's process handle, closed by the caller.
   HANDLE ProgramProcess() const {
     HANDLE H = nullptr;
@@ -333,6 +376,159 @@ TEST_F(BridgedOnPurpose, TheShellsSubPluginsAreListed) {
     EXPECT_EQ(Listed[i].Name, InProcess[i].Name);
     EXPECT_EQ(Listed[i].UniqueId, InProcess[i].UniqueId);
   }
+}
+
+// The plugin in the program sees the time it sees in process: the tempo, the song
+// position in quarters and, while the loop position is to be sent, the loop.
+TEST_F(BridgedOnPurpose, TempoPositionAndLoopReachThePluginInTheProgram) {
+  Ws.LoopBeats[0] = 4;
+  Ws.LoopBeats[1] = 12;
+  const std::vector<float> In(2 * 256 * 3, 0.0f);
+  for (bool SendLoop : {true, false}) {
+    SCOPED_TRACE(SendLoop ? "loop sent" : "loop not sent");
+    std::vector<float> Outs[2];
+    for (uint32_t Flags : {12u, 12u | lfBridge}) {
+      ASSERT_NE(Load(OwnVst2("vxt_gain_time.dll"), Flags), nullptr);
+      EXPECT_EQ(Bridged() != nullptr, (Flags & lfBridge) != 0);
+      W->GetOptions()->SetBoolOption("SendLoopPosition", SendLoop);
+      W->ProcessEvent(0, 128, 0);  // the tempo
+      W->Dispatcher(13, 0, 0);     // the song's start
+      W->Dispatcher(12, 0, 1);     // playing: the position moves with the blocks
+      W->Dispatcher(11, 0, 1);
+      Outs[Flags & lfBridge ? 1 : 0] = Render(In, 256);
+      W->Dispatcher(12, 0, 0);
+    }
+    EXPECT_EQ(Outs[0], Outs[1]);
+    const float QuartersPerBlock = 256.0f * 128.0f / (48000.0f * 60.0f);
+    for (int Block = 0; Block < 3; ++Block) {
+      const float* Time = Outs[1].data() + 2 * 256 * Block;  // output 0's frames, interleaved
+      EXPECT_EQ(Time[0], 128.0f) << Block;
+      EXPECT_FLOAT_EQ(Time[2], QuartersPerBlock * float(Block)) << Block;
+      EXPECT_EQ(Time[4], SendLoop ? 4.0f : 0.0f) << Block;
+      EXPECT_EQ(Time[6], SendLoop ? 12.0f : 0.0f) << Block;
+      EXPECT_EQ(Time[8], SendLoop ? 1.0f : 0.0f) << Block;
+    }
+  }
+}
+
+// Preset files go to the plugin in the program and come out of it as in process.
+TEST_F(BridgedOnPurpose, PresetFilesCrossBothWays) {
+  for (bool Program : {true, false}) {
+    SCOPED_TRACE(Program ? "fxp" : "fxb");
+    std::vector<uint8_t> Files[2];
+    for (uint32_t Flags : {12u, 12u | lfBridge}) {
+      TBaseAudioPlugin* P = Load(OwnVst2("vxt_gain.dll"), Flags);
+      ASSERT_NE(P, nullptr);
+      W->Dispatcher(9, 1, 0);
+      W->ProcessParam(0, 0x2000, 1);
+      TMemoryStream S;
+      ASSERT_TRUE(P->SaveCubasePreset(&S, Program));
+      const auto* B = static_cast<const uint8_t*>(S.Memory());
+      Files[Flags & lfBridge ? 1 : 0].assign(B, B + S.GetSize());
+    }
+    EXPECT_EQ(Files[0], Files[1]);
+    ASSERT_GT(Files[1].size(), 56u);
+
+    // Into the bridged plugin, directly and as the workstation's dispatcher id 18 opens a file.
+    wchar_t Temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, Temp);
+    const String File = String(Temp) + L"vx-bridged-preset-" + IntToStr(int32_t(GetCurrentProcessId())) +
+                        (Program ? L".FXP" : L".fxb");
+    {
+      TFileStream F(File, fmCreate);
+      F.WriteBuffer(Files[1].data(), int32_t(Files[1].size()));
+    }
+    TBaseAudioPlugin* P = W->HostedPlugin();
+    W->ProcessParam(0, 0x6000, 1);
+    TMemoryStream S;
+    S.WriteBuffer(Files[1].data(), int32_t(Files[1].size()));
+    S.SetPosition(0);
+    EXPECT_TRUE(P->LoadCubasePreset(&S, !Program));
+    EXPECT_EQ(S.GetPosition(), S.GetSize());
+    EXPECT_EQ(W->ProcessParam(0, 0, 2), 0x2000);
+    W->ProcessParam(0, 0x6000, 1);
+    const AnsiString Name = StringToAnsi(File);
+    EXPECT_EQ(W->Dispatcher(18, 0, reinterpret_cast<intptr_t>(Name.c_str())), 1);
+    EXPECT_EQ(W->ProcessParam(0, 0, 2), 0x2000);
+    DeleteFileW(File.c_str());
+    // A file that is no preset changes nothing.
+    TMemoryStream Junk;
+    Junk.WriteBuffer("not a preset file", 17);
+    Junk.SetPosition(0);
+    EXPECT_FALSE(P->LoadCubasePreset(&Junk, false));
+    EXPECT_EQ(W->ProcessParam(0, 0, 2), 0x2000);
+  }
+}
+
+TEST_F(BridgedOnPurpose, Vst3PresetFilesGoToThePluginInTheProgram) {
+  TBaseAudioPlugin* P = Load(StringToAnsi(ModuleFile(L"vxt3_gain")), 12 | lfBridge, "Vxt3 Gain", pkVst3Effect);
+  ASSERT_NE(P, nullptr);
+  ASSERT_NE(Bridged(), nullptr);
+  const double Gain = 0.125;
+  std::string Comp = "VXG1";
+  Comp.append(reinterpret_cast<const char*>(&Gain), sizeof Gain);
+  const std::vector<uint8_t> Preset = PresetOf(Vxt3GainId, Comp, "");
+  TMemoryStream S;
+  S.WriteBuffer(Preset.data(), int32_t(Preset.size()));
+  S.SetPosition(0);
+  ASSERT_TRUE(P->LoadVst3Preset(&S));
+  W->Dispatcher(11, 0, 1);
+  const std::vector<float> In = Ramp(600);
+  const std::vector<float> Out = Render(In, 256);
+  for (size_t i = 0; i < In.size(); ++i) ASSERT_EQ(Out[i], In[i] * 0.125f) << i;
+  // Another class's file is refused.
+  const std::vector<uint8_t> Other = PresetOf(Vxt3SynthId, Comp, "");
+  TMemoryStream O;
+  O.WriteBuffer(Other.data(), int32_t(Other.size()));
+  O.SetPosition(0);
+  EXPECT_FALSE(P->LoadVst3Preset(&O));
+}
+
+// A project's bridged plugin on a machine where the bridge program is missing: the
+// load fails with the workstation's box and the failed-plugin page, and the state is
+// saved back as it came.
+TEST_F(BridgedOnPurpose, AStateWhoseBridgeProgramIsMissingIsKeptWithTheFailurePage) {
+  std::string Path = "Z:" + OwnVst2("vxt_gain.dll");
+  std::replace(Path.begin(), Path.end(), '/', '\\');
+  ASSERT_NE(Load(Path, 12 | lfBridge), nullptr);
+  const std::vector<uint8_t> Saved = SaveState();
+  TMemoryStream In;
+  In.WriteBuffer(Saved.data(), int32_t(Saved.size()));
+  In.SetPosition(0);
+  TWrapperStateRecord R;
+  ASSERT_EQ(ReadWrapperState(In, R), svChunked);
+  ASSERT_TRUE(R.Settings.Flags & sfBridged);
+  R.Settings.Flags |= sfKeepBridged;  // the project runs it bridged on any machine
+  TMemoryStream Out;
+  WriteWrapperState(Out, R);
+  const auto* B = static_cast<const uint8_t*>(Out.Memory());
+  const std::vector<uint8_t> State(B, B + Out.GetSize());
+
+  // This machine's bridge folder: staged, but without the program.
+  wchar_t Temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, Temp);
+  const String Staged = String(Temp) + L"vx-bridged-test-" + IntToStr(int32_t(GetCurrentProcessId())) + L"-nobridge\\";
+  for (const wchar_t* Sub : {L"", L"32bit", L"64bit"}) CreateDirectoryW((Staged + Sub).c_str(), nullptr);
+  const String Folder = GetBridgeFolder();
+  SetBridgeFolder(Staged);
+  W->DestroyObject();
+  W = new TEffectWrapper(7, &Ws, WrapperInfoTemplate);  // the project opened again
+  W->Dispatcher(4, 0, 48000);
+  W->Dispatcher(3, 0, 256);
+  const size_t M = Ws.Mark();
+  RestoreState(State);
+  EXPECT_TRUE(PumpUntil([&] { return !W->LoadPending(); }, 30000));
+  SetBridgeFolder(Folder);
+  for (const wchar_t* Sub : {L"32bit", L"64bit", L""}) RemoveDirectoryW((Staged + Sub).c_str());
+
+  EXPECT_EQ(W->HostedPlugin(), nullptr);
+  const auto T = Ws.TraceSince(M);
+  EXPECT_EQ(Count(T, "id=19"), 1);
+  EXPECT_EQ(Count(T, "id=19 text=\"Error|The plugin |vxt_gain| couldn't be opened for an unknown reason.\" flags=48"), 1);
+  EXPECT_TRUE(Contains(T, "id=27 index=0 value=0"));
+  const std::vector<String> Failed = {L"This plugin failed to load:", L"vxt_gain", L"(VST (fx))"};
+  EXPECT_EQ(W->EditorForm()->GetMessageLines(), Failed);
+  EXPECT_EQ(SaveState(), State);
 }
 
 // A program that crashes or hangs while processing, and a plugin that faults in it:

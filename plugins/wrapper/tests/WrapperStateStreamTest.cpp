@@ -56,13 +56,19 @@ TBytes BytesOf(TMemoryStream& S) {
   return {P, P + S.GetSize()};
 }
 
+// A saved state read into its record.
+TWrapperStateRecord RecordOf(const TBytes& State) {
+  TMemoryStream S;
+  S.WriteBuffer(State.data(), int32_t(State.size()));
+  S.SetPosition(0);
+  TWrapperStateRecord R;
+  EXPECT_EQ(ReadWrapperState(S, R), svChunked);
+  return R;
+}
+
 // A saved state read into its record, changed, and written again as Version.
 TBytes Changed(const TBytes& State, const std::function<void(TWrapperStateRecord&)>& Change, int32_t Version = 8) {
-  TMemoryStream In;
-  In.WriteBuffer(State.data(), int32_t(State.size()));
-  In.SetPosition(0);
-  TWrapperStateRecord R;
-  EXPECT_EQ(ReadWrapperState(In, R), svChunked);
+  TWrapperStateRecord R = RecordOf(State);
   Change(R);
   TMemoryStream Out;
   WriteWrapperState(Out, R);
@@ -197,11 +203,7 @@ TEST_F(WrapperState, Vst3AndDirectXStatesComeBackAndSaveTheSameBytes) {
     Host->Render(4, 256, 0.5f);
     const TBytes First = Host->SaveState();
     EXPECT_EQ(Host->SaveState(), First);
-    TMemoryStream S;
-    S.WriteBuffer(First.data(), int32_t(First.size()));
-    S.SetPosition(0);
-    TWrapperStateRecord R;
-    ASSERT_EQ(ReadWrapperState(S, R), svChunked);
+    const TWrapperStateRecord R = RecordOf(First);
     EXPECT_EQ(R.Kind, C.Kind);
     if (Effect) EXPECT_FALSE(R.PluginState.empty());  // the plugin's own state is in the stream
 
@@ -379,6 +381,49 @@ TEST_F(WrapperState, NewerVersionsAndErrorBoxes) {
     Host->RestoreState(Changed(Good, C.Change));
     EXPECT_EQ(Count(Host->TraceSince(M), "id=19 text=\"" + C.Box + "\" flags=48"), 1);
     EXPECT_FALSE(Hosting());
+  }
+}
+
+// The workstation's database may list a library under another format than the
+// project saw: a VST 2 instrument found as a VST 3 effect comes back as a VST 3
+// instrument (kind 8), a VST 3 instrument found as a VST 2 effect as a VST 2 one.
+TEST_F(WrapperState, AGeneratorFoundUnderTheOtherFormatKeepsItsRole) {
+  auto Saved = [&](int32_t Kind, const std::string& Name, const std::string& File) {
+    NewWrapper(true);
+    EXPECT_EQ(Host->LoadHosted(Kind, Name, File), 1) << LogText();
+    const TBytes B = Host->SaveState();
+    return std::make_pair(B, RecordOf(B));
+  };
+  const auto [Vst2, Vst2Record] = Saved(4, "Vxt", VstPlugin("vxt_synth.dll"));
+  const auto [Vst3, Vst3Record] = Saved(8, "Vxt3 Synth", Vst3Plugin("vxt3_synth.vst3"));
+  struct TCase {
+    const char* What;
+    TBytes State;
+    const char* Library;
+    TPluginDatabaseEntry Found;
+    int32_t Kind;
+  } Cases[] = {
+      {"VST 2 found as VST 3", Vst2, "vxt_synth.dll",
+       {"", sizeof(void*) == 8, Vst3Plugin("vxt3_synth.vst3"), 7, 0, Vst3Record.ClassId}, 8},
+      {"VST 3 found as VST 2", Vst3, "vxt3_synth.vst3",
+       {"", sizeof(void*) == 8, VstPlugin("vxt_synth.dll"), 0, Vst2Record.UniqueId, GUID{}}, 4},
+  };
+  for (TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    C.Found.Library = C.Library;
+    // The other format's own state would mean nothing to the plugin found.
+    const TBytes State = Changed(C.State, [](TWrapperStateRecord& R) { R.PluginState.clear(); });
+    NewWrapper(true);
+    Host->PluginDatabase = {C.Found};
+    const size_t M = Host->Mark();
+    ASSERT_TRUE(Host->RestoreState(State));
+    EXPECT_EQ(Count(Host->TraceSince(M), " found="), 1);
+    ASSERT_TRUE(Hosting()) << LogText();
+    EXPECT_EQ(Count(Host->TraceSince(M), "id=19"), 0);
+    const TWrapperStateRecord R = RecordOf(Host->SaveState());
+    EXPECT_EQ(R.Kind, C.Kind);
+    EXPECT_EQ(StringToAnsi(R.Path), C.Found.File);
+    EXPECT_FALSE(Host->Faulted());
   }
 }
 

@@ -26,6 +26,20 @@ class TVxtGain : public TVxtPlug {
     for (int c = 0; c < 2; ++c)
       for (VstInt32 i = 0; i < frames; ++i)
         outputs[c][i] = inputs[c][i] * gain + (replacing ? 0.0f : outputs[c][i]);
+    if (FOptions.Get("time") == "out" && frames >= 5) TimeOut(outputs[0]);
+  }
+
+  // The host's time answer in the block's first frames: tempo, quarter position,
+  // loop start and end in quarters, 1 when the loop is valid.
+  void TimeOut(float* out) {
+    const auto* t = reinterpret_cast<const VstTimeInfo*>(
+        Host(audioMasterGetTime, 0, kVstPpqPosValid | kVstTempoValid | kVstCyclePosValid));
+    if (!t) return;
+    out[0] = float(t->tempo);
+    out[1] = float(t->ppqPos);
+    out[2] = float(t->cycleStartPos);
+    out[3] = float(t->cycleEndPos);
+    out[4] = (t->flags & kVstCyclePosValid) ? 1.0f : 0.0f;
   }
 
   std::string ParamName(int index) const override {

@@ -27,6 +27,8 @@
 //   vst_version=N                effGetVstVersion answers N
 //   delay=open:N                 initialDelay is N from effOpen on (the host is not told)
 //   delay=process:N              initialDelay becomes N while processing (the host is not told)
+//   time=out                     (the gain) the first five frames of output 0 carry the host's
+//                                time answer: tempo, ppqPos, cycle start and end, cycle valid
 #pragma once
 
 #include <vst2/Vst2.h>
