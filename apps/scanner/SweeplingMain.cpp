@@ -423,9 +423,10 @@ void TLoomwaveSweeplingMainForm::QVPathBrowseBtnClick(TObject*) {
   FolderDialog->SetDirectory(QVPathEdit->GetText());
   if (FolderDialog->Execute()) {
     QVPathEdit->SetText(IncludeTrailingPathDelimiter(FolderDialog->GetDirectory()));
-    FEngine->SetQVPath(QVPathEdit->GetText());
+    // The extra folder first: the engine collects its VST folders when its
+    // workstation folder is set.
     TSweepling::SetExtraVSTPath(DefaultVSTFolder());
-    FEngine->SetQVPath(FEngine->GetQVPath());  // the VST folders follow the new extra folder
+    FEngine->SetQVPath(QVPathEdit->GetText());
     FillSearchPathView();
   }
   RefreshControls();

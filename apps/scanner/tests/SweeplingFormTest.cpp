@@ -460,3 +460,149 @@ TEST_F(SweeplingForm, SecondStartHandsOverAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TRegKey {
+  HKEY Key = nullptr;
+  explicit TRegKey(const String& Path) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, Path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &Key, nullptr);
+  }
+  ~TRegKey() {
+    if (Key) RegCloseKey(Key);
+  }
+  void Text(const wchar_t* Name, const String& V) {
+    RegSetValueExW(Key, Name, 0, REG_SZ, reinterpret_cast<const BYTE*>(V.c_str()), DWORD((V.size() + 1) * 2));
+  }
+  void Int(const wchar_t* Name, DWORD V) {
+    RegSetValueExW(Key, Name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&V), sizeof V);
+  }
+};
+
+TEST(SweeplingSettings, RoundTripAndBoundedReading) {
+  const String Key = SettingsKey + L" settings";
+  {
+    TSweeplingSettings S(Key);
+    S.Load();  // nothing stored: the defaults
+    EXPECT_FALSE(S.RescanPrevious || S.RescanFailed || S.PreventPopups || S.VerifyPlugins);
+    EXPECT_TRUE(S.AutoStart && S.CombinePlugins && S.CombineVst2And3);
+    S.PreventPopups = true;
+    S.CombinePlugins = false;
+    S.SearchPaths = {{L"C:\\VST\\", pkVstEffect, false, true}, {L"D:\\插件\\", pkVst3Generator, true, false}};
+    S.Save();
+    TSweeplingSettings R(Key);
+    R.Load();
+    EXPECT_TRUE(R.PreventPopups);
+    EXPECT_FALSE(R.CombinePlugins);
+    ASSERT_EQ(R.SearchPaths.size(), 2u);
+    EXPECT_EQ(R.SearchPaths[1].Path, L"D:\\插件\\");
+    EXPECT_EQ(R.SearchPaths[1].PlugClass, pkVst3Generator);
+    EXPECT_FALSE(R.SearchPaths[0].Selected);
+    EXPECT_TRUE(R.SearchPaths[0].Custom);
+    // A shorter list leaves no old records behind.
+    R.SearchPaths.resize(1);
+    R.Save();
+    TSweeplingSettings Again(Key);
+    Again.Load();
+    EXPECT_EQ(Again.SearchPaths.size(), 1u);
+  }
+  // Records the scanner never wrote: each bad one is left out, the good ones kept.
+  {
+    TRegKey Root(Key);
+    Root.Text(L"prevent popups", L"yes");  // another type: the default stays
+    const String Paths = Key + L"\\Search paths\\";
+    struct {
+      const wchar_t* Path;
+      int Class;
+      bool Kept;
+    } Rows[] = {{L"C:\\Good\\", pkVstEffect, true},
+                {L"C:\\Unassigned\\", pkUnassigned, false},
+                {L"C:\\Nine\\", 9, false},
+                {L"C:\\Negative\\", -1, false},
+                {L"", pkVstEffect, false},
+                {L"C:\\AlsoGood\\", pkNativeGenerator, true}};
+    RegDeleteTreeW(HKEY_CURRENT_USER, (Key + L"\\Search paths").c_str());
+    for (size_t I = 0; I < std::size(Rows); ++I) {
+      TRegKey R(Paths + std::to_wstring(I));
+      R.Text(L"path", Rows[I].Path);
+      R.Int(L"plugclass", DWORD(Rows[I].Class));
+    }
+    {
+      TRegKey Long(Paths + std::to_wstring(std::size(Rows)));
+      Long.Text(L"path", String(MaxSearchPathChars + 1, L'x'));
+      Long.Int(L"plugclass", pkVstEffect);
+    }
+    {
+      TRegKey NoClass(Paths + std::to_wstring(std::size(Rows) + 1));
+      NoClass.Text(L"path", L"C:\\NoClass\\");
+    }
+    TSweeplingSettings S(Key);
+    S.Load();
+    ASSERT_EQ(S.SearchPaths.size(), 2u);
+    EXPECT_EQ(S.SearchPaths[0].Path, L"C:\\Good\\");
+    EXPECT_EQ(S.SearchPaths[1].Path, L"C:\\AlsoGood\\");
+    EXPECT_TRUE(S.SearchPaths[1].Selected);
+    EXPECT_FALSE(S.PreventPopups);
+  }
+  // No more records than the bound are read.
+  {
+    RegDeleteTreeW(HKEY_CURRENT_USER, (Key + L"\\Search paths").c_str());
+    for (size_t I = 0; I < MaxSearchPathRecords + 5; ++I) {
+      TRegKey R(Key + L"\\Search paths\\" + std::to_wstring(I));
+      R.Text(L"path", L"C:\\P\\");
+      R.Int(L"plugclass", pkVstEffect);
+    }
+    TSweeplingSettings S(Key);
+    S.Load();
+    EXPECT_EQ(S.SearchPaths.size(), MaxSearchPathRecords);
+  }
+  RegDeleteTreeW(HKEY_CURRENT_USER, Key.c_str());
+  RegDeleteKeyW(HKEY_CURRENT_USER, Key.c_str());
+}
+
+TEST(SweeplingLog, LinesOfTwoThreadsAndAFileThatCannotBeOpened) {
+  wchar_t Temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, Temp);
+  const String File = Format(L"%ssweepling-log-%d.txt", String(Temp), int(GetCurrentProcessId()));
+  DeleteFileW(File.c_str());
+  {
+    TMultithreadFileLog Log(File);
+    Log.Write(L"Application starting");
+    Log.Write(L"VST", 1);
+    std::thread Other([&] {
+      for (int I = 0; I < 200; ++I) Log.Write(L"probe");
+    });
+    for (int I = 0; I < 200; ++I) Log.Write(L"form");
+    Other.join();
+    Log.Write(L"Finished (VST)", -1);
+    // Another program may read the log while it is open.
+    HANDLE Reader = CreateFileW(File.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(Reader, INVALID_HANDLE_VALUE);
+    CloseHandle(Reader);
+  }
+  std::ifstream In(fs::path(File.c_str()), std::ios::binary);
+  std::vector<String> Lines;
+  for (std::string L; std::getline(In, L);) Lines.push_back(AnsiToString(L));
+  ASSERT_EQ(Lines.size(), 403u);
+  int Form = 0, Probe = 0;
+  for (const String& L : Lines) {
+    ASSERT_GE(L.size(), 23u);
+    EXPECT_EQ(L[0], L'[');
+    EXPECT_EQ(L.substr(20, 2), L"] ");
+    const String Body = L.substr(22);
+    if (Body == L"    form\r") ++Form;
+    // "[%.8d] " and the scan thread's id before the indent.
+    if (Body.size() == 21 && Body[0] == L'[' && Body.substr(9) == L"]     probe\r") ++Probe;
+  }
+  EXPECT_EQ(Form, 200);
+  EXPECT_EQ(Probe, 200);
+  EXPECT_EQ(Lines.back().substr(22), L"Finished (VST)\r");
+  DeleteFileW(File.c_str());
+
+  // A log in a folder that is not there writes nothing and raises nothing.
+  TMultithreadFileLog Nowhere(String(Temp) + L"no such folder\\log.txt");
+  Nowhere.Write(L"lost");
+}
+
+}  // namespace
