@@ -96,6 +96,8 @@ bool ScreenShows(TListView* V, TListItem* Item, COLORREF Colour) {
 void Photograph(TWinControl* Form, const wchar_t* Name) {
   const char* Dir = std::getenv("VX_ARTIFACTS");
   if (!Dir) return;
+  RedrawWindow(Form->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  GdiFlush();
   RECT R;
   GetWindowRect(Form->GetHandle(), &R);
   TBitmap Bmp;
