@@ -470,7 +470,13 @@ TPluginScanResultArray TPluginDatabase::ReadStoredResults() const {
     TPluginScanResult r;
     if (!ReadNfo(ReadAnsiFile(f), r)) continue;
     r.Flags |= rfPrevious;
-    out.push_back(r);
+    // A result that is both effect and generator (one that was not verified) has
+    // an entry on each side: it is one plugin.
+    const bool seen = std::any_of(out.begin(), out.end(), [&](const TPluginScanResult& o) {
+      return o.Kind == r.Kind && o.Flags == r.Flags && o.Magic == r.Magic && o.Name == r.Name &&
+             o.FileNames == r.FileNames && std::memcmp(&o.ClassId, &r.ClassId, sizeof r.ClassId) == 0;
+    });
+    if (!seen) out.push_back(r);
   }
   return out;
 }

@@ -526,6 +526,10 @@ void TLoomwaveSweeplingMainForm::LoadPluginList() {
   RebuildPluginList();
   SetState(ssIdle);
   RefreshControls();
+  if (FVerifyScanPending) {
+    FVerifyScanPending = false;
+    PostMessageW(FWindow, WM_SCAN_VERIFY, 0, 0);
+  }
 }
 
 void TLoomwaveSweeplingMainForm::PluginChecked(TListItem* Item) {
@@ -582,7 +586,9 @@ void TLoomwaveSweeplingMainForm::Dispatch(TMessage& M) {
       M.Result = 0;
       return;
     case WM_SCAN_VERIFY:
-      // Only an idle form starts a scan; a message during one is dropped.
+      // A scan asked for while the list loads starts once it is loaded; one asked
+      // for during a scan is dropped.
+      if (FCreated && FState == ssLoading) FVerifyScanPending = true;
       if (FCreated && FState == ssIdle) {
         chkVerifyPlugins->SetChecked(true);
         ScanBtnClick(this);

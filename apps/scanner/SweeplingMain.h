@@ -105,7 +105,7 @@ private:
   uint8_t FShownState = 0xFF;
   int FSortColumn = 0;
   bool FSortDescending = false;
-  bool FCreated = false;
+  bool FCreated = false, FVerifyScanPending = false;
   HWND FWindow = nullptr;
   String FProgramFolder;
   TScanCommandLine FCommandLine;

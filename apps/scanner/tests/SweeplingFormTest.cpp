@@ -124,14 +124,15 @@ protected:
   }
 
   // The form of a program that lives in Workstation's "System\Tools\Sweepling\".
-  TLoomwaveSweeplingMainForm* Open(const String& Workstation) {
+  TLoomwaveSweeplingMainForm* Open(const String& Workstation, bool WaitForList = true) {
     Form = std::make_unique<TLoomwaveSweeplingMainForm>(nullptr);
     Form->ProgramFile = Workstation + L"System\\Tools\\Sweepling\\Sweepling.exe";
     Form->Arguments.clear();
     Form->SettingsKey = SettingsKey;
     Form->DoCreate();
     Form->Show();
-    EXPECT_TRUE(PumpUntil([&] { return Form->GetState() == ssIdle && Form->lblProgress->GetCaption().find(L"found") != String::npos; }, 30000));
+    if (WaitForList)
+      EXPECT_TRUE(PumpUntil([&] { return Form->GetState() == ssIdle && Form->lblProgress->GetCaption().find(L"found") != String::npos; }, 30000));
     return Form.get();
   }
 
@@ -413,11 +414,17 @@ TEST_F(SweeplingForm, OnePluginZeroPluginsAndADrag) {
   EXPECT_TRUE(SameText(Target.Dropped, Preset));
   PumpUntil([&] { return !F->DropFileSource->GetDragInProgress(); }, 5000);
 
-  // The same workstation without its plugin.
+  // The same workstation without its plugin; the scan is asked for at once,
+  // before the list has loaded, and runs once it has.
   Form.reset();
   fs::remove_all(fs::path(One + L"Plugins"));
-  F = Open(One);
-  ASSERT_TRUE(ScanToEnd(60000));
+  const String Program = One + L"System\\Tools\\Sweepling\\";
+  fs::create_directories(fs::path(Program));
+  DeleteFileW((Program + L"log.txt").c_str());
+  F = Open(One, false);
+  PostMessageW(F->GetHandle(), WM_SCAN_VERIFY, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return ReadLog(Program).find(L"Finished storing presets") != String::npos; }, 60000));
+  ASSERT_TRUE(PumpUntil([&] { return F->GetState() == ssIdle; }, 10000));
   EXPECT_EQ(F->lblProgress->GetCaption(), L"0 plugins found");
   Form.reset();
   fs::remove_all(fs::path(One));
