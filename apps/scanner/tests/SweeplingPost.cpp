@@ -63,8 +63,10 @@ int wmain(int Argc, wchar_t** Argv) {
     PostMessageW(Form, WM_CLOSE, 0, 0);
     return WaitFor([&] { return !IsWindow(Form); }) ? 0 : 1;
   }
-  HWND Skip = FindButton(Form, L"跳过这个插件"), Scan = FindButton(Form, L"开始扫描");
-  if (!Skip || !Scan) return 1;
+  // The window comes up before its controls.
+  HWND Skip = nullptr, Scan = nullptr;
+  if (!WaitFor([&] { return (Skip = FindButton(Form, L"跳过这个插件")) && (Scan = FindButton(Form, L"开始扫描")); }))
+    return 1;
   if (Verb == L"wait-scanning") return WaitFor([&] { return IsWindowVisible(Skip) != 0; }) ? 0 : 1;
   if (Verb == L"wait-idle")
     return WaitFor([&] { return !IsWindowVisible(Skip) && IsWindowEnabled(Scan); }) ? 0 : 1;
