@@ -66,11 +66,13 @@ int32_t ClampSettingPPI(int32_t V);
 void CreateDispMetrics();
 void FreeDispMetrics();
 
-// The settings handed on to the touch and animation units, until those units
-// replace these setters.
+// The input and animation settings, read by the touch and animation units of the
+// controls (the only copies).
 extern int32_t InputDeviceType;     // 2 = touch
 extern int32_t TouchSettingA, TouchSettingB;
-extern int32_t FancyAnimations;
+// 0 no effects, 1 effects, 2 also fades and highlights, 3 also slides and blur.
+extern int32_t FancyAnimationLevel;
+// The smoothing factor: 256 means 1.0, 0 or less turns smoothing off.
 extern int32_t AnimationRate;
 // Rebuilds the glyph cursors (set by the cursor unit; nil: nothing to rebuild).
 extern void (*RebuildCursorsHook)();
@@ -80,5 +82,14 @@ extern void (*RebuildCursorsHook)();
 extern void (*PopupMenuLookHook)();
 extern void (*PopupMenuFadeHook)(int32_t FadeMode);
 void SetInputDeviceType(int32_t DeviceType, uint32_t Flags);
-void SetFancyAnimations(int32_t Level);
-void SetAnimationRate(int32_t Factor);
+
+// The setters of the two animation settings live in the control library, which
+// puts them here when it starts (the foundation cannot call up into it). Before
+// that, or in a component without controls, the settings are only stored.
+struct TAnimationSettingSetters {
+  void (*SetFancyAnimations)(int32_t Level);
+  void (*SetAnimationRate)(int32_t Rate);
+};
+extern TAnimationSettingSetters AnimationSettingSetters;
+void ApplyFancyAnimations(int32_t Level);
+void ApplyAnimationRate(int32_t Rate);

@@ -13,6 +13,10 @@ const struct {
   TDemoPage Run;
 } Pages[] = {
     {L"dialogs", RunDialogsPage},
+    {L"bases", RunBasesPage},
+    {L"buttons", RunButtonsPage},
+    {L"frames", RunFramesPage},
+    {L"wpform", RunWPFormPage},
 };
 
 int Usage() {
