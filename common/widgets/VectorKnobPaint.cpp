@@ -735,8 +735,8 @@ void TVectorWheelPainter::Cap() {
       const double Rh = std::max(0.0, Rc - Near(std::clamp(0.05 * Rc, 1.0, std::max(1.0, LU))) - 1);
       DiscPath(Rh);
       R()->SetRadialGradient(Cx, Cy, 0.9 * std::max(Rh, 1.0), vgTable0);
-      SetGradientRamp(S, WithAlpha(BlendColors(FillNow, Plus(CapNow, 32), 128), 0xA0), WithAlpha(Plus(CapNow, 32), 0xC0),
-                      0, 0, vgTable0);
+      SetGradientRamp(S, WithAlpha(BlendColors(FillNow, Plus(CapNow, 32), 128), 0xA0),
+                      WithAlpha(Plus(CapNow, 32), 0xC0), 0, 0, vgTable0);
       R()->DrawPath(vdFill);
       Additive([&] { Ring(Rh + 0.5 - 1.3 * LU, Rh + 0.5, FillNow, (0.6 + 0.1 * Hl) * 0.5); });
       // The reflection.
