@@ -443,7 +443,8 @@ TEST(VectorKnobPaint, DisabledPieAndPointer) {
   K.SetCapStyle(VWC_Nothing);
   K.SetFillColor(TColor(0x0000FF));
   for (bool Disabled : {false, true}) {
-    K.SetOptions(Disabled ? K.GetOptions() | WheelOption(wwShowDisabled) : K.GetOptions() & ~WheelOption(wwShowDisabled));
+    const TWheelOptions Others = K.GetOptions() & ~WheelOption(wwShowDisabled);
+    K.SetOptions(Disabled ? Others | WheelOption(wwShowDisabled) : Others);
     TDIB D(64, 64, 32, true);
     FillSurfaceRect(D, {0, 0, 64, 64}, 0, 256);
     PaintUnclipped(K, D, 0);
