@@ -14,6 +14,8 @@ const struct {
 } Pages[] = {
     {L"dialogs", RunDialogsPage},
     {L"bases", RunBasesPage},
+    {L"frames", RunFramesPage},
+    {L"wpform", RunWPFormPage},
 };
 
 int Usage() {
