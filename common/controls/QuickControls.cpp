@@ -9,6 +9,7 @@
 #include <windowsx.h>
 
 #include "Forms.h"
+#include "HiddenCursorDrag.h"
 #include "QuickControlsGeometry.h"
 #include "SoundKernels.h"
 #include "TouchInput.h"
@@ -809,9 +810,11 @@ void SetOpacity(TControl* Control, int Value) {
 void ControlsStart() {
   AnimTimersStart();
   TouchInputStart();
+  HiddenCursorDragStart();
 }
 
 void ControlsStop() {
+  HiddenCursorDragStop();
   TouchInputStop();
   AnimTimersStop();
 }

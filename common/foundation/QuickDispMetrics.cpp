@@ -108,9 +108,18 @@ void SetInputDeviceType(int32_t DeviceType, uint32_t Flags) {
   TouchSettingB = Touch ? 79 : 59;
 }
 
-void SetFancyAnimations(int32_t Level) {
-  FancyAnimationLevel = Level;
-  // Below level 3 an open menu stops fading.
-  if (PopupMenuFadeHook) PopupMenuFadeHook(Level < 3 ? 0 : 2);
+TAnimationSettingSetters AnimationSettingSetters = {nullptr, nullptr};
+
+void ApplyFancyAnimations(int32_t Level) {
+  if (AnimationSettingSetters.SetFancyAnimations)
+    AnimationSettingSetters.SetFancyAnimations(Level);
+  else
+    FancyAnimationLevel = Level;
 }
-void SetAnimationRate(int32_t Factor) { AnimationRate = Factor; }
+
+void ApplyAnimationRate(int32_t Rate) {
+  if (AnimationSettingSetters.SetAnimationRate)
+    AnimationSettingSetters.SetAnimationRate(Rate);
+  else
+    AnimationRate = Rate;
+}

@@ -82,5 +82,14 @@ extern void (*RebuildCursorsHook)();
 extern void (*PopupMenuLookHook)();
 extern void (*PopupMenuFadeHook)(int32_t FadeMode);
 void SetInputDeviceType(int32_t DeviceType, uint32_t Flags);
-void SetFancyAnimations(int32_t Level);
-void SetAnimationRate(int32_t Factor);
+
+// The setters of the two animation settings live in the control library, which
+// puts them here when it starts (the foundation cannot call up into it). Before
+// that, or in a component without controls, the settings are only stored.
+struct TAnimationSettingSetters {
+  void (*SetFancyAnimations)(int32_t Level);
+  void (*SetAnimationRate)(int32_t Rate);
+};
+extern TAnimationSettingSetters AnimationSettingSetters;
+void ApplyFancyAnimations(int32_t Level);
+void ApplyAnimationRate(int32_t Rate);

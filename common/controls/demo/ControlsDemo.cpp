@@ -14,6 +14,7 @@ const struct {
 } Pages[] = {
     {L"dialogs", RunDialogsPage},
     {L"bases", RunBasesPage},
+    {L"buttons", RunButtonsPage},
     {L"frames", RunFramesPage},
     {L"wpform", RunWPFormPage},
 };
