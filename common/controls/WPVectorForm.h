@@ -68,6 +68,9 @@ public:
   // The shared timer's frame.
   void AnimationStepFromTimer();
 
+  // The gesture handling, for a caption bar that forwards its gestures here.
+  void Gesture(const TGestureEventInfo& EventInfo, bool& Handled) { DoGesture(EventInfo, Handled); }
+
   TNotifyEvent OnFocusFX;
 
   void GetInnerRect(TRect& R) override;
