@@ -84,6 +84,8 @@ TQVBaseVectorForm::TQVBaseVectorForm(TComponent* AOwner) : TVectorForm(AOwner) {
     B->SetHint(R.Hint);
     B->SetCursor(crHandPoint);
     B->SetStyle(FS_SoberOutlineTransparent);
+    // The caption shows through where the outline style draws nothing.
+    B->SetTransparent(true);
     B->SetFXType(FX_Blend);
     B->SetFXWhen(FX_OnOver);
     B->SetAllCorners(BC_Bean);
