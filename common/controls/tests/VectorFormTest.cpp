@@ -215,6 +215,12 @@ TEST(VectorForms, BorderPixelFollowsTheFocusLevel) {
   auto F = ShownForm(wpNoBorderAnimOnShow | wpNoGlass);
   F->SetColor(TColor(3880753));
   F->UpdateGlass();
+  // A child that takes its parent's colour follows the focus colour.
+  auto* Child = new TControl(F.get());
+  Child->SetParent(F.get());
+  Child->SetParentColor(true);
+  int Effects = 0;
+  F->OnFocusFX = [&](TObject*) { ++Effects; };
   for (WPARAM Active : {WPARAM(0), WPARAM(1), WPARAM(0)}) {
     SendMessageW(F->GetHandle(), WM_NCACTIVATE, Active, 0);
     Timer.RunFrames(Active ? 8 : 400);  // half way in, all the way out
@@ -225,7 +231,9 @@ TEST(VectorForms, BorderPixelFollowsTheFocusLevel) {
     EXPECT_EQ(Pixel(*D, 150, 0), Want) << L;
     EXPECT_EQ(Pixel(*D, 0, 100), Want) << L;
     EXPECT_EQ(Pixel(*D, 150, 100), SwapRedBlue(ColorToRGB(F->FocusColor())) | 0xFF000000u) << L;
+    EXPECT_EQ(Child->GetColor(), F->FocusColor()) << L;
   }
+  EXPECT_GT(Effects, 0);
 }
 
 // Through the seam: the glass frame is extended around the border, blur is
