@@ -2,9 +2,7 @@
 // Standard controls of our class library: the label (windowless, drawn by its
 // parent) and, over the system's classes, the push button, the single-line edit
 // and the check box. Windows builds only.
-#include "Controls.h"
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+#include "Controls.h"  // TAlignment comes with Classes.h
 
 class TLabel : public TGraphicControl {
 public:

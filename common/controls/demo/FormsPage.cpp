@@ -9,6 +9,7 @@
 
 #include "BaseVectorForm.h"
 #include "Foundation.h"
+#include "QuickFont.h"
 #include "SysUtils.h"
 
 namespace {
@@ -18,6 +19,7 @@ String Rect4(int L, int T, int W, int H) { return IntToStr(L) + L" " + IntToStr(
 std::unique_ptr<TQVBaseVectorForm> MakeForm(const wchar_t* Text, int Left, int Top) {
   auto F = std::make_unique<TQVBaseVectorForm>(nullptr);
   F->SetText(Text);
+  F->NewCaption->GetQuickFont()->SetName("DejaVuSans");
   TVectorForm::ApplyBorderKind(F.get(), 1);
   // Sizeable, for the corner drag.
   TCustomWPForm::ResetSizeLimits(F.get());
@@ -55,6 +57,9 @@ std::unique_ptr<TQVBaseVectorForm> MakeForm(const wchar_t* Text, int Left, int T
 int RunFormsPage(const TDemoOptions& O) {
   const TFoundationStep Steps[] = {{ControlsStart, ControlsStop}};
   FoundationStart(Steps);
+  // The presets' faces are not on the harness's display: the texts take the
+  // machine's DejaVu fonts.
+  AddFontFolder("Z:\\usr\\share\\fonts\\truetype\\dejavu");
   int Result = 0;
   {
     auto Inactive = MakeForm(L"Vector form (inactive)", 420, 60);
