@@ -18,6 +18,7 @@ const struct {
     {L"frames", RunFramesPage},
     {L"wpform", RunWPFormPage},
     {L"knobs", RunKnobsPage},
+    {L"forms", RunFormsPage},
 };
 
 int Usage() {

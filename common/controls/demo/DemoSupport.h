@@ -41,3 +41,4 @@ int RunButtonsPage(const TDemoOptions& O);
 int RunFramesPage(const TDemoOptions& O);
 int RunWPFormPage(const TDemoOptions& O);
 int RunKnobsPage(const TDemoOptions& O);
+int RunFormsPage(const TDemoOptions& O);
