@@ -104,10 +104,28 @@ struct DxivaneEditor : ::testing::Test {
     ClientToScreen(Frame, &P);
     return P;
   }
+  // The deepest of our windows under P (our frame is topmost, but a window of another
+  // program may still come up over it, so the point is resolved inside our own tree).
+  HWND WindowAt(POINT P) {
+    HWND W = Frame;
+    for (;;) {
+      POINT C = P;
+      ScreenToClient(W, &C);
+      HWND Child = ChildWindowFromPointEx(W, C, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+      if (!Child || Child == W) return W;
+      W = Child;
+    }
+  }
+  // A click posted to the window under P: the press and release go where they are meant
+  // even when another program has taken the focus or the pointer meanwhile.
   void Click(POINT P) {
     MoveTo(P);
-    Mouse(MOUSEEVENTF_LEFTDOWN);
-    Mouse(MOUSEEVENTF_LEFTUP);
+    HWND W = WindowAt(P);
+    POINT C = P;
+    ScreenToClient(W, &C);
+    PostMessageW(W, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(C.x, C.y));
+    PostMessageW(W, WM_LBUTTONUP, 0, MAKELPARAM(C.x, C.y));
+    Pump();
   }
   // Drags the wheel up by Steps x Pixels.
   void DragWheel(int Steps, int Pixels) {
@@ -121,9 +139,16 @@ struct DxivaneEditor : ::testing::Test {
     }
     Mouse(MOUSEEVENTF_LEFTUP);
   }
+  // Wheel notches over the number wheel, posted to the form as the system sends them to the
+  // focused window.
   void Wheel(int Notches) {
-    MoveTo(At(174, 69));
-    for (int I = 0; I < std::abs(Notches); ++I) Mouse(MOUSEEVENTF_WHEEL, DWORD(Notches > 0 ? WHEEL_DELTA : -WHEEL_DELTA));
+    const POINT P = At(174, 69);
+    MoveTo(P);
+    for (int I = 0; I < std::abs(Notches); ++I) {
+      const int16_t D = Notches > 0 ? WHEEL_DELTA : -WHEEL_DELTA;
+      PostMessageW(Form->GetHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, uint16_t(D)), MAKELPARAM(P.x, P.y));
+      Pump();
+    }
   }
   static bool Dirty(TAdapter& A) {
     auto* P = A.Query<IPersistStream>(IID_IPersistStream);
