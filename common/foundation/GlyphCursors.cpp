@@ -97,8 +97,8 @@ void LoadDispSettings() {
   HKEY Key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, GeneralKey, 0, KEY_READ, &Key) != ERROR_SUCCESS) Key = nullptr;
   SetInputDeviceType(ReadSetting(Key, L"Input device type", InputDeviceType), 1);
-  SetFancyAnimations(ReadSetting(Key, L"Fancy animations", FancyAnimations));
-  SetAnimationRate(ReadSetting(Key, L"Smoothing factor", AnimationRate));
+  ApplyFancyAnimations(ReadSetting(Key, L"Fancy animations", FancyAnimationLevel));
+  ApplyAnimationRate(ReadSetting(Key, L"Smoothing factor", AnimationRate));
   const int32_t Main = ReadSetting(Key, L"Main PPI", 0);
   const int32_t Popups = ReadSetting(Key, L"Popups PPI", 0);
   const int32_t Toolbars = ReadSetting(Key, L"Toolbars PPI", 0);

@@ -16,9 +16,10 @@ int32_t DoubleScale = 2;
 TScreenMetrics ScreenMetrics;
 int32_t InputDeviceType = 0;
 int32_t TouchSettingA = 1, TouchSettingB = 59;
-int32_t FancyAnimations = 0;
-int32_t AnimationRate = 0;
+int32_t FancyAnimationLevel = 2;
+int32_t AnimationRate = 256;
 void (*RebuildCursorsHook)() = nullptr;
+void (*InputDeviceTypeHook)() = nullptr;
 void (*PopupMenuLookHook)() = nullptr;
 void (*PopupMenuFadeHook)(int32_t) = nullptr;
 
@@ -106,11 +107,21 @@ void SetInputDeviceType(int32_t DeviceType, uint32_t Flags) {
   const bool Touch = InputDeviceType == 2;
   TouchSettingA = Touch ? -1 : 1;
   TouchSettingB = Touch ? 79 : 59;
+  if (InputDeviceTypeHook) InputDeviceTypeHook();
 }
 
-void SetFancyAnimations(int32_t Level) {
-  FancyAnimations = Level;
-  // Below level 3 an open menu stops fading.
-  if (PopupMenuFadeHook) PopupMenuFadeHook(Level < 3 ? 0 : 2);
+TAnimationSettingSetters AnimationSettingSetters = {nullptr, nullptr};
+
+void ApplyFancyAnimations(int32_t Level) {
+  if (AnimationSettingSetters.SetFancyAnimations)
+    AnimationSettingSetters.SetFancyAnimations(Level);
+  else
+    FancyAnimationLevel = Level;
 }
-void SetAnimationRate(int32_t Factor) { AnimationRate = Factor; }
+
+void ApplyAnimationRate(int32_t Rate) {
+  if (AnimationSettingSetters.SetAnimationRate)
+    AnimationSettingSetters.SetAnimationRate(Rate);
+  else
+    AnimationRate = Rate;
+}

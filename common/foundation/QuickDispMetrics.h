@@ -66,19 +66,33 @@ int32_t ClampSettingPPI(int32_t V);
 void CreateDispMetrics();
 void FreeDispMetrics();
 
-// The settings handed on to the touch and animation units, until those units
-// replace these setters.
+// The input and animation settings, read by the touch and animation units of the
+// controls (the only copies).
 extern int32_t InputDeviceType;     // 2 = touch
 extern int32_t TouchSettingA, TouchSettingB;
-extern int32_t FancyAnimations;
+// 0 no effects, 1 effects, 2 also fades and highlights, 3 also slides and blur.
+extern int32_t FancyAnimationLevel;
+// The smoothing factor: 256 means 1.0, 0 or less turns smoothing off.
 extern int32_t AnimationRate;
 // Rebuilds the glyph cursors (set by the cursor unit; nil: nothing to rebuild).
 extern void (*RebuildCursorsHook)();
+// Runs after every SetInputDeviceType: the popup menus re-initialise their default
+// properties and re-apply an open popup's fonts and colours (set by the popup unit).
+extern void (*InputDeviceTypeHook)();
 // Set by the popup menu; nil while there is none. Each acts on the menu open at
 // the time, if any: the look re-applies its fonts and colours, the fade sets its
 // four fade modes.
 extern void (*PopupMenuLookHook)();
 extern void (*PopupMenuFadeHook)(int32_t FadeMode);
 void SetInputDeviceType(int32_t DeviceType, uint32_t Flags);
-void SetFancyAnimations(int32_t Level);
-void SetAnimationRate(int32_t Factor);
+
+// The setters of the two animation settings live in the control library, which
+// puts them here when it starts (the foundation cannot call up into it). Before
+// that, or in a component without controls, the settings are only stored.
+struct TAnimationSettingSetters {
+  void (*SetFancyAnimations)(int32_t Level);
+  void (*SetAnimationRate)(int32_t Rate);
+};
+extern TAnimationSettingSetters AnimationSettingSetters;
+void ApplyFancyAnimations(int32_t Level);
+void ApplyAnimationRate(int32_t Rate);

@@ -121,7 +121,7 @@ int SavedCursor = 0;
 // The animation level is the fancy-animation setting; the animated cursor counts
 // through the wait-animation atom.
 TWaitCursorHost WaitCursorHost = {[] { return Screen.GetCursor(); }, ApplyScreenCursor,
-                                  [] { return static_cast<int>(FancyAnimations); }, RegisterWaitAnimAtom,
+                                  [] { return static_cast<int>(FancyAnimationLevel); }, RegisterWaitAnimAtom,
                                   ReleaseWaitAnim};
 
 void BeginWaitCursor() {

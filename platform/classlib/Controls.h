@@ -65,6 +65,7 @@ enum : UINT {
   CM_INVALIDATE = CM_BASE + 52,
   CM_CONTROLCHANGE = CM_BASE + 54,
   CM_MOUSEWHEEL = CM_BASE + 67,
+  CM_PARENTTABLETOPTIONSCHANGED = CM_BASE + 80,
 
   CN_BASE = 0xBC00,
   CN_COMMAND = CN_BASE + WM_COMMAND,
@@ -440,7 +441,7 @@ public:
   void SendToBack() { SetZOrder(false); }
   virtual void SetZOrder(bool TopMost);
   // Moves the control to Position in its parent's list of its kind (0 = bottom).
-  void SetZOrderPosition(int Position);
+  virtual void SetZOrderPosition(int Position);
 
   virtual void Paint() {}
   virtual TRect GetOpaqueRect();

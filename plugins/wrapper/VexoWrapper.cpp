@@ -9,6 +9,7 @@
 #include "DShowPlug.h"
 #include "FpuControl.h"
 #include "PluginFacts.h"
+#include "QuickControls.h"
 #include "SynthEditorForm.h"
 #include "SynthResModule.h"
 #include "Threads.h"
@@ -64,7 +65,7 @@ private:
 
 }  // namespace
 
-const TFoundationStep WrapperStartSteps[1] = {{LoadAutoSaveOptions, SaveAutoSaveOptions}};
+const TFoundationStep WrapperStartSteps[2] = {{ControlsStart, ControlsStop}, {LoadAutoSaveOptions, SaveAutoSaveOptions}};
 
 String PluginLibraryName(const String& PluginName, int32_t Kind) {
   String Name = PluginName.substr(0, PluginName.find(L' '));

@@ -305,8 +305,8 @@ private:
 
 // The information record that every wrapper copies.
 extern const TVexoPlugInfo WrapperInfoTemplate;
-// The wrapper's own step of the foundation's counted start (FoundationStart) around
-// the wrappers' lives: the process-wide options.
-extern const TFoundationStep WrapperStartSteps[1];
+// The wrapper's steps of the foundation's counted start (FoundationStart) around
+// the wrappers' lives: the control library, the process-wide options.
+extern const TFoundationStep WrapperStartSteps[2];
 // The wrapper's bitness in the build ("Create (%dbit)").
 inline constexpr int WrapperBits = sizeof(void*) * 8;

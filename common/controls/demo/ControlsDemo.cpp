@@ -13,6 +13,7 @@ const struct {
   TDemoPage Run;
 } Pages[] = {
     {L"dialogs", RunDialogsPage},
+    {L"buttons", RunButtonsPage},
 };
 
 int Usage() {

@@ -27,3 +27,4 @@ void AfterDelay(UINT Ms, std::function<void()> Then);
 
 using TDemoPage = int (*)(const TDemoOptions&);
 int RunDialogsPage(const TDemoOptions& O);
+int RunButtonsPage(const TDemoOptions& O);

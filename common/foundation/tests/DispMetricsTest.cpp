@@ -106,20 +106,14 @@ TEST_F(DispMetricsTest, InputDeviceTypeSettingsAndRebuild) {
   EXPECT_EQ(Rebuilds, 1);
 }
 
+// The fancy-animation setter and its fade modes are the control library's (its
+// hidden-cursor drag unit's test); here the input device type's look.
 TEST_F(DispMetricsTest, SettersReachAnOpenPopupMenu) {
   SetInputDeviceType(0, 1);
-  SetFancyAnimations(0);  // no menu: nothing to call
   static int Looks = 0;
-  static std::vector<int32_t> Fades;
   Looks = 0;
-  Fades.clear();
   PopupMenuLookHook = [] { ++Looks; };
-  PopupMenuFadeHook = [](int32_t Mode) { Fades.push_back(Mode); };
   SetInputDeviceType(2, 1);
   SetInputDeviceType(2, 0);  // unchanged: the menu's look is applied all the same
   EXPECT_EQ(Looks, 2);
-  for (int32_t Level : {-1, 0, 2, 3, 5}) SetFancyAnimations(Level);
-  EXPECT_EQ(Fades, (std::vector<int32_t>{0, 0, 0, 2, 2}));
-  EXPECT_EQ(FancyAnimations, 5);
-  SetFancyAnimations(0);
 }

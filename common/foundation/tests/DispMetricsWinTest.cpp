@@ -75,7 +75,7 @@ TEST(DispMetricsWin, LoadSettingsFeedsTheMetricsAndTheSettings) {
   EXPECT_EQ(Rebuilds, 0) << "Flags 1: the cursors are not rebuilt";
   EXPECT_EQ(TouchSettingA, -1);
   EXPECT_EQ(TouchSettingB, 79);
-  EXPECT_EQ(FancyAnimations, 3);
+  EXPECT_EQ(FancyAnimationLevel, 3);
   EXPECT_EQ(AnimationRate, 40);
   EXPECT_EQ(CursorsPPI, 400);
   EXPECT_EQ(MainDispMetrics->PPI, std::min(120, GetSystemMetrics(SM_CYSCREEN) * 96 / 512));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "ControlsTesting.h"
 #include "FixturePlug.h"
 
 namespace {
@@ -74,6 +75,9 @@ const void* const RawHostSlots[VexoPlugHostSlots] = {
 
 class PlugClass : public ::testing::Test {
 protected:
+  // The shared animation timer, its frames run by the test.
+  TManualAnimTimer Timer;
+  TAnimTimerScope TimerScope{&Timer};
   TRawHost Host = MakeHost();
   static TRawHost MakeHost() {
     TRawHost H;
@@ -179,12 +183,12 @@ TEST_F(PlugClass, EverySlotThroughTheRawVtable) {
   EXPECT_EQ(Slot<TDispatcher>(V, 1)(V, 0, 0, 0x1234), 0);
   EXPECT_EQ(PlugHelper().EditorInstances, std::vector<TNativeVexoPlug*>{P});
   EXPECT_TRUE(AnimTimers::IsRegistered(PlugHelper().HintPoller()));
-  AnimTimers::Tick();
+  Timer.RunFrames(1);
   EXPECT_EQ(P->IdleTicks, 1);
   EXPECT_EQ(Slot<TDispatcher>(V, 1)(V, 0, 0, 0), 0);
   EXPECT_TRUE(PlugHelper().EditorInstances.empty());
   EXPECT_FALSE(AnimTimers::IsRegistered(PlugHelper().HintPoller()));
-  AnimTimers::Tick();
+  Timer.RunFrames(1);
   EXPECT_EQ(P->IdleTicks, 1);
   EXPECT_EQ(Slot<TDispatcher>(V, 1)(V, 23, 5, 6), 0);
   // The fixture's own id: the sample rate.
