@@ -10,6 +10,7 @@
 
 #include "Forms.h"
 #include "HiddenCursorDrag.h"
+#include "QuickPopup.h"
 #include "QuickControlsGeometry.h"
 #include "SoundKernels.h"
 #include "TouchInput.h"
@@ -793,9 +794,11 @@ void ControlsStart() {
   AnimTimersStart();
   TouchInputStart();
   HiddenCursorDragStart();
+  QuickPopup::QuickPopupStart();
 }
 
 void ControlsStop() {
+  QuickPopup::QuickPopupStop();
   HiddenCursorDragStop();
   TouchInputStop();
   AnimTimersStop();

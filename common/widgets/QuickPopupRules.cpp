@@ -311,7 +311,7 @@ TKeyAction DecideKey(const TNavWindow& W, uint32_t Msg, uint16_t Key) {
     case Return:
       if (HasHot && !(W.Items[W.Hot].Flags & MenuItemFlag(qmfNoClick))) return {kaActivate, W.Hot};
       return {};
-    case Escape:
+    case Esc:
     case F3:
       return {kaCloseTop};
     case Left:
@@ -394,7 +394,7 @@ bool NavigationKey(int32_t Command, intptr_t Value, uint16_t& Key) {
       Key = Value > 0 ? Down : Value < 0 ? Up : 0;
       return true;
     case 10: if (Value > 0) Key = Return; return true;
-    case 11: if (Value > 0) Key = Escape; return true;
+    case 11: if (Value > 0) Key = Esc; return true;
     case 13: case 40: if (Value > 0) Key = Up; return true;
     case 14: case 41: if (Value > 0) Key = Down; return true;
     case 42: if (Value > 0) Key = Left; return true;

@@ -123,7 +123,7 @@ int GutterGlyph(int ImageIndex, TQuickMenuItemFlags Flags, bool Checked, bool Au
 
 // Virtual keys the navigation knows (the system's values).
 namespace PopupKeys {
-constexpr uint16_t Return = 0x0D, Menu = 0x12, Escape = 0x1B, Prior = 0x21, Next = 0x22, End = 0x23, Home = 0x24,
+constexpr uint16_t Return = 0x0D, Menu = 0x12, Esc = 0x1B, Prior = 0x21, Next = 0x22, End = 0x23, Home = 0x24,
                    Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, Numpad0 = 0x60, Numpad9 = 0x69, F3 = 0x72;
 constexpr uint32_t KeyDown = 0x100, SysKeyUp = 0x105;
 }  // namespace PopupKeys

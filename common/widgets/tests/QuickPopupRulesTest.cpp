@@ -353,10 +353,10 @@ TEST(QuickPopupKeys, ColumnsEnterEscapeAlt) {
   EXPECT_EQ(DecideKey(W, KeyDown, Return), (TKeyAction{kaActivate, 0}));
   W.Items[0].Flags = MenuItemFlag(qmfNoClick);
   EXPECT_EQ(DecideKey(W, KeyDown, Return), TKeyAction{});
-  EXPECT_EQ(DecideKey(W, KeyDown, Escape), TKeyAction{kaCloseTop});
+  EXPECT_EQ(DecideKey(W, KeyDown, Esc), TKeyAction{kaCloseTop});
   EXPECT_EQ(DecideKey(W, KeyDown, F3), TKeyAction{kaCloseTop});
   EXPECT_EQ(DecideKey(W, SysKeyUp, Menu), TKeyAction{kaCloseAll});
-  EXPECT_EQ(DecideKey(W, 0x101, Escape), TKeyAction{});  // key up
+  EXPECT_EQ(DecideKey(W, 0x101, Esc), TKeyAction{});  // key up
   EXPECT_EQ(DecideKey(W, KeyDown, 0x76), TKeyAction{});  // F7
 
   // A submenu of one column: Left closes it, and so it does with nothing hot.
@@ -461,7 +461,7 @@ TEST(QuickPopupNavigation, WorkstationCommands) {
     uint16_t Key;
   } Cases[] = {
       {0, 1, true, Down}, {1, -2, true, Up}, {3, 5, true, Down}, {7, -1, true, Up}, {1, 0, true, 0},
-      {10, 1, true, Return}, {10, 0, true, 0}, {11, 1, true, Escape}, {13, 1, true, Up}, {40, 1, true, Up},
+      {10, 1, true, Return}, {10, 0, true, 0}, {11, 1, true, Esc}, {13, 1, true, Up}, {40, 1, true, Up},
       {14, 1, true, Down}, {41, 1, true, Down}, {42, 1, true, Left}, {43, 1, true, Right}, {43, -1, true, 0},
       {2, 1, false, 0}, {12, 1, false, 0}, {44, 1, false, 0}, {-1, 1, false, 0},
   };
