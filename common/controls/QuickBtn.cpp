@@ -205,7 +205,6 @@ void TCustomQuickBtn::PictureChanged() {
       FOptions &= ~BtnOption(tbTransparent);
       FStyle = FS_Bitmap;
       SetTransparent(false);
-      FShrinkOffset = TPoint{R.Left, R.Top};
       SetBounds(FLeft + R.Left, FTop + R.Top, R.Width(), R.Height());
       FShrunk = true;
       FPaintRect = Rect(0, 0, FWidth, FHeight);
@@ -310,7 +309,9 @@ bool TCustomQuickBtn::CanAnimate() {
   TWinControl* Parent = GetParent();
   if (!Parent || !Parent->HandleAllocated()) return false;
   if (!HasOption(tbHiddenAnim) && !(GetVisible() && IsWindowVisible(Parent->GetHandle()))) return false;
-  return FancyAnimationLevel > 0;
+  // Without the shared timer there are no frames: the effect jumps.
+  CreateAnimTimers();
+  return FancyAnimationLevel > 0 && AnimTimers::HasTimer();
 }
 
 void TCustomQuickBtn::StartFX(bool On, bool OneShot) {
@@ -323,7 +324,8 @@ void TCustomQuickBtn::StartFX(bool On, bool OneShot) {
 }
 
 void TCustomQuickBtn::StartFade() {
-  if (FancyAnimationLevel < 2) return;
+  CreateAnimTimers();
+  if (FancyAnimationLevel < 2 || !AnimTimers::HasTimer()) return;
   FEffect.Fade = 1.0f;
   AnimTimers::Add(TAnimCallback{this, EffectTick}, false);
 }
@@ -370,7 +372,7 @@ void TCustomQuickBtn::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   const uint32_t A = BtnPressDown(P, C);
   if ((A & baFocusParent) && GetParent() && GetParent()->CanFocus()) GetParent()->SetFocus();
   FPress.Press = P.Press;
-  if ((A & baReleaseCapture) && !(A & baClick) && P.Press == NoPress && P.Down == FDown) {
+  if (A & baReleaseCapture) {
     QuickControls::ReleaseCaptureIfOwner(this);
     SetMouseCapture(false);
     return;

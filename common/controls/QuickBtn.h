@@ -159,7 +159,6 @@ protected:
   TBtnEffect FEffect{};
   ColorShade FFace3D{};
   bool FShrunk = false;
-  TPoint FShrinkOffset{0, 0};
   TPopupAlign FPopupAlign = Popup_Right;
   TMouseButton FPopupButton = mbRight;
 

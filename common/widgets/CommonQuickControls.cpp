@@ -178,7 +178,9 @@ void TCustomWheel::SetValueLimited(int32_t Value, bool Notify, bool Smooth) {
 void TCustomWheel::UpdateShownPosition() {
   const double Target = TargetPosition();
   if (Target == FShownPosition) return;
-  if (HasOption(wwSmoothing) && AnimationRate >= 1 && !IsHidden())
+  // Without the shared timer there are no frames to smooth in.
+  CreateAnimTimers();
+  if (HasOption(wwSmoothing) && AnimationRate >= 1 && !IsHidden() && AnimTimers::HasTimer())
     AnimTimers::Add(TAnimCallback{this, SmoothTick}, false);
   else
     SetShownPosition(Target);
@@ -290,7 +292,8 @@ void TCustomWheel::Highlight(bool On) {
   if (On && HasOption(wwShowDisabled)) return;
   if (On == FHighlightOn) return;
   FHighlightOn = On;
-  if (FancyAnimationLevel < 1) FHighlightLevel = On ? 1.0f : 0.0f;
+  CreateAnimTimers();
+  if (FancyAnimationLevel < 1 || !AnimTimers::HasTimer()) FHighlightLevel = On ? 1.0f : 0.0f;
   AnimTimers::Add(TAnimCallback{this, HighlightTick}, true);
 }
 
@@ -357,10 +360,13 @@ void TCustomWheel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 
   if (FStepDirection == 0) {
     const TPoint P = ClientToScreen(TPoint{X, Y});
+    // Another control's drag runs: this press does not begin one (and is not left
+    // pressed).
     if (!BeginHiddenCursorDrag(this, POINT{P.X, P.Y}, Shift)) {
       SetPressed(false);
       return;
     }
+    FOwnsCursorDrag = true;
     if (HasOption(wwFixedMoveSpeed)) DragMultiplier = 1;
     FDragTouchOrPen = (Shift & (ssTouch | ssPen)) != 0;
     FDragState = wdsDrag;
@@ -375,7 +381,7 @@ void TCustomWheel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
       SetSteppingCursor();
     } else {
       const TPoint P = ClientToScreen(TPoint{X, Y});
-      BeginHiddenCursorDrag(this, POINT{P.X, P.Y}, Shift);
+      FOwnsCursorDrag = BeginHiddenCursorDrag(this, POINT{P.X, P.Y}, Shift);
     }
     int32_t Interval = GetRepeatInterval(true);
     RepeatStep(Interval);
@@ -407,7 +413,9 @@ void TCustomWheel::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TCustomWheel::EndPointerDrag() {
-  EndHiddenCursorDrag();
+  // Only the drag this wheel began: another control's goes on.
+  if (FOwnsCursorDrag) EndHiddenCursorDrag();
+  FOwnsCursorDrag = false;
   if (FDragState >= wdsZoneStep) {
     FStepDirection = 0;
     SetSteppingCursor();

@@ -196,6 +196,7 @@ private:
   void EndPointerDrag();
   bool FSettingStepCursor = false;
   bool FDragTouchOrPen = false;
+  bool FOwnsCursorDrag = false;
 };
 
 // The one gesture accumulator of all wheels (one drag at a time).

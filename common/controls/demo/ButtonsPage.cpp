@@ -120,6 +120,7 @@ int RunButtonsPage(const TDemoOptions& O) {
       Info.cbSize = sizeof(Info);
       if (GetCursorInfo(&Info)) (Info.flags & CURSOR_SHOWING ? ShownSeen : HiddenSeen) = true;
     };
+    Wheel->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { DemoReport(O, L"wheel pressed"); };
     Wheel->OnRelease = [&](TObject*) {
       ++Releases;
       DemoReport(O, L"wheel release " + IntToStr(Releases) + L": value " + IntToStr(Wheel->GetValue()));
@@ -141,7 +142,7 @@ int RunButtonsPage(const TDemoOptions& O) {
       Application.ProcessMessages();
     }
     // A second release of the same drag would show here.
-    for (const DWORD Settle = GetTickCount() + 300; O.PickTimeoutMs && int32_t(Settle - GetTickCount()) > 0;) {
+    for (const DWORD Settle = GetTickCount() + 1000; O.PickTimeoutMs && int32_t(Settle - GetTickCount()) > 0;) {
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
       Application.ProcessMessages();
     }

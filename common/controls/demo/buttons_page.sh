@@ -29,14 +29,25 @@ px=$((x + w / 2)) py=$((y + h / 2))
 xdotool mousemove $px $py
 sleep 0.3
 xdotool mousedown 1
+# The moves start once the page has the press.
+for _ in $(seq 100); do
+  grep -aq '^wheel pressed' "$report" && break
+  sleep 0.05
+done
+grep -aq '^wheel pressed' "$report" || { echo "buttons page: the press did not reach the wheel" >&2; xdotool mouseup 1; exit 1; }
 for _ in $(seq 10); do
   xdotool mousemove_relative -- 0 -3
   sleep 0.05
 done
 xdotool mouseup 1
+# Where the pointer is once the release reached the page (the page is still up).
+for _ in $(seq 100); do
+  grep -aq '^wheel release' "$report" && break
+  sleep 0.05
+done
+eval "$(xdotool getmouselocation --shell)"
 wait "$pid"
 pid=
-eval "$(xdotool getmouselocation --shell)"
 tr -d '\r' <"$report"
 final=$(grep -a '^wheel final value' "$report" | tr -d '\r')
 [[ $final =~ value\ ([0-9]+),\ releases\ ([0-9]+) ]] || { echo "buttons page: no final value" >&2; exit 1; }

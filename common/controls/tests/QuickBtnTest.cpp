@@ -301,3 +301,41 @@ TEST_F(QuickButton, TouchPressesThroughTheHook) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuickButton, LoadingADropDownButtonAndScaling) {
+  B->SetOptions(B->GetOptions() | BtnOption(tbDownArrow) | BtnOption(tbOnOver));
+  B->Loaded();
+  EXPECT_EQ(B->GetFXType(), FX_Color);
+  EXPECT_EQ(B->GetFXWhen(), FX_OnOver);
+  EXPECT_FALSE(B->HasOption(tbOnOver));
+  auto* Kept = NewButton();
+  Kept->SetOptions(BtnOption(tbDownArrow));
+  Kept->SetFXType(FX_Blend);
+  Kept->Loaded();
+  EXPECT_EQ(Kept->GetFXType(), FX_Blend) << "an effect of its own stays";
+
+  B->SetSpacing(3);
+  B->ChangeScale(2, 1);
+  EXPECT_EQ(B->GetSpacing(), 6);
+  EXPECT_EQ(B->GetWidth(), 160);
+  B->ChangeScale(1, 1);
+  EXPECT_EQ(B->GetSpacing(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuickButton, WithoutATimerEffectsJump) {
+  TAnimTimerScope None(nullptr);
+  B->SetOptions(B->GetOptions() | BtnOption(tbHiddenAnim));
+  B->SetFXType(FX_Color);
+  B->SetDown(true);
+  EXPECT_EQ(B->GetEffect().Position, FXFull);
+  B->SetDown(false);
+  EXPECT_EQ(B->GetEffect().Position, 0);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // event, on a form that is never shown and a made-up cursor.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "CommonQuickControls.h"
@@ -364,6 +365,81 @@ TEST_F(Wheel, ATouchDragMovesByTwiceTheFingersMotion) {
   // The mouse messages the system makes of the same touch are left alone.
   W->PointerDown(mbLeft, ssLeft | ssTouch, 14, 40);
   EXPECT_EQ(W->GetDragState(), wdsIdle);
+}
+
+}  // namespace
+
+namespace {
+
+// Pumps the thread's messages until Done or the bound; answers Done().
+bool PumpUntil(const std::function<bool()>& Done, DWORD BoundMs = 5000) {
+  const DWORD Start = GetTickCount();
+  while (!Done() && GetTickCount() - Start < BoundMs) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    Application.ProcessMessages();
+  }
+  return Done();
+}
+
+// The shared timer repeats the steps: slowly at first for a small range.
+TEST_F(Wheel, SteppingRepeatsOnTheSharedTimer) {
+  W->SetMax(20);
+  W->SetOptions(W->GetOptions() | WheelOption(wwIncMode));
+  W->SetValue(2);
+  W->PointerMove(0, 10, 0);
+  W->PointerDown(mbLeft, ssLeft, 10, 0);
+  const DWORD Pressed = GetTickCount();
+  ASSERT_EQ(W->GetValue(), 4) << "the first step at the press";
+  ASSERT_TRUE(PumpUntil([&] { return W->GetValue() >= 6; }));
+  const DWORD Second = GetTickCount();
+  EXPECT_GE(Second - Pressed, 200u) << "240 ms before the first repeat";
+  ASSERT_TRUE(PumpUntil([&] { return W->GetValue() >= 10; }));
+  W->PointerUp(mbLeft, 0, 10, 0);
+  const int32_t Stopped = W->GetValue();
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(W->GetValue(), Stopped) << "the release stops the timer";
+}
+
+TEST_F(Wheel, ADelayedChangeReleasesDuringTheDrag) {
+  W->SetOptions(W->GetOptions() | WheelOption(wwDelayedChange));
+  Press(0);
+  Cursor.MoveBy(0, -5);
+  W->PointerMove(ssLeft, 10, 10);
+  ASSERT_TRUE(PumpUntil([&] { return Releases > 0; }, 3000)) << "60 ms after the last move";
+  EXPECT_EQ(Releases, 1);
+  EXPECT_EQ(W->GetDragState(), wdsDrag) << "still dragging";
+  W->PointerUp(mbLeft, 0, 10, 10);
+  EXPECT_EQ(Releases, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Wheel, ASecondWheelLeavesTheRunningDragAlone) {
+  auto* Other = new TTestWheel(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(60, 10, 29, 29);
+  Press(0);
+  ASSERT_TRUE(HiddenCursorDragging());
+  // An extra button steps with a hidden cursor: refused while the drag runs.
+  Other->PointerDown(mbX2, ssX2, 10, 10);
+  Other->PointerUp(mbX2, 0, 10, 10);
+  EXPECT_TRUE(HiddenCursorDragging()) << "the first drag goes on";
+  Press(0, Other);
+  EXPECT_EQ(Other->GetDragState(), wdsIdle);
+  EXPECT_FALSE(Other->GetPressed());
+  W->PointerUp(mbLeft, 0, 10, 10);
+  EXPECT_FALSE(HiddenCursorDragging());
+}
+
+TEST_F(Wheel, WithoutATimerTheShownPositionJumps) {
+  TAnimTimerScope None(nullptr);
+  W->SetOptions(W->GetOptions() | WheelOption(wwSmoothing));
+  Form->Show();
+  W->BeginValueDrag();
+  W->DragBy(10, ssTouch);
+  EXPECT_DOUBLE_EQ(W->GetShownPosition(), W->GetValue() / 65536.0);
 }
 
 }  // namespace
