@@ -14,6 +14,8 @@ const struct {
 } Pages[] = {
     {L"dialogs", RunDialogsPage},
     {L"buttons", RunButtonsPage},
+    {L"frames", RunFramesPage},
+    {L"wpform", RunWPFormPage},
 };
 
 int Usage() {

@@ -28,3 +28,5 @@ void AfterDelay(UINT Ms, std::function<void()> Then);
 using TDemoPage = int (*)(const TDemoOptions&);
 int RunDialogsPage(const TDemoOptions& O);
 int RunButtonsPage(const TDemoOptions& O);
+int RunFramesPage(const TDemoOptions& O);
+int RunWPFormPage(const TDemoOptions& O);
