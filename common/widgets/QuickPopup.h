@@ -12,6 +12,7 @@
 #include "Menus.h"
 #include "QuickFont.h"
 #include "QuickPopupRules.h"
+#include "WPControl.h"
 
 class TQuickPopupMenu;
 class TQuickPopupMenuWindow;
@@ -83,6 +84,25 @@ public:
   // disabled or hidden match leaves the key to others.
   bool IsShortCut(WORD Key, TShiftState Shift) override;
 
+  // PopupAt(X, Y, nil, nil).
+  void Popup(int X, int Y) override;
+  // Shows the menu (Item's children when given) at a screen point and returns
+  // when it has closed; the chosen item's click comes after, from the posted
+  // command. Any other open menu closes first; a call from this menu's own
+  // handlers while it is open is refused.
+  void PopupAt(int X, int Y, TComponent* PopupComponent, TMenuItem* Item);
+  // Closes Window and every window above it; nil: all of them.
+  void CloseWindow(TQuickPopupMenuWindow* Window);
+  // The open windows, the root first.
+  const std::vector<TQuickPopupMenuWindow*>& Windows() const { return FWindows; }
+  TQuickPopupMenuWindow* GetCurrentWindow() const { return FCurrentWindow; }
+  bool GetTracking() const { return FTracking; }
+  // A key message for the top window (the loop's key handler).
+  void HandleKeyMessage(UINT Msg, WPARAM Key);
+  // Runs a leaf (posts its command) or opens a submenu.
+  void ActivateItem(TMenuItem* Item, bool ByKeyboard, TShiftState Shift);
+  void SetCurrentWindow(TQuickPopupMenuWindow* Window);
+
   TOnOpenWindow OnOpenWindow;
   TOnOpenWindow OnCloseWindow;
   TOnSelectItem OnSelectItem;
@@ -91,10 +111,86 @@ protected:
   void DoPopup() override;
 
 private:
+  friend class TQuickPopupMenuWindow;
+  TQuickPopupMenuWindow* OpenWindow(TMenuItem* Item, int X, int Y, int Level);
+  void TrackModal();
+  void HandleMouseMessage(const MSG& M, TInputOrigin Origin);
+  void PassClosingClick(const MSG& M, TInputOrigin Origin);
+  TQuickPopupMenuWindow* WindowAt(POINT P) const;
+  TQuickPopupMenuWindow* WindowShowing(const TMenuItem* Parent) const;
+  void PostCommand(TMenuItem* Item);
+  void StartSubmenuTimer(TMenuItem* Item, bool Restart);
+  void StopSubmenuTimer();
+  void OnSubmenuTimer();
+  void UpdateWindowAlphas();
+  void SelectItem(TMenuItem* Item);
+  static void CALLBACK SubmenuTimerProc(HWND, UINT, UINT_PTR, DWORD);
+
   TQuickPopupOptions FOptions = DefaultQuickPopupOptions;
   TPopupAlign FPopupAlign = Popup_Normal;
   int FSingleColumnWidth = 0;
   bool FDragged = false;
+  std::vector<TQuickPopupMenuWindow*> FWindows;
+  TMenuItem* FPopupItem = nullptr;
+  TQuickPopupMenuWindow* FCurrentWindow = nullptr;
+  bool FTracking = false, FHeld = false, FCommandPosted = false;
+  int FInHandler = 0;  // inside OnOpenWindow, OnCloseWindow or OnSelectItem
+  int FMouseDownKind = 0;
+  POINT FOpenPos{};
+  UINT_PTR FSubmenuTimer = 0;
+  TMenuItem* FWaitingItem = nullptr;
+};
+
+// One level of an open menu: a borderless form that is never activated, laid
+// out in columns inside the work area and painted by itself.
+class TQuickPopupMenuWindow : public TCustomWPForm {
+public:
+  TQuickPopupMenuWindow(TQuickPopupMenu* Menu, TMenuItem* ParentItem, int Level);
+  ~TQuickPopupMenuWindow() override;
+
+  TQuickPopupMenu* GetMenu() const { return FMenu; }
+  TMenuItem* GetParentItem() const { return FParentItem; }
+  int GetLevel() const { return FLevel; }
+  TQuickMenuProp* GetProps() const { return FProps; }
+  TMenuItem* GetHotItem() const { return FHotItem; }
+  TMenuItem* GetOpenedItem() const { return FOpenedItem; }
+  const TMenuLayout& GetLayout() const { return FLayout; }
+  int GetAlpha() const { return FAlpha; }
+
+  // Measures the items, lays them out and takes the window's place.
+  void Layout(int X, int Y, int Alignment);
+  int IndexOf(const TMenuItem* Item) const;
+  // The item under a client point, nil when none.
+  TMenuItem* ItemAt(int X, int Y) const;
+  TRect ItemScreenRect(const TMenuItem* Item) const;
+  void SetHotItem(TMenuItem* Item, bool ScrollIntoView, bool MakeCurrent);
+  // The table the key handler decides on.
+  TNavWindow NavModel() const;
+  void SetWindowAlpha(int Alpha);
+
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+
+private:
+  friend class TQuickPopupMenu;
+  void MeasureItem(TMenuItem* Item, int& W, int& H);
+  void DrawItem(TDIB& D, int Index, const TRect& R);
+  void DrawGlyph(TDIB& D, int Glyph, const TRect& R, uint32_t Colour, int Opacity);
+  void Closed();
+
+  TQuickPopupMenu* FMenu;
+  TMenuItem* FParentItem;
+  int FLevel;
+  TQuickMenuProp* FProps;
+  TMenuItem* FHotItem = nullptr;
+  TMenuItem* FOpenedItem = nullptr;
+  bool FShowGutter = true, FShowArrows = true;
+  TMenuLayout FLayout;
+  std::vector<TMenuItem*> FItems;
+  int FAlpha = 255;
 };
 
 // A new quick item with that caption and click, inserted at Index of Parent (at

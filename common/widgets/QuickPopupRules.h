@@ -117,6 +117,11 @@ int ItemAt(const TMenuLayout& L, const TQuickMenuLook& Look, int X, int Y, int O
 
 // The gutter glyph of an item: 0 arrow .. 11, -1 none.
 int GutterGlyph(int ImageIndex, TQuickMenuItemFlags Flags, bool Checked, bool AutoCheck, bool Radio);
+// Glyph n centred in R at scale S: 0 arrow, 1 check mark, 2 empty box, 3 drag
+// handle, 9 radio ring, 11 radio dot, others a small square, -1 nothing. Colour
+// is $RRGGBB (the surface's order), Opacity 0..256.
+struct TDIBSurface;
+void DrawMenuGlyph(TDIBSurface& D, int Glyph, const TRect& R, float S, uint32_t Colour, int Opacity);
 
 // ---------------------------------------------------------------------------
 // Keyboard navigation over the top window's items
