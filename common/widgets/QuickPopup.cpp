@@ -700,11 +700,9 @@ void TQuickPopupMenu::PassClosingClick(const MSG& M, TInputOrigin Origin) {
 }
 
 void TQuickPopupMenu::PostCommand(TMenuItem* Item) {
-  HWND Target = MenuCommands::Window();
-  if (TMenu* Menu = Item->GetParentMenu())
-    if (auto* Owner = dynamic_cast<TWinControl*>(Menu->GetOwner()); Owner && Owner->HandleAllocated())
-      Target = Owner->GetHandle();
-  PostMessageW(Target, WM_COMMAND, Item->GetCommand(), 0);
+  // The command pool's window runs every menu's items (our windowed controls
+  // pass a menu's WM_COMMAND on to nobody), whoever owns the menu.
+  PostMessageW(MenuCommands::Window(), WM_COMMAND, Item->GetCommand(), 0);
 }
 
 void TQuickPopupMenu::ActivateItem(TMenuItem* Item, bool, TShiftState Shift) {

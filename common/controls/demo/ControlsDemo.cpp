@@ -16,6 +16,7 @@ const struct {
     {L"buttons", RunButtonsPage},
     {L"frames", RunFramesPage},
     {L"wpform", RunWPFormPage},
+    {L"popup", RunPopupPage},
 };
 
 int Usage() {

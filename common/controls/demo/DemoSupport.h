@@ -30,3 +30,4 @@ int RunDialogsPage(const TDemoOptions& O);
 int RunButtonsPage(const TDemoOptions& O);
 int RunFramesPage(const TDemoOptions& O);
 int RunWPFormPage(const TDemoOptions& O);
+int RunPopupPage(const TDemoOptions& O);
