@@ -15,7 +15,10 @@ IQFAnimTimer* Timer = nullptr;
 }
 
 void CreateAnimTimers() {
-  if (!Timer && Glyphhold::AcquireSharedAnimTimer) Timer = Glyphhold::AcquireSharedAnimTimer();
+  if (Timer || !Glyphhold::AcquireSharedAnimTimer) return;
+  Timer = Glyphhold::AcquireSharedAnimTimer();
+  // The interval was set at the start, before anything needed the timer.
+  if (Timer) Timer->SetInterval(AnimationInterval);
 }
 
 namespace AnimTimers {

@@ -78,6 +78,45 @@ TQuickFont* ParentQuickFont(TControl* C) {
 
 bool Loading(TControl* C) { return C->GetComponentState() & (csLoading | csReading); }
 
+// What the windowless and the windowed bases do alike.
+void MirrorTransparent(TControlStyle& Style, uint32_t Options) {
+  if (Options & qoTransparent) Style = (Style & ~csOpaque) | csSeeThrough;
+  else Style = (Style | csOpaque) & ~csSeeThrough;
+}
+
+TQuickFont* NewQuickFont(TControl* Owner, std::function<void()> Changed) {
+  TQuickFont* F = TQuickFont::CreatePreset(Owner);
+  F->OnChange = [Changed = std::move(Changed)](TObject*) { Changed(); };
+  return F;
+}
+
+void QuickFontChangedOf(TControl* C, bool& ParentFont) {
+  if (!(C->GetComponentState() & csReading)) ParentFont = false;
+  C->Perform(CM_FONTCHANGED);
+}
+
+// The parent's font changed: a child that follows it copies the parent's quick font.
+void FollowParentQuickFont(TControl* C, TQuickFont* Font, bool& ParentFont) {
+  if (!ParentFont || Loading(C) || !Font) return;
+  if (TQuickFont* P = ParentQuickFont(C)) {
+    Font->Assign(P);
+    ParentFont = true;
+  }
+}
+
+void LoadQuickFont(TControl* C, TQuickFont* Font, bool ParentFont, const TFont* ClassFont) {
+  if (!Font) return;
+  if (!ParentFont) Font->InitFromFont(ClassFont);
+  else C->Perform(CM_PARENTFONTCHANGED);
+}
+
+// Flicks that fall back to keys leave no gestures to the control.
+void DropFlickGestures(TTouchManager& Touch) {
+  if (!(Touch.GetTabletOptions() & toFlickFallbackKeys)) return;
+  Touch.SetInteractiveGestures(0);
+  Touch.SetInteractiveGestureOptions(Touch.GetInteractiveGestureOptions() & ~igoParentPassthrough);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -117,8 +156,7 @@ TQuickGraphicControl::~TQuickGraphicControl() {
 
 void TQuickGraphicControl::SetQuickOptions(uint32_t Value) {
   FQuickOptions = Value;
-  if (Value & qoTransparent) FControlStyle = (FControlStyle & ~csOpaque) | csSeeThrough;
-  else FControlStyle = (FControlStyle | csOpaque) & ~csSeeThrough;
+  MirrorTransparent(FControlStyle, Value);
   if (auto* C = dynamic_cast<TQuickControlCanvasEx*>(FCanvas)) C->SetOptions(Value);
 }
 
@@ -155,16 +193,15 @@ void TQuickGraphicControl::SetShowDisabled(bool Value) {
   AnimTimers::Add(GraphicFadeCallback(this), false);
 }
 
+TAnimCallback TQuickGraphicControl::GetFadeCallback() { return GraphicFadeCallback(this); }
+
 void TQuickGraphicControl::FadeStep() {
   if (FadeLevelStep(FFadeLevel)) AnimTimers::RemoveCallback(GraphicFadeCallback(this));
   QuickControls::SetOpacity(this, FadeOpacity(FFadeLevel));
 }
 
 TQuickFont* TQuickGraphicControl::EnsureQuickFont() {
-  if (!FQuickFont) {
-    FQuickFont = TQuickFont::CreatePreset(this);
-    FQuickFont->OnChange = [this](TObject*) { QuickFontChanged(); };
-  }
+  if (!FQuickFont) FQuickFont = NewQuickFont(this, [this] { QuickFontChanged(); });
   return FQuickFont;
 }
 
@@ -173,10 +210,7 @@ void TQuickGraphicControl::SetQuickFont(const TQuickFont* Value) {
   Invalidate();
 }
 
-void TQuickGraphicControl::QuickFontChanged() {
-  if (!(FComponentState & csReading)) FParentFont = false;
-  Perform(CM_FONTCHANGED);
-}
+void TQuickGraphicControl::QuickFontChanged() { QuickFontChangedOf(this, FParentFont); }
 
 bool TQuickGraphicControl::IsQuickFontStored() { return !(FParentFont && ParentQuickFont(this)); }
 
@@ -254,6 +288,8 @@ void TQuickGraphicControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeigh
 }
 
 void TQuickGraphicControl::SetZOrderPosition(int Position) {
+  // Stale first: the invalidation after the move sees the new order.
+  ClearParentPendingPaint();
   TGraphicControl::SetZOrderPosition(Position);
   ClearParentPendingPaint();
 }
@@ -273,9 +309,7 @@ void TQuickGraphicControl::ChangeScale(int M, int D) {
 
 void TQuickGraphicControl::Loaded() {
   TGraphicControl::Loaded();
-  if (!FQuickFont) return;
-  if (!FParentFont) FQuickFont->InitFromFont(FFont);
-  else Perform(CM_PARENTFONTCHANGED);
+  LoadQuickFont(this, FQuickFont, FParentFont, FFont);
 }
 
 void TQuickGraphicControl::Dispatch(TMessage& M) {
@@ -295,21 +329,19 @@ void TQuickGraphicControl::Dispatch(TMessage& M) {
       }
       break;
     case CM_HITTEST: M.Result = (FQuickOptions & qoSolid) ? HTCLIENT : HTNOWHERE; return;
+    case CM_VISIBLECHANGED:
+      // The list did not know the control shown now: it is painted in full.
+      ClearParentPendingPaint();
+      if (FVisible) QuickControls::InvalidateInPaintingParent(this);
+      break;
     case CM_CURSORCHANGED: UpdateCursorIfUnderMouse(); return;
     case CM_PARENTFONTCHANGED:
       TGraphicControl::Dispatch(M);
-      if (FParentFont && !Loading(this) && FQuickFont)
-        if (TQuickFont* P = ParentQuickFont(this)) {
-          FQuickFont->Assign(P);
-          FParentFont = true;
-        }
+      FollowParentQuickFont(this, FQuickFont, FParentFont);
       return;
     case CM_PARENTTABLETOPTIONSCHANGED:
       TGraphicControl::Dispatch(M);
-      if (FTouch.GetTabletOptions() & toFlickFallbackKeys) {
-        FTouch.SetInteractiveGestures(0);
-        FTouch.SetInteractiveGestureOptions(FTouch.GetInteractiveGestureOptions() & ~igoParentPassthrough);
-      }
+      DropFlickGestures(FTouch);
       return;
   }
   TGraphicControl::Dispatch(M);
@@ -329,8 +361,7 @@ TQuickWinControl::~TQuickWinControl() {
 
 void TQuickWinControl::SetQuickOptions(uint32_t Value) {
   FQuickOptions = Value;
-  if (Value & qoTransparent) FControlStyle = (FControlStyle & ~csOpaque) | csSeeThrough;
-  else FControlStyle = (FControlStyle | csOpaque) & ~csSeeThrough;
+  MirrorTransparent(FControlStyle, Value);
   UpdateWindowStyle();
 }
 
@@ -350,10 +381,7 @@ void TQuickWinControl::SetTransparentSolid(bool Value) {
 }
 
 TQuickFont* TQuickWinControl::EnsureQuickFont() {
-  if (!FQuickFont) {
-    FQuickFont = TQuickFont::CreatePreset(this);
-    FQuickFont->OnChange = [this](TObject*) { QuickFontChanged(); };
-  }
+  if (!FQuickFont) FQuickFont = NewQuickFont(this, [this] { QuickFontChanged(); });
   return FQuickFont;
 }
 
@@ -362,10 +390,7 @@ void TQuickWinControl::SetQuickFont(const TQuickFont* Value) {
   Invalidate();
 }
 
-void TQuickWinControl::QuickFontChanged() {
-  if (!(FComponentState & csReading)) FParentFont = false;
-  Perform(CM_FONTCHANGED);
-}
+void TQuickWinControl::QuickFontChanged() { QuickFontChangedOf(this, FParentFont); }
 
 bool TQuickWinControl::IsQuickFontStored() { return !(FParentFont && ParentQuickFont(this)); }
 
@@ -438,9 +463,7 @@ void TQuickWinControl::ChangeScale(int M, int D) {
 
 void TQuickWinControl::Loaded() {
   TWinControl::Loaded();
-  if (!FQuickFont) return;
-  if (!FParentFont) FQuickFont->InitFromFont(FFont);
-  else Perform(CM_PARENTFONTCHANGED);
+  LoadQuickFont(this, FQuickFont, FParentFont, FFont);
 }
 
 void TQuickWinControl::CreateParams(TCreateParams& Params) {
@@ -508,18 +531,11 @@ void TQuickWinControl::Dispatch(TMessage& M) {
     }
     case CM_PARENTFONTCHANGED:
       TWinControl::Dispatch(M);
-      if (FParentFont && !Loading(this) && FQuickFont)
-        if (TQuickFont* P = ParentQuickFont(this)) {
-          FQuickFont->Assign(P);
-          FParentFont = true;
-        }
+      FollowParentQuickFont(this, FQuickFont, FParentFont);
       return;
     case CM_PARENTTABLETOPTIONSCHANGED:
       TWinControl::Dispatch(M);
-      if (FTouch.GetTabletOptions() & toFlickFallbackKeys) {
-        FTouch.SetInteractiveGestures(0);
-        FTouch.SetInteractiveGestureOptions(FTouch.GetInteractiveGestureOptions() & ~igoParentPassthrough);
-      }
+      DropFlickGestures(FTouch);
       return;
   }
   TWinControl::Dispatch(M);
@@ -541,6 +557,8 @@ void TQuickCustomControl::SetQuickOptions(uint32_t Value) {
   TQuickWinControl::SetQuickOptions(Value);
   if (auto* C = dynamic_cast<TQuickControlCanvasEx*>(FCanvas)) C->SetOptions(Value);
 }
+
+TAnimCallback TQuickCustomControl::GetFadeCallback() { return CustomFadeCallback(this); }
 
 void TQuickCustomControl::FadeStep() {
   if (FadeLevelStep(FFadeLevel)) AnimTimers::RemoveCallback(CustomFadeCallback(this));

@@ -145,8 +145,9 @@ public:
   float GetFadeLevel() const { return FFadeLevel; }
   bool GetShowDisabled() const { return FFadeLevel > 0; }
   void SetShowDisabled(bool Value);
-  // One frame of the dimming fade.
+  // One frame of the dimming fade, and the callback by which the timer runs it.
   virtual void FadeStep();
+  TAnimCallback GetFadeCallback();
 
   // The paint rectangle, kept by CalcPaintRect.
   const TRect& GetPaintRectField() const { return FPaintRect; }
@@ -266,7 +267,10 @@ public:
   ~TQuickCustomControl() override;
   void SetQuickOptions(uint32_t Value) override;
   float GetFadeLevel() const { return FFadeLevel; }
+  // One frame of the fade on FadeLevel (a descendant sets the level and adds the
+  // callback to the animation timer), and that callback.
   virtual void FadeStep();
+  TAnimCallback GetFadeCallback();
   void Paint() override {}
   void Dispatch(TMessage& Message) override;
 

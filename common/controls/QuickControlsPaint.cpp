@@ -435,6 +435,8 @@ void PaintWindowTree(TWinControl* C, HDC DC, TDIB* Target) {
     if (Began) EndPaint(C->GetHandle(), &PS);
   };
   if (RectIsEmpty(P) || Destroying(C) || !DC) return Finish();
+  // A stale list is rebuilt at its next use, whoever paints.
+  if (Q && Q->HasPaintList() && Q->GetPaintList()->State == 0) RebuildPaintList(C);
 
   TDIB* S = nullptr;
   HDC PDC = DC;
@@ -443,7 +445,6 @@ void PaintWindowTree(TWinControl* C, HDC DC, TDIB* Target) {
     S = Target;
     PDC = Target->GetDC();
   } else if (Buffered) {
-    if (Q && Q->HasPaintList() && Q->GetPaintList()->State == 0) RebuildPaintList(C);
     if (Q && Q->HasPaintList() && Q->GetPaintList()->ClipRegion) ExtSelectClipRgn(DC, Q->GetPaintList()->ClipRegion, RGN_AND);
     S = BeginSurface(P.Width(), P.Height(), false);
     Temporary = true;

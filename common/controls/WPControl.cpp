@@ -422,7 +422,6 @@ void TCustomWPForm::SetWindowBorder(const TRect& Value) {
     WINDOWPLACEMENT P;
     if (WindowPlacement(FHandle, P)) {
       P.ptMaxPosition = {1 - GetSystemMetrics(SM_CXSIZEFRAME), 1 - GetSystemMetrics(SM_CYSIZEFRAME)};
-      P.flags |= WPF_SETMINPOSITION;
       SetWindowPlacement(FHandle, &P);
     }
     return;
@@ -719,9 +718,13 @@ void TCustomWPForm::ShowingChanged(TMessage& M) {
 }
 
 void TCustomWPForm::SetZOrder(bool TopMost) {
-  if (IsDocked() || !FHandle) return TCustomForm::SetZOrder(TopMost);
-  SetWindowPos(FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | (FNoActivateOnShow ? SWP_NOACTIVATE : 0));
+  if (IsDocked() || !FHandle)
+    TCustomForm::SetZOrder(TopMost);
+  else
+    SetWindowPos(FHandle, TopMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | (FNoActivateOnShow ? SWP_NOACTIVATE : 0));
+  // What lies in front of what has changed.
+  QuickControls::ClearPendingPaint(this);
 }
 
 void TCustomWPForm::MouseWheel(TMessage& M) {

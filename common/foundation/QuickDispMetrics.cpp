@@ -19,7 +19,6 @@ int32_t TouchSettingA = 1, TouchSettingB = 59;
 int32_t FancyAnimationLevel = 2;
 int32_t AnimationRate = 256;
 void (*RebuildCursorsHook)() = nullptr;
-void (*InputDeviceTypeHook)() = nullptr;
 void (*PopupMenuLookHook)() = nullptr;
 void (*PopupMenuFadeHook)(int32_t) = nullptr;
 
@@ -107,7 +106,6 @@ void SetInputDeviceType(int32_t DeviceType, uint32_t Flags) {
   const bool Touch = InputDeviceType == 2;
   TouchSettingA = Touch ? -1 : 1;
   TouchSettingB = Touch ? 79 : 59;
-  if (InputDeviceTypeHook) InputDeviceTypeHook();
 }
 
 TAnimationSettingSetters AnimationSettingSetters = {nullptr, nullptr};

@@ -76,9 +76,6 @@ extern int32_t FancyAnimationLevel;
 extern int32_t AnimationRate;
 // Rebuilds the glyph cursors (set by the cursor unit; nil: nothing to rebuild).
 extern void (*RebuildCursorsHook)();
-// Runs after every SetInputDeviceType: the popup menus re-initialise their default
-// properties and re-apply an open popup's fonts and colours (set by the popup unit).
-extern void (*InputDeviceTypeHook)();
 // Set by the popup menu; nil while there is none. Each acts on the menu open at
 // the time, if any: the look re-applies its fonts and colours, the fade sets its
 // four fade modes.

@@ -13,6 +13,7 @@ const struct {
   TDemoPage Run;
 } Pages[] = {
     {L"dialogs", RunDialogsPage},
+    {L"bases", RunBasesPage},
     {L"buttons", RunButtonsPage},
     {L"frames", RunFramesPage},
     {L"wpform", RunWPFormPage},

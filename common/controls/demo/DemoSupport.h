@@ -27,6 +27,7 @@ void AfterDelay(UINT Ms, std::function<void()> Then);
 
 using TDemoPage = int (*)(const TDemoOptions&);
 int RunDialogsPage(const TDemoOptions& O);
+int RunBasesPage(const TDemoOptions& O);
 int RunButtonsPage(const TDemoOptions& O);
 int RunFramesPage(const TDemoOptions& O);
 int RunWPFormPage(const TDemoOptions& O);

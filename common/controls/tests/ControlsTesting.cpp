@@ -90,10 +90,10 @@ TOUCHINPUT TTouchFeed::Input(uint32_t ID, uint32_t Flags, LONG X100, LONG Y100) 
   return T;
 }
 
-void TTouchFeed::Send(TWinControl* Control, const std::vector<TOUCHINPUT>& Inputs) {
+void TTouchFeed::Send(TWinControl* Control, const std::vector<TOUCHINPUT>& Inputs, UINT Count) {
   const uintptr_t Handle = uintptr_t(FNext++);
   FBatches[Handle] = Inputs;
-  SendMessageW(Control->GetHandle(), WM_TOUCH, WPARAM(Inputs.size()), LPARAM(Handle));
+  SendMessageW(Control->GetHandle(), WM_TOUCH, WPARAM(Count ? Count : Inputs.size()), LPARAM(Handle));
 }
 
 BOOL WINAPI TTouchFeed::Read(HTOUCHINPUT Input, UINT Count, TOUCHINPUT* Inputs, int Size) {

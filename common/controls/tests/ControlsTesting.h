@@ -62,8 +62,9 @@ class TTouchFeed {
 public:
   TTouchFeed();
   ~TTouchFeed();
-  // Sends WM_TOUCH with the batch to the control's window.
-  void Send(TWinControl* Control, const std::vector<TOUCHINPUT>& Inputs);
+  // Sends WM_TOUCH with the batch to the control's window; Count (when not 0) is the
+  // number the message claims.
+  void Send(TWinControl* Control, const std::vector<TOUCHINPUT>& Inputs, UINT Count = 0);
   int Opened() const { return FNext - 1; }
   int Closed() const { return FClosed; }
   static TOUCHINPUT Input(uint32_t ID, uint32_t Flags, LONG X100, LONG Y100);

@@ -284,7 +284,10 @@ TEST_F(QuickButton, TouchPressesThroughTheHook) {
   B->SetParent(Panel);
   B->SetOptions2(0);
   B->SetControlStyle(B->GetControlStyle() | csTouchAware);
-  Form->Show();  // the engine finds the control under the finger on the screen
+  // The engine finds the control under the finger on the screen: no other test's
+  // window may cover it.
+  Form->Show();
+  SetWindowPos(Form->GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   TTouchFeed Feed;
   const TPoint P = B->ClientToScreen(TPoint{10, 10});
   Feed.Send(Panel, {TTouchFeed::Input(3, TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY, P.X * 100, P.Y * 100)});
@@ -336,6 +339,32 @@ TEST_F(QuickButton, WithoutATimerEffectsJump) {
   EXPECT_EQ(B->GetEffect().Position, FXFull);
   B->SetDown(false);
   EXPECT_EQ(B->GetEffect().Position, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuickButton, ATransparentPictureButtonShrinksToItsPicture) {
+  B->SetBounds(10, 10, 40, 40);
+  B->SetOptions(BtnOption(tbTransparent) | BtnOption(tbHasDownGlyph));
+  B->SetStyle(FS_Transparent);
+  B->GetGlyph()->SetILCount(2);  // 16 x 16 images
+  B->GetGlyph()->Reallocate(32, 16, 32);
+  EXPECT_TRUE(B->GetShrunk());
+  EXPECT_EQ(B->GetStyle(), FS_Bitmap);
+  EXPECT_FALSE(B->HasOption(tbTransparent));
+  EXPECT_EQ(B->GetLeft(), 22);
+  EXPECT_EQ(B->GetTop(), 22);
+  EXPECT_EQ(B->GetWidth(), 16);
+  EXPECT_EQ(B->GetHeight(), 16);
+
+  auto* Captioned = NewButton();
+  Captioned->SetCaption(L"Text");
+  Captioned->SetOptions(BtnOption(tbTransparent));
+  Captioned->SetStyle(FS_Transparent);
+  Captioned->GetGlyph()->Reallocate(16, 16, 32);
+  EXPECT_FALSE(Captioned->GetShrunk()) << "a caption keeps the button whole";
 }
 
 }  // namespace

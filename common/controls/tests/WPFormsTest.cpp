@@ -1,12 +1,14 @@
 // Wallpaper panels and borderless forms on real windows (the harness's display).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
 #include "DIBmp.h"
 #include "Foundation.h"
 #include "QuickFrames.h"
+#include "TouchInput.h"
 #include "WPControl.h"
 
 inline bool operator==(const TRect& A, const TRect& B) {
@@ -346,6 +348,24 @@ TEST(WPForms, SizingLockIsAlwaysReleased) {
 
 namespace {
 TCustomForm* ModalProbe = nullptr;
+int Presses = 0;
+// A user's right press on the form's left border, through the system's input (the
+// hook sees only that); again on each tick until the modal loop ends, in case a
+// window of another program was in the way the first time.
+void CALLBACK PressBorder(HWND, UINT, UINT_PTR, DWORD) {
+  if (!ModalProbe || !ModalProbe->GetActive()) return;
+  HWND W = ModalProbe->GetHandle();
+  SetWindowPos(W, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RECT R;
+  GetWindowRect(W, &R);
+  SetCursorPos(R.left + 3, (R.top + R.bottom) / 2);
+  INPUT In[2] = {};
+  In[0].type = In[1].type = INPUT_MOUSE;
+  In[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+  In[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+  SendInput(2, In, sizeof(INPUT));
+  ++Presses;
+}
 void CALLBACK GiveUp(HWND, UINT, UINT_PTR, DWORD) {
   if (ModalProbe) ModalProbe->SetModalResult(mrAbort);
 }
@@ -357,25 +377,87 @@ TEST(WPForms, RightPressOutsideTheClientCancelsTheModalForm) {
   F.SetPosition(poDesigned);
   F.SetWindowBorder({8, 8, 8, 8});
   F.SetBounds(200, 200, 160, 120);
-  bool Pressed = false;
   ModalProbe = &F;
-  const UINT_PTR Timer = SetTimer(nullptr, 0, 10000, GiveUp);  // a bound, not a pause
-  F.OnActivate = [&](TObject*) {
-    if (Pressed) return;
-    Pressed = true;
-    // Through the system's input, as the hook sees a user's press.
+  Presses = 0;
+  const UINT_PTR Press = SetTimer(nullptr, 0, 150, PressBorder);
+  const UINT_PTR Bound = SetTimer(nullptr, 0, 10000, GiveUp);  // a bound, not a pause
+  EXPECT_EQ(F.ShowModal(), mrCancel);
+  KillTimer(nullptr, Press);
+  KillTimer(nullptr, Bound);
+  ModalProbe = nullptr;
+  EXPECT_GE(Presses, 1);
+  EXPECT_FALSE(WPControl::MouseHookInstalled());
+}
+
+TEST(WPForms, ScalingScalesLimitsBorderCaptionAndSnapBuffer) {
+  TWPForm F(nullptr);
+  F.SetPosition(poDesigned);
+  F.SetBounds(10, 10, 204, 104);
+  F.SetMinMax({100, 50, 400, 300});
+  F.SetCaptionSize({100, 20});
+  F.SetWindowBorder({2, 2, 2, 2});
+  F.ChangeScale(2, 1);
+  EXPECT_EQ(F.GetMinMax(), (TRect{200, 100, 800, 600}));
+  EXPECT_EQ(F.GetWindowBorder(), (TRect{4, 4, 4, 4}));
+  EXPECT_EQ(F.GetCaptionSize().X, 200);
+  EXPECT_EQ(F.GetCaptionSize().Y, 40);  // not the minimum that SetMinMax put there
+  EXPECT_EQ(F.GetSnapBuffer(), 16);
+  EXPECT_FALSE(F.GetControlState() & csPaintCopy);
+}
+
+namespace {
+std::vector<HWND> TouchWindows;
+BOOL WINAPI RecordTouchWindow(HWND W, ULONG) {
+  TouchWindows.push_back(W);
+  return TRUE;
+}
+// Scores by the distance from the touch point to the box; 0 inside.
+BOOL WINAPI EvaluateByDistance(const RECT* Box, const TTouchHitTestingInput* In,
+                               TTouchHitTestingProximityEvaluation* E) {
+  const LONG Dx = std::max({Box->left - In->point.x, 0L, In->point.x - (Box->right - 1)});
+  const LONG Dy = std::max({Box->top - In->point.y, 0L, In->point.y - (Box->bottom - 1)});
+  E->score = UINT16(std::min(4095L, Dx + Dy));
+  E->adjustedPoint = {std::clamp(In->point.x, Box->left, Box->right - 1), std::clamp(In->point.y, Box->top, Box->bottom - 1)};
+  return TRUE;
+}
+TTouchHitTestingProximityEvaluation Packed{};
+LRESULT WINAPI PackEvaluation(const TTouchHitTestingInput*, const TTouchHitTestingProximityEvaluation* E) {
+  Packed = *E;
+  return 1;
+}
+}  // namespace
+
+// The window registers for touch hit testing where the entry point is bound; a
+// touch near a sizeable form's border is drawn onto the border band.
+TEST(WPForms, TouchHitTestingOfTheBorderBands) {
+  auto* SavedRegister = RegisterTouchHitTestingWindowProc;
+  auto* SavedEvaluate = EvaluateProximityToRectProc;
+  auto* SavedPack = PackTouchHitTestingProximityEvaluationProc;
+  RegisterTouchHitTestingWindowProc = RecordTouchWindow;
+  EvaluateProximityToRectProc = EvaluateByDistance;
+  PackTouchHitTestingProximityEvaluationProc = PackEvaluation;
+  TouchWindows.clear();
+  {
+    TWPForm F(nullptr);
+    F.SetPosition(poDesigned);
+    F.SetWindowBorder({6, 6, 6, 6});
+    F.SetBounds(300, 300, 200, 100);
+    F.ShowNoActivate();
+    EXPECT_NE(std::find(TouchWindows.begin(), TouchWindows.end(), F.GetHandle()), TouchWindows.end());
     RECT W;
     GetWindowRect(F.GetHandle(), &W);
-    SetCursorPos(W.left + 3, (W.top + W.bottom) / 2);
-    INPUT In[2] = {};
-    In[0].type = In[1].type = INPUT_MOUSE;
-    In[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-    In[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-    SendInput(2, In, sizeof(INPUT));
-  };
-  EXPECT_EQ(F.ShowModal(), mrCancel);
-  KillTimer(nullptr, Timer);
-  ModalProbe = nullptr;
-  EXPECT_TRUE(Pressed);
-  EXPECT_FALSE(WPControl::MouseHookInstalled());
+    TTouchHitTestingInput In{};
+    In.point = {W.left - 3, W.top + 50};  // 3 pixels left of the window
+    EXPECT_EQ(SendMessageW(F.GetHandle(), WM_TOUCHHITTESTING, 0, LPARAM(&In)), 1);
+    EXPECT_EQ(Packed.score, 3);                   // the left band is the nearest
+    EXPECT_EQ(Packed.adjustedPoint.x, W.left);    // and the point moves onto it
+    EXPECT_EQ(Packed.adjustedPoint.y, W.top + 50);
+    // Fixed in both directions, and neither solid nor a touch target: not a candidate.
+    F.SetMinMax({188, 88, 188, 88});
+    F.SetQuickOptions(0);
+    EXPECT_EQ(SendMessageW(F.GetHandle(), WM_TOUCHHITTESTING, 0, LPARAM(&In)), 0);
+  }
+  RegisterTouchHitTestingWindowProc = SavedRegister;
+  EvaluateProximityToRectProc = SavedEvaluate;
+  PackTouchHitTestingProximityEvaluationProc = SavedPack;
 }

@@ -348,7 +348,10 @@ TEST_F(Wheel, ATouchDragMovesByTwiceTheFingersMotion) {
   W->SetBounds(20, 20, 29, 60);
   W->SetControlStyle(W->GetControlStyle() | csTouchAware);
   W->SetValue(1000);
-  Form->Show();  // the engine finds the control under the finger on the screen
+  // The engine finds the control under the finger on the screen: no other test's
+  // window may cover it.
+  Form->Show();
+  SetWindowPos(Form->GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   TTouchFeed Feed;
   const TPoint P = W->ClientToScreen(TPoint{14, 40});
   Feed.Send(Panel, {TTouchFeed::Input(7, TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY, P.X * 100, P.Y * 100)});
@@ -440,6 +443,32 @@ TEST_F(Wheel, WithoutATimerTheShownPositionJumps) {
   W->BeginValueDrag();
   W->DragBy(10, ssTouch);
   EXPECT_DOUBLE_EQ(W->GetShownPosition(), W->GetValue() / 65536.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The drag converts a control's point with its top window (a window is needed).
+TEST_F(Wheel, TheDragsPointIsMadePhysicalWithTheTopWindow) {
+  auto* Child = new TQuickCustomControl(Form.get());
+  Child->SetParent(Form.get());
+  static HWND Seen = nullptr;
+  Seen = nullptr;
+  HiddenCursorSystem.LogicalToPhysical = [](HWND Window, POINT& P) {
+    Seen = Window;
+    P.x *= 2;
+    P.y *= 2;
+    return true;
+  };
+  ASSERT_TRUE(BeginHiddenCursorDrag(Child, POINT{100, 50}, 0));
+  EXPECT_EQ(Seen, Form->GetHandle()) << "the top control's window";
+  EXPECT_EQ(DragStart.x, 200);
+  EXPECT_EQ(DragStart.y, 100);
+  EXPECT_TRUE(EndHiddenCursorDrag());
+  ASSERT_TRUE(BeginHiddenCursorDrag(nullptr, POINT{100, 50}, 0));
+  EXPECT_EQ(DragStart.x, 100) << "no control: no conversion";
+  EndHiddenCursorDrag();
 }
 
 }  // namespace
