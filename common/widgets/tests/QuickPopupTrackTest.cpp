@@ -74,6 +74,9 @@ LPARAM ItemPoint(TQuickPopupMenuWindow* W, const TMenuItem* Item) {
   return MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
 }
 
+// The menus open at (700, 500), away from the top-left corner where the other
+// tests of the display show their windows and move the pointer: a real move
+// over a menu would change its highlight under the posted input.
 class QuickPopupTrack : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -92,7 +95,7 @@ TEST_F(QuickPopupTrack, KeysRunOneCommandAfterTheMenuCloses) {
   Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
     for (WPARAM K : {VK_DOWN, VK_DOWN, VK_RETURN, VK_RETURN}) PostKey(W, K);
   };
-  Menu.PopupAt(300, 200, nullptr, nullptr);
+  Menu.PopupAt(700, 500, nullptr, nullptr);
   EXPECT_FALSE(QuickPopup::IsPopupActive());
   EXPECT_TRUE(Clicked.empty());  // the click comes from the posted command
   EXPECT_TRUE(PumpUntil([&] { return !Clicked.empty(); }));
@@ -107,7 +110,7 @@ TEST_F(QuickPopupTrack, KeysRunOneCommandAfterTheMenuCloses) {
 TEST_F(QuickPopupTrack, AcceleratorsEscapeAltAndTheNavigationCommands) {
   // The only item of accelerator F runs at once.
   Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) { PostKey(W, 'F'); };
-  Menu.PopupAt(300, 200, nullptr, nullptr);
+  Menu.PopupAt(700, 500, nullptr, nullptr);
   EXPECT_TRUE(PumpUntil([&] { return !Clicked.empty(); }));
   EXPECT_EQ(Clicked, std::vector<String>{L"&First"});
 
@@ -116,7 +119,7 @@ TEST_F(QuickPopupTrack, AcceleratorsEscapeAltAndTheNavigationCommands) {
            [](HWND H) { PostMessageW(H, WM_KEYDOWN, VK_ESCAPE, 0); },
            [](HWND H) { PostMessageW(H, WM_SYSKEYUP, VK_MENU, 0); }}) {
     Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) { Post(W->GetHandle()); };
-    Menu.PopupAt(300, 200, nullptr, nullptr);
+    Menu.PopupAt(700, 500, nullptr, nullptr);
     EXPECT_FALSE(QuickPopup::IsPopupActive());
   }
 
@@ -133,7 +136,7 @@ TEST_F(QuickPopupTrack, AcceleratorsEscapeAltAndTheNavigationCommands) {
       Answers.push_back(QuickPopup::ManagerQuery(11, 1));  // Escape
     });
   };
-  Menu.PopupAt(300, 200, nullptr, nullptr);
+  Menu.PopupAt(700, 500, nullptr, nullptr);
   EXPECT_EQ(Answers, (std::vector<int32_t>{1, 1, 1, 0, 1}));
   EXPECT_EQ(HotAfter, Items[0]);
   EXPECT_EQ(QuickPopup::ManagerQuery(1, 1), 0);
@@ -164,7 +167,7 @@ TEST_F(QuickPopupTrack, SubmenuOpensOnHoverAndALeafClickRunsIt) {
       });
     }
   };
-  Menu.PopupAt(300, 200, nullptr, nullptr);
+  Menu.PopupAt(700, 500, nullptr, nullptr);
   QuickPopup::SubmenuDelay = 300;
   EXPECT_EQ(Opened, 2);
   EXPECT_TRUE(PumpUntil([&] { return !Clicked.empty(); }));
@@ -207,7 +210,7 @@ TEST_F(QuickPopupTrack, ClicksOutsideCloseAndArePassedOnUnlessEaten) {
     Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow*) {
       PostMessageW(Sink.Wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     };
-    Menu.PopupAt(300, 200, nullptr, nullptr);
+    Menu.PopupAt(700, 500, nullptr, nullptr);
     EXPECT_FALSE(QuickPopup::IsPopupActive());
     PumpUntil([&] { return Sink.Downs >= C.Passed && C.Passed > 0; }, C.Passed ? 5000 : 50);
     EXPECT_EQ(Sink.Downs, C.Passed) << C.Options;
@@ -225,8 +228,8 @@ TEST_F(QuickPopupTrack, OneOpenMenuAndTheWaysOutOfTheLoop) {
     OtherOpen = QuickPopup::ActivePopup == &Other && Menu.Windows().empty();
     PostKey(W, VK_ESCAPE);
   };
-  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow*) { Other.PopupAt(320, 220, nullptr, nullptr); };
-  Menu.PopupAt(300, 200, nullptr, nullptr);
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow*) { Other.PopupAt(720, 520, nullptr, nullptr); };
+  Menu.PopupAt(700, 500, nullptr, nullptr);
   EXPECT_TRUE(OtherOpen);
   EXPECT_FALSE(QuickPopup::IsPopupActive());
 
@@ -236,19 +239,19 @@ TEST_F(QuickPopupTrack, OneOpenMenuAndTheWaysOutOfTheLoop) {
     Refused = Menu.Windows().size() == 1 && Menu.Windows()[0] == W;
     PostKey(W, VK_ESCAPE);
   };
-  Menu.PopupAt(300, 200, nullptr, nullptr);
+  Menu.PopupAt(700, 500, nullptr, nullptr);
   EXPECT_TRUE(Refused);
 
   // The application's activation closes the menu (through the thread hook).
   Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
     Later([W] { SendMessageW(W->GetHandle(), WM_ACTIVATEAPP, FALSE, 0); });
   };
-  Menu.PopupAt(300, 200, nullptr, nullptr);
+  Menu.PopupAt(700, 500, nullptr, nullptr);
   EXPECT_FALSE(QuickPopup::IsPopupActive());
 
   // WM_QUIT ends the loop and reaches the loop outside with its code.
   Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow*) { PostQuitMessage(7); };
-  Menu.PopupAt(300, 200, nullptr, nullptr);
+  Menu.PopupAt(700, 500, nullptr, nullptr);
   MSG M{};
   bool Quit = false;
   PumpUntil([&] {
@@ -261,8 +264,8 @@ TEST_F(QuickPopupTrack, OneOpenMenuAndTheWaysOutOfTheLoop) {
   // A disabled item opens nothing; an item without visible children neither.
   Items[0]->SetEnabled(false);
   Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow*) { ADD_FAILURE() << "opened"; };
-  Menu.PopupAt(300, 200, nullptr, Items[0]);
-  Menu.PopupAt(300, 200, nullptr, Items[1]);
+  Menu.PopupAt(700, 500, nullptr, Items[0]);
+  Menu.PopupAt(700, 500, nullptr, Items[1]);
   EXPECT_FALSE(QuickPopup::IsPopupActive());
 }
 
@@ -277,11 +280,11 @@ TEST_F(QuickPopupTrack, LayoutOfTheOpenWindow) {
     if (!Hot && I) Hot = I;
     if (!Menu.Windows().empty()) Bounds = Menu.Windows()[0]->GetBoundsRect();
   };
-  Menu.PopupAt(300, 200, nullptr, nullptr);
+  Menu.PopupAt(700, 500, nullptr, nullptr);
   // The Default item is the first highlight; the window is at the point.
   EXPECT_EQ(Hot, Items[1]);
-  EXPECT_EQ(Bounds.Left, 300);
-  EXPECT_EQ(Bounds.Top, 200);
+  EXPECT_EQ(Bounds.Left, 700);
+  EXPECT_EQ(Bounds.Top, 500);
   EXPECT_GT(Bounds.Width(), 40);
 }
 
