@@ -46,17 +46,19 @@ bool PumpUntil(const std::function<bool()>& Done, int Ms = 5000) {
 
 // Runs a function from the queue, once the loop that dispatches it gets there
 // (a window's layout follows its OnOpenWindow).
+LRESULT CALLBACK LaterProc(HWND H, UINT M, WPARAM W, LPARAM L) {
+  if (M == WM_APP + 1) {
+    std::unique_ptr<std::function<void()>> Fn(reinterpret_cast<std::function<void()>*>(L));
+    (*Fn)();
+    return 0;
+  }
+  return DefWindowProcW(H, M, W, L);
+}
+
 void Later(std::function<void()> F) {
   static HWND Wnd = [] {
     WNDCLASSW C{};
-    C.lpfnWndProc = [](HWND H, UINT M, WPARAM W, LPARAM L) -> LRESULT {
-      if (M == WM_APP + 1) {
-        std::unique_ptr<std::function<void()>> Fn(reinterpret_cast<std::function<void()>*>(L));
-        (*Fn)();
-        return 0;
-      }
-      return DefWindowProcW(H, M, W, L);
-    };
+    C.lpfnWndProc = LaterProc;
     C.hInstance = GetModuleHandleW(nullptr);
     C.lpszClassName = L"QuickPopupTrackLater";
     RegisterClassW(&C);
