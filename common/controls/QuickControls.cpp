@@ -14,6 +14,8 @@
 #include "QuickControlsGeometry.h"
 #include "SoundKernels.h"
 #include "TouchInput.h"
+#include "WaveTables.h"
+#include "mt19937.h"
 
 bool (*FormQuickOptionsGetter)(TControl* Control, uint32_t& Value) = nullptr;
 bool (*FormQuickOptionsSetter)(TControl* Control, uint32_t Value) = nullptr;
@@ -812,11 +814,14 @@ void ControlsStart() {
   AnimTimersStart();
   TouchInputStart();
   HiddenCursorDragStart();
+  mt19937Start();
+  WaveTablesStart();
   QuickPopup::QuickPopupStart();
 }
 
 void ControlsStop() {
   QuickPopup::QuickPopupStop();
+  mt19937Stop();
   HiddenCursorDragStop();
   TouchInputStop();
   AnimTimersStop();
