@@ -213,7 +213,10 @@ TQuickPopupMenu::~TQuickPopupMenu() {
   if (QuickPopup::ActivePopup == this) QuickPopup::ActivePopup = nullptr;
 }
 
-void TQuickPopupMenu::SetOptions(TQuickPopupOptions Value) { FOptions = Value; }
+void TQuickPopupMenu::SetOptions(TQuickPopupOptions Value) {
+  FOptions = Value;
+  UpdateWindowAlphas();
+}
 
 void TQuickPopupMenu::DoPopup() {
   FDragged = false;
