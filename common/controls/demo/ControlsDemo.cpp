@@ -19,6 +19,7 @@ const struct {
     {L"wpform", RunWPFormPage},
     {L"popup", RunPopupPage},
     {L"knobs", RunKnobsPage},
+    {L"forms", RunFormsPage},
 };
 
 int Usage() {
