@@ -362,17 +362,24 @@ String ShownCaption(const TMenuItem* I) {
 }
 
 LRESULT CALLBACK CallWndProc(int Code, WPARAM W, LPARAM L) {
-  if (Code == HC_ACTION && QuickPopup::ActivePopup) {
-    const auto* C = reinterpret_cast<const CWPSTRUCT*>(L);
-    if (C->message == WM_ACTIVATEAPP) QuickPopup::ActivePopup->CloseWindow(nullptr);
+  try {
+    if (Code == HC_ACTION && QuickPopup::ActivePopup) {
+      const auto* C = reinterpret_cast<const CWPSTRUCT*>(L);
+      if (C->message == WM_ACTIVATEAPP) QuickPopup::ActivePopup->CloseWindow(nullptr);
+    }
+  } catch (...) {
+    // A handler's exception stops here: none crosses the system's hook call.
   }
   return CallNextHookEx(CallWndHook, Code, W, L);
 }
 
 LRESULT CALLBACK MouseProc(int Code, WPARAM W, LPARAM L) {
-  if (Code == HC_ACTION && QuickPopup::ActivePopup &&
-      (W == WM_NCLBUTTONDOWN || W == WM_NCRBUTTONDOWN || W == WM_NCMBUTTONDOWN))
-    QuickPopup::ActivePopup->CloseWindow(nullptr);
+  try {
+    if (Code == HC_ACTION && QuickPopup::ActivePopup &&
+        (W == WM_NCLBUTTONDOWN || W == WM_NCRBUTTONDOWN || W == WM_NCMBUTTONDOWN))
+      QuickPopup::ActivePopup->CloseWindow(nullptr);
+  } catch (...) {
+  }
   return CallNextHookEx(MouseHook, Code, W, L);
 }
 
