@@ -11,6 +11,7 @@
 #include "DIBCompose.h"
 #include "Menus.h"
 #include "QuickFont.h"
+#include "QuickPopup.h"
 #include "TouchInput.h"
 #include "UIHelpers.h"
 
@@ -430,7 +431,7 @@ void TCustomQuickBtn::DoContextPopup(TPoint MousePos, bool& Handled) {
   TCustomSelector::DoContextPopup(MousePos, Handled);
 }
 
-void TCustomQuickBtn::DropDownPopup(TComponent* Menu, TPopupAlign Align, uint32_t) {
+void TCustomQuickBtn::DropDownPopup(TComponent* Menu, TPopupAlign Align, uint32_t Flags) {
   auto* Popup = dynamic_cast<TPopupMenu*>(Menu);
   const bool SavedDown = FDown;
   SetDown(true);
@@ -447,15 +448,62 @@ void TCustomQuickBtn::DropDownPopup(TComponent* Menu, TPopupAlign Align, uint32_
   }
   if (BeforePopup) BeforePopup(this, P);
   const TPoint S = ClientToScreen(P);
-  if (Popup) {
-    Popup->SetPopupComponent(this);
-    const TTrackButton SavedTrack = Popup->GetTrackButton();
-    Popup->SetTrackButton(FPopupButton == mbLeft ? tbLeftButton : tbRightButton);
-    Popup->Popup(S.X, S.Y);
-    Popup->SetTrackButton(SavedTrack);
-  }
+  TQuickMenuProp* Defaults = QuickPopup::DefaultProps();
+  const int SavedWidth = Defaults ? Defaults->MinWidth : 0;
+  if ((Flags & 1) && Defaults) Defaults->MinWidth = std::max(FWidth - 2 * Border, 0);
+  ShowPopupAt(Menu, S, FPopupButton);
+  if ((Flags & 1) && Defaults) Defaults->MinWidth = SavedWidth;
   if (GetParent()) SimulateMouseMove(GetParent());
   SetDown(SavedDown);
+}
+
+void TCustomQuickBtn::PopupAtCursor(bool Show) {
+  if (!GetPopupMenuProp() && !BeforePopup) return;
+  if (QuickPopup::CloseActivePopup()) return;
+  if (!Show) {
+    MouseDown(mbLeft, 0, 0, 0);
+    return;
+  }
+  POINT C{0, 0};
+  if (!GetCursorPos(&C)) C = {0, 0};
+  TPoint P = ScreenToClient(TPoint{C.x, C.y});
+  if (BeforePopup) BeforePopup(this, P);
+  ShowPopupAt(GetPopupMenuProp(), ClientToScreen(P), FPopupButton);
+}
+
+namespace {
+// Twice as saturated, at most fully.
+TColorRef DoubledSaturation(TColorRef C) {
+  float H, L, S;
+  ColorToHLS(C, H, L, S);
+  return HLSToColor(H, L, std::min(S * 2, 1.0f));
+}
+}  // namespace
+
+void TCustomQuickBtn::ShowPopupAt(TComponent* Menu, TPoint ScreenPoint, TMouseButton Button) {
+  auto* Popup = dynamic_cast<TPopupMenu*>(Menu);
+  if (!Popup) return;
+  auto* Quick = dynamic_cast<TQuickPopupMenu*>(Popup);
+  const bool OwnLook = Quick && HasOption(tbOwnPopupProp);
+  TOnOpenWindow Saved;
+  if (Quick) Quick->SetPopupAlign(FPopupAlign);
+  if (OwnLook) {
+    Saved = Quick->OnOpenWindow;
+    const TColorRef Face = ColorAddSaturate(FFace3D.Base, 128);
+    const TColorRef Hot = DoubledSaturation(ColorAddSaturate(TColorRef(ColorToRGB(FontColor())), -48));
+    const bool Dim = HasOption(tbShowDisabled);
+    Quick->OnOpenWindow = [Face, Hot, Dim, Saved](TObject* Sender, TQuickPopupMenuWindow* W) {
+      W->GetProps()->SetColorScheme(Face, Hot);
+      if (Dim) W->GetProps()->FadeTextColors(160);
+      if (Saved) Saved(Sender, W);
+    };
+  }
+  Popup->SetPopupComponent(this);
+  const TTrackButton SavedTrack = Popup->GetTrackButton();
+  Popup->SetTrackButton(Button == mbLeft ? tbLeftButton : tbRightButton);
+  Popup->Popup(ScreenPoint.X, ScreenPoint.Y);
+  Popup->SetTrackButton(SavedTrack);
+  if (OwnLook) Quick->OnOpenWindow = Saved;
 }
 
 // ---- messages

@@ -36,8 +36,15 @@ public:
   void RestartFX();
   int32_t GetTextWidth();
   void CopyGlyphFrom(TCustomQuickBtn* Source);
-  // Shows Menu at the button's edge given by Align.
+  // Shows Menu at the button's edge given by Align. Flags bit 0: a quick menu's
+  // default width is the button's inner width for the time of this popup.
   void DropDownPopup(TComponent* Menu, TPopupAlign Align, uint32_t Flags);
+  // The button's menu at the cursor (Show), or a left press; an open quick menu
+  // is closed instead.
+  void PopupAtCursor(bool Show);
+  // Menu at a screen point with this button as its popup component; a quick menu
+  // takes the button's PopupAlign and, with tbOwnPopupProp, the button's colours.
+  void ShowPopupAt(TComponent* Menu, TPoint ScreenPoint, TMouseButton Button);
 
   TColor GetExtraColor() const { return FExtraColor; }
   void SetExtraColor(TColor Value);

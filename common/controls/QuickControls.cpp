@@ -10,6 +10,7 @@
 
 #include "Forms.h"
 #include "HiddenCursorDrag.h"
+#include "QuickPopup.h"
 #include "QuickControlsGeometry.h"
 #include "SoundKernels.h"
 #include "TouchInput.h"
@@ -815,9 +816,11 @@ void ControlsStart() {
   HiddenCursorDragStart();
   mt19937Start();
   WaveTablesStart();
+  QuickPopup::QuickPopupStart();
 }
 
 void ControlsStop() {
+  QuickPopup::QuickPopupStop();
   mt19937Stop();
   HiddenCursorDragStop();
   TouchInputStop();

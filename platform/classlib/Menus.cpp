@@ -318,6 +318,12 @@ HMENU TMenu::GetHandle() {
   return FHandle;
 }
 
+void TMenu::ReplaceRootItem(TMenuItem* Item) {
+  delete FItems;
+  FItems = Item;
+  FItems->FMenu = this;
+}
+
 bool TMenu::IsShortCut(WORD Key, TShiftState Shift) {
   const TShortCut S = ShortCut(Key, Shift & (ssShift | ssCtrl | ssAlt));
   if (!S) return false;

@@ -133,9 +133,12 @@ public:
   // A system menu of the items (made again on each call, the old one freed).
   virtual HMENU GetHandle();
   // Runs the item of an enabled, reachable shortcut; true when there was one.
-  bool IsShortCut(WORD Key, TShiftState Shift);
+  virtual bool IsShortCut(WORD Key, TShiftState Shift);
 
 protected:
+  // A menu of its own kind of items makes its root one of them (the old root
+  // and its sub-items are freed).
+  void ReplaceRootItem(TMenuItem* Item);
   TMenuItem* FItems;
   HMENU FHandle = nullptr;
 };

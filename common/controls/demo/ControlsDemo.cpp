@@ -17,6 +17,7 @@ const struct {
     {L"buttons", RunButtonsPage},
     {L"frames", RunFramesPage},
     {L"wpform", RunWPFormPage},
+    {L"popup", RunPopupPage},
     {L"knobs", RunKnobsPage},
     {L"forms", RunFormsPage},
 };

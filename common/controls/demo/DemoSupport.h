@@ -40,5 +40,6 @@ int RunBasesPage(const TDemoOptions& O);
 int RunButtonsPage(const TDemoOptions& O);
 int RunFramesPage(const TDemoOptions& O);
 int RunWPFormPage(const TDemoOptions& O);
+int RunPopupPage(const TDemoOptions& O);
 int RunKnobsPage(const TDemoOptions& O);
 int RunFormsPage(const TDemoOptions& O);
