@@ -45,7 +45,7 @@ void TScrollerModel::SetPosition(double V) {
   ClampValue(V);
   FPosition = V;
   PlaceKnobArithmetic(FLayout.U);
-  PositionPlaced();
+  ScrollerPlaced();
 }
 
 void TScrollerModel::SetMin(double V) {
@@ -78,8 +78,8 @@ void TScrollerModel::SetRange(double AMin, double AMax, double ASelMin) {
   FMin = AMin;
   FMax = std::max(AMax, FMin + FSelMin);
   SetMoveRange(FMin, FMax);
-  if (Has(nbAutoElastic) && FMin < FMax && FancyOn()) {
-    const double D = Scaled(300);
+  if (Has(nbAutoElastic) && FMin < FMax && ScrollerFancyOn()) {
+    const double D = ScrollerScale(300);
     FMin -= D;
     FMax += D;
   }
@@ -94,7 +94,7 @@ void TScrollerModel::SetRange(double AMin, double AMax, double ASelMin) {
       SmootherReset(FLenFilter, FShownLength);
     }
   }
-  EnabledFromRange(FMin < FMax);
+  ScrollerEnabled(FMin < FMax);
 }
 
 void TScrollerModel::SetMoveRange(double AMoveMin, double AMoveMax) {
@@ -146,7 +146,7 @@ void TScrollerModel::ApplySelection(double P, double L, bool Notify, uint8_t Fla
     if (FInertiaTime > 0 && !(Flags & sfKeepInertia)) {
       StopInertia();
       if (Flags & sfInertiaSample) {
-        const uint32_t T = Now();
+        const uint32_t T = ScrollerNow();
         if (!FHasLast || T - FLastTime >= 24) {
           if (FHasLast) {
             FPrevPos = FLastPos;
@@ -162,7 +162,7 @@ void TScrollerModel::ApplySelection(double P, double L, bool Notify, uint8_t Fla
       }
     }
     if ((FSmoothingTime < 0 || !LenChanged) && (Flags & sfAnimate)) {
-      if (FSmoothingTime != 0 && (PosChanged || FSmoothingTime < 0) && AnimationsOn()) {
+      if (FSmoothingTime != 0 && (PosChanged || FSmoothingTime < 0) && ScrollerAnimationsOn()) {
         if (!Animating()) {
           UpdateSmootherTime();
           FShownPosition = OldPos;
@@ -172,15 +172,15 @@ void TScrollerModel::ApplySelection(double P, double L, bool Notify, uint8_t Fla
             SmootherReset(FLenFilter, OldLen);
           }
           FAnimRegistered = true;
-          StartAnimation();
+          StartScrollerAnimation();
         }
         Notify = false;
       }
     } else {
       FinishAnimation(false);
     }
-    if (Has(nbUpdateOnChange)) UpdateNow();
-    if (Notify) Changed();
+    if (Has(nbUpdateOnChange)) ScrollerUpdateNow();
+    if (Notify) ScrollerChanged();
   }
   if (Flags & sfRelease) Release();
 }
@@ -226,8 +226,8 @@ void TScrollerModel::SetOptions(TNumBarOptions Value) {
 // Animation, inertia, snapping
 
 void TScrollerModel::UpdateSmootherTime() {
-  const int32_t Interval = std::max(1, AnimInterval());
-  const double Frames = std::abs(double(FSmoothingTime)) * AnimRate() / (Interval * 256.0);
+  const int32_t Interval = std::max(1, ScrollerInterval());
+  const double Frames = std::abs(double(FSmoothingTime)) * ScrollerRate() / (Interval * 256.0);
   if (Frames == FSmootherTime) return;
   FSmootherTime = Frames;
   SmootherSetTime(FSmoother, smThreeStages, Frames, 0.999);
@@ -246,33 +246,33 @@ void TScrollerModel::AnimationStep(int32_t Frames) {
   if (std::abs(FShownPosition - FPosition) <= Tol && (!LenAnim || std::abs(FShownLength - FSelLength) <= Tol))
     FinishAnimation(false);
   PlaceKnobArithmetic(FLayout.U);
-  PositionPlaced();
-  if (Moved || !LenAnim || LenMoved) Changed();
+  ScrollerPlaced();
+  if (Moved || !LenAnim || LenMoved) ScrollerChanged();
 }
 
 void TScrollerModel::FinishAnimation(bool Notify) {
   if (!Animating()) return;
   if (FAnimRegistered) {
     FAnimRegistered = false;
-    StopAnimation();
+    StopScrollerAnimation();
   }
   const bool Differed = FShownPosition != FPosition || (FShownLength != ScrollerNoValue && FShownLength != FSelLength);
   FShownPosition = ScrollerNoValue;
   FShownLength = ScrollerNoValue;
-  if (Notify && Differed) Changed();
+  if (Notify && Differed) ScrollerChanged();
 }
 
 void TScrollerModel::Release() {
-  Released();
-  if (FInertiaTime > 0 && FancyOn()) {
+  ScrollerReleased();
+  if (FInertiaTime > 0 && ScrollerFancyOn()) {
     double Velocity = 0;
     if (FHasLast) {
-      const uint32_t Dt = Now() - FPrevTime;
+      const uint32_t Dt = ScrollerNow() - FPrevTime;
       if (Dt >= 24) {
         // Samples older than 50 ms count quadratically less.
         double X = double(Dt) - 50;
         if (X > 0) X = ((1 + 0.1 * X) * (1 + 0.1 * X) - 1) * 10;
-        Velocity = (FPosition - FPrevPos) / (X + 50) * std::max(1, AnimInterval());
+        Velocity = (FPosition - FPrevPos) / (X + 50) * std::max(1, ScrollerInterval());
       }
     }
     FHasLast = false;
@@ -293,7 +293,7 @@ void TScrollerModel::InertiaStep() {
   if (!FInertiaOn) return;
   double T = FInertiaTime;
   if (Has(nbElastic) && (FPosition < FMoveMin || FPosition > FMoveMax)) T = std::min(T, 250.0);
-  const float Decay = float(std::pow(0.01, std::max(1, AnimInterval()) / T));
+  const float Decay = float(std::pow(0.01, std::max(1, ScrollerInterval()) / T));
   FLastPos *= Decay;
   ScrollTo(FPosition + FLastPos, true, sfAnimate | sfKeepInertia);
   if (std::abs(FLastPos) < Tolerance()) {
@@ -361,7 +361,7 @@ void TScrollerModel::Layout(int32_t Length, int32_t Cross, int32_t U, bool Enabl
 }
 
 void TScrollerModel::UpdateKnobSize() {
-  if (!CanSizeKnob()) return;
+  if (!ScrollerCanSizeKnob()) return;
   const int32_t U = FLayout.U, T = FLayout.TrackLength + 2 * U;
   if (Has(nbCanSelect)) {
     KnobPixels = 0;
@@ -372,16 +372,16 @@ void TScrollerModel::UpdateKnobSize() {
       K = std::max(FLayout.PageCell, 0);
     } else {
       K = Has(nb1To1KnobWidth) ? T - RoundI(FMoveMax - FMoveMin) : RoundI(T / (FMoveMax - FMoveMin + 1));
-      Minimum = std::max(std::min(Scaled(22), RoundI(T * 2.0 / 3)), Scaled(11));
+      Minimum = std::max(std::min(ScrollerScale(22), RoundI(T * 2.0 / 3)), ScrollerScale(11));
       if (Has(nbShowNumber))
-        K = std::max(K, Scaled(NumberTextWidth() + 16));
+        K = std::max(K, ScrollerScale(ScrollerNumberWidth() + 16));
       else
         K = std::max(K, Minimum);
     }
-    SetKnobWidth(K);
+    ScrollerKnobWidth(K);
     K = std::min(K, T);
-    const int32_t S3 = Scaled(3);
-    if (Has(nbSnapKnobWidth) && SnapsKnobWidth() && S3 > 0) K = ((K + 2 * U) / S3) * S3 - 2 * U;
+    const int32_t S3 = ScrollerScale(3);
+    if (Has(nbSnapKnobWidth) && ScrollerSnapsKnobWidth() && S3 > 0) K = ((K + 2 * U) / S3) * S3 - 2 * U;
     KnobPixels = K - 2 * U;
     KnobLength = K;
     KnobVisible = FLayout.Enabled && FLayout.TrackLength > Minimum;
@@ -389,7 +389,7 @@ void TScrollerModel::UpdateKnobSize() {
   ScrollTo(FPosition, true, sfAnimate);
   // The knob's length changed even when the value did not.
   PlaceKnobArithmetic(U);
-  PositionPlaced();
+  ScrollerPlaced();
 }
 
 int32_t TScrollerModel::ValueToPixel(double V) const {
@@ -496,7 +496,7 @@ bool TScrollerModel::EndDrag() {
   if (FDragMode < 0) return false;
   if (FDragMode == 2 && LinkedScroller) LinkedScroller->Release();
   FDragMode = -1;
-  if (Has(nbUpdateOnChange)) UpdateNow();
+  if (Has(nbUpdateOnChange)) ScrollerUpdateNow();
   Release();
   return true;
 }

@@ -161,30 +161,30 @@ public:
 
 protected:
   // --- hooks
-  virtual uint32_t Now() = 0;                 // timeGetTime
-  virtual int32_t AnimInterval() = 0;         // the animation interval in ms
-  virtual bool AnimationsOn() = 0;            // AnimationRate > 0
-  virtual int32_t AnimRate() = 0;             // AnimationRate
-  virtual bool FancyOn() = 0;                 // FancyAnimationLevel > 0
-  virtual int32_t Scaled(double V) = 0;       // S(V)
+  virtual uint32_t ScrollerNow() = 0;                 // timeGetTime
+  virtual int32_t ScrollerInterval() = 0;         // the animation interval in ms
+  virtual bool ScrollerAnimationsOn() = 0;            // AnimationRate > 0
+  virtual int32_t ScrollerRate() = 0;             // AnimationRate
+  virtual bool ScrollerFancyOn() = 0;                 // FancyAnimationLevel > 0
+  virtual int32_t ScrollerScale(double V) = 0;       // S(V)
   // The animation callbacks (AnimationStep, InertiaStep) with the shared timer.
-  virtual void StartAnimation() = 0;
-  virtual void StopAnimation() = 0;
+  virtual void StartScrollerAnimation() = 0;
+  virtual void StopScrollerAnimation() = 0;
   virtual void StartInertiaTimer() = 0;  // with the call-at-once flag
   virtual void StopInertiaTimer() = 0;
   // The shared repeat timer: attach with an interval, change it, detach.
   virtual void AttachRepeat(uint32_t Interval) = 0;
   virtual void SetRepeatInterval(uint32_t Interval) = 0;
   virtual void DetachRepeat() = 0;
-  virtual void Changed() {}         // OnChange
-  virtual void Released() {}        // OnRelease
-  virtual void UpdateNow() {}       // nbUpdateOnChange: repaint at once
-  virtual void PositionPlaced() {}  // the knob follows the position
-  virtual void EnabledFromRange(bool) {}
-  virtual int32_t NumberTextWidth() { return 0; }  // nbShowNumber: the widest number
-  virtual void SetKnobWidth(int32_t&) {}           // OnSetKnobWidth
-  virtual bool CanSizeKnob() { return true; }      // the control has a parent
-  virtual bool SnapsKnobWidth() { return true; }   // nbSnapKnobWidth applies (ssDefault)
+  virtual void ScrollerChanged() {}         // OnChange
+  virtual void ScrollerReleased() {}        // OnRelease
+  virtual void ScrollerUpdateNow() {}       // nbUpdateOnChange: repaint at once
+  virtual void ScrollerPlaced() {}  // the knob follows the position
+  virtual void ScrollerEnabled(bool) {}
+  virtual int32_t ScrollerNumberWidth() { return 0; }  // nbShowNumber: the widest number
+  virtual void ScrollerKnobWidth(int32_t&) {}           // OnSetKnobWidth
+  virtual bool ScrollerCanSizeKnob() { return true; }      // the control has a parent
+  virtual bool ScrollerSnapsKnobWidth() { return true; }   // nbSnapKnobWidth applies (ssDefault)
 
   double Tolerance() const { return Has(nbInteger) ? 0.5 : 1.0 / 1048576.0; }
 

@@ -27,14 +27,14 @@ public:
   void Lay(int32_t Length = 200, bool Arrows = false) { Layout(Length, 16, 1, GetMin() < GetMax(), Arrows, false); }
 
 protected:
-  uint32_t Now() override { return Clock; }
-  int32_t AnimInterval() override { return Interval; }
-  bool AnimationsOn() override { return Rate > 0; }
-  int32_t AnimRate() override { return Rate; }
-  bool FancyOn() override { return Fancy; }
-  int32_t Scaled(double V) override { return int32_t(std::lround(V)); }
-  void StartAnimation() override { AnimOn = true; }
-  void StopAnimation() override { AnimOn = false; }
+  uint32_t ScrollerNow() override { return Clock; }
+  int32_t ScrollerInterval() override { return Interval; }
+  bool ScrollerAnimationsOn() override { return Rate > 0; }
+  int32_t ScrollerRate() override { return Rate; }
+  bool ScrollerFancyOn() override { return Fancy; }
+  int32_t ScrollerScale(double V) override { return int32_t(std::lround(V)); }
+  void StartScrollerAnimation() override { AnimOn = true; }
+  void StopScrollerAnimation() override { AnimOn = false; }
   void StartInertiaTimer() override {
     InertiaOn = true;
     ++InertiaStarts;
@@ -46,9 +46,9 @@ protected:
   }
   void SetRepeatInterval(uint32_t I) override { Repeat.push_back(I); }
   void DetachRepeat() override { RepeatAttached = false; }
-  void Changed() override { ++Changes; }
-  void Released() override { ++Releases; }
-  void SetKnobWidth(int32_t& K) override {
+  void ScrollerChanged() override { ++Changes; }
+  void ScrollerReleased() override { ++Releases; }
+  void ScrollerKnobWidth(int32_t& K) override {
     if (KnobWidthOverride >= 0) K = KnobWidthOverride;
   }
 };
