@@ -346,6 +346,7 @@ void TScrollerModel::Layout(int32_t Length, int32_t Cross, int32_t U, bool Enabl
   } else if (Has(nbArrowsOnly)) {
     ArrowsWidth = (Length + U) / 2;
   }
+  L.ArrowsWidth = ArrowsWidth;
   L.TrackStart = U;
   L.ArrowsVisible = false;
   if (HasArrows) {

@@ -130,7 +130,7 @@ public:
   void PlaceKnobArithmetic(int32_t U);
 
   // --- drags (coordinates along the axis)
-  int32_t GetDragMode() const { return FDragMode; }
+  int32_t ScrollDragMode() const { return FDragMode; }
   int32_t DragOffset = 0;
   double DragValue = 0;
   // Steps 4-5 of a press: the drag mode and its anchors. Part: 0 middle, 1 start

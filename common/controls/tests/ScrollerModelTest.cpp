@@ -323,6 +323,7 @@ TEST(ScrollerModel, LayoutAndKnobMapping) {
   S.ArrowsWidth = 23;
   S.Lay(200, true);
   EXPECT_TRUE(S.GetLayout().ArrowsVisible);
+  EXPECT_EQ(S.GetLayout().ArrowsWidth, 23);
   EXPECT_EQ(S.GetLayout().TrackStart, 23);
   EXPECT_EQ(S.GetLayout().TrackLength, 200 - 46);
   // Knob: Round((154 + 2) / 101) = 2, raised to the minimum min(22, 104) = 22.
@@ -377,11 +378,11 @@ TEST(ScrollerModel, Drags) {
   K.KnobWidthOverride = 2;  // knob pixels 0: 2 pixels a unit
   K.UpdateKnobSize();
   EXPECT_FALSE(K.BeginDrag(0, false, false, 0));
-  EXPECT_EQ(K.GetDragMode(), 1);
+  EXPECT_EQ(K.ScrollDragMode(), 1);
   K.DragMove(1 + 60, 0, 0, false);
   EXPECT_EQ(K.GetPosition(), 30);
   EXPECT_TRUE(K.EndDrag());
-  EXPECT_EQ(K.GetDragMode(), -1);
+  EXPECT_EQ(K.ScrollDragMode(), -1);
   EXPECT_EQ(K.Releases, 1);
 
   // Modes 3 to 5 on a selector: a new span from the press, the start edge, the end edge.
@@ -390,21 +391,21 @@ TEST(ScrollerModel, Drags) {
   S.Lay(202);
   S.SetSelRange(20, 40, false, 0);
   S.BeginDrag(0, true, false, 1 + 100);
-  EXPECT_EQ(S.GetDragMode(), 3);
+  EXPECT_EQ(S.ScrollDragMode(), 3);
   S.DragMove(1 + 60, 0, 0, true);
   EXPECT_EQ(S.GetPosition(), 30);
   EXPECT_EQ(S.GetSelLength(), 20);
   S.EndDrag();
   S.DragOffset = 0;
   S.BeginDrag(1, false, false, 0);
-  EXPECT_EQ(S.GetDragMode(), 4);
+  EXPECT_EQ(S.ScrollDragMode(), 4);
   S.DragMove(1 + 20, 0, 0, false);  // the end stays at 50
   EXPECT_EQ(S.GetPosition(), 10);
   EXPECT_EQ(S.GetSelLength(), 40);
   S.EndDrag();
   S.DragOffset = 0;
   S.BeginDrag(2, false, false, 0);
-  EXPECT_EQ(S.GetDragMode(), 5);
+  EXPECT_EQ(S.ScrollDragMode(), 5);
   EXPECT_EQ(S.DragOffset, S.KnobLength - 2);
   S.DragMove(1 + 180 - S.DragOffset, 0, 0, false);  // the start stays at 10
   EXPECT_EQ(S.GetPosition(), 10);
@@ -430,7 +431,7 @@ TEST(ScrollerModel, HiddenCursorDrags) {
   S.SetPosition(50);
   S.MoveSpeed = 0.5f;
   EXPECT_TRUE(S.BeginDrag(0, false, true, 0));
-  EXPECT_EQ(S.GetDragMode(), 2);
+  EXPECT_EQ(S.ScrollDragMode(), 2);
   S.DragMove(0, 10, 99, false);
   EXPECT_EQ(S.GetPosition(), 45);
   S.EndDrag();
