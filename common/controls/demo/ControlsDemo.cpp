@@ -17,6 +17,7 @@ const struct {
     {L"buttons", RunButtonsPage},
     {L"frames", RunFramesPage},
     {L"wpform", RunWPFormPage},
+    {L"scrollers", RunScrollersPage},
 };
 
 int Usage() {

@@ -31,3 +31,4 @@ int RunBasesPage(const TDemoOptions& O);
 int RunButtonsPage(const TDemoOptions& O);
 int RunFramesPage(const TDemoOptions& O);
 int RunWPFormPage(const TDemoOptions& O);
+int RunScrollersPage(const TDemoOptions& O);

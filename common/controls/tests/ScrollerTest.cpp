@@ -305,3 +305,36 @@ TEST_F(Scroller, SimpleStylesCoverTheBackgroundOrLeaveIt) {
       EXPECT_EQ(P, 0u) << int(C.Style);
   }
 }
+
+TEST_F(Scroller, HeldArrowRepeatsUntilReleased) {
+  S->SetOptions(0);
+  TQuickScrollerBtn* End = S->GetArrow(1);
+  End->SetDown(true);
+  const DWORD Until = GetTickCount() + 10000;
+  while (S->GetPosition() < 4 && GetTickCount() < Until) {
+    MSG M;
+    while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  EXPECT_GE(S->GetPosition(), 4);
+  End->SetDown(false);
+  EXPECT_EQ(S->GetRepeatStep(), 0);
+}
+
+TEST_F(Scroller, EveryStyleAndButtonStyleBuilds) {
+  for (int R = 0; R < 8; ++R)
+    for (TBtnFrameStyle B : {FS_GolFlat2, FS_Sober, FS_VectorTransparent, FS_SoberLight})
+      for (bool V : {false, true}) {
+        auto* N = Make<TTestScroller>(10, 40, V ? 16 : 150, V ? 110 : 16);
+        N->SetColor(TColor(0x00C8B8A8));
+        N->SetOrientation(V ? TTrackBarOrientation::trVertical : TTrackBarOrientation::trHorizontal);
+        N->SetOptions(0);
+        N->SetStyle(TQuickScrollerStyle(R));
+        N->SetBtnStyle(B);
+        N->SetPosition(30);
+        TDIB D(V ? 16 : 150, V ? 110 : 16, 32, false);
+        QuickControls::PaintControlToDIB(N, &D, 0, 0);
+        EXPECT_TRUE(N->GetKnob()->GetVisible()) << R << " " << int(B) << " " << V;
+        delete N;
+      }
+}
