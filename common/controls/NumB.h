@@ -44,3 +44,9 @@ private:
     return int32_t(Round(V < -2147483648.0 ? -2147483648.0 : V > 2147483647.0 ? 2147483647.0 : V));
   }
 };
+
+#ifdef _WIN32
+#include "QuickScroller.h"
+// The number bar of the forms: the scroll bar control's integer face.
+using TNumBar = TNumBarOf<TQuickScroller>;
+#endif

@@ -205,6 +205,18 @@ TEST_F(Scroller, KeysAndWheel) {
   EXPECT_EQ(S->GetPosition(), 50);
 }
 
+TEST_F(Scroller, NumberBarControl) {
+  auto* N = new TNumBar(Form.get());
+  N->SetParent(Form.get());
+  N->SetBounds(10, 80, 200, 16);
+  N->SetOptions(NbBit(nbCanSelect));
+  EXPECT_EQ(N->GetOptions(), NbBit(nbInteger));
+  N->SetPosition(int32_t(7));
+  N->ScrollTo(2.6, false, 0);
+  EXPECT_EQ(N->GetPosition(), 3);
+  EXPECT_FALSE(N->GetArrow(0) == nullptr);  // the arrows come with the options
+}
+
 TEST_F(Scroller, SmoothScrollingOnTheAnimationTimer) {
   auto* N = Make<TTestNumBar>(10, 40, 200, 16);
   N->SetOptions(0);
