@@ -1,5 +1,6 @@
 #include "PluginDatabase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -457,11 +458,11 @@ void TPluginDatabase::WriteEntry(TPluginScanResult& R, const fs::path& Root, con
   }
 }
 
-void TPluginDatabase::LoadPreviouslyScanned(uint32_t Flags) {
-  FPrevious.clear();
+TPluginScanResultArray TPluginDatabase::ReadStoredResults() const {
+  TPluginScanResultArray out;
   std::vector<fs::path> files;
   CollectFiles(FInstalled, {L".NFO"}, 20, false, files, L"NEW");
-  if (Flags & sfRescanPrevious) return;
+  std::sort(files.begin(), files.end());
   const String ids = UpperCase(PluginIds().wstring());
   for (const fs::path& f : files) {
     // The id folder holds copies of the entries' files.
@@ -469,6 +470,21 @@ void TPluginDatabase::LoadPreviouslyScanned(uint32_t Flags) {
     TPluginScanResult r;
     if (!ReadNfo(ReadAnsiFile(f), r)) continue;
     r.Flags |= rfPrevious;
+    // A result that is both effect and generator (one that was not verified) has
+    // an entry on each side: it is one plugin.
+    const bool seen = std::any_of(out.begin(), out.end(), [&](const TPluginScanResult& o) {
+      return o.Kind == r.Kind && o.Flags == r.Flags && o.Magic == r.Magic && o.Name == r.Name &&
+             o.FileNames == r.FileNames && std::memcmp(&o.ClassId, &r.ClassId, sizeof r.ClassId) == 0;
+    });
+    if (!seen) out.push_back(r);
+  }
+  return out;
+}
+
+void TPluginDatabase::LoadPreviouslyScanned(uint32_t Flags) {
+  FPrevious.clear();
+  if (Flags & sfRescanPrevious) return;
+  for (const TPluginScanResult& r : ReadStoredResults()) {
     const bool keep = (r.Flags & rfVerified) || (!(Flags & sfRescanFailed) && (r.Flags & rfError));
     if (!keep) continue;
     for (const String& file : r.FileNames)

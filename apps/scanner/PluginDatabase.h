@@ -66,6 +66,9 @@ public:
   void Store(TPluginScanResultArray& Results, const std::vector<String>& ExistingPresets);
   // The previous scan's results by upper-cased plugin file name.
   void LoadPreviouslyScanned(uint32_t ScanFlags);
+  // Every result the database holds (its .nfo files, outside the id and "New"
+  // folders), in file order, each once.
+  TPluginScanResultArray ReadStoredResults() const;
   // The stored results of File, once; null when it has none (or they were used).
   const TPluginScanResultArray* TakePrevious(const String& File);
 

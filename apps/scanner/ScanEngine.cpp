@@ -143,8 +143,8 @@ TSweepling::~TSweepling() {
   if (FThread.joinable()) FThread.join();
 }
 
-void TSweepling::Log(const String& Line) {
-  if (OnLog) OnLog(Line);
+void TSweepling::Log(const String& Line, int Level) {
+  if (OnLog) OnLog(Line, Level);
 }
 
 void TSweepling::SetQVPath(const String& Folder) {
@@ -306,6 +306,20 @@ void TSweepling::StartScan(uint32_t Flags) {
   }
 }
 
+void TSweepling::LoadPreviouslyScanned() {
+  FResults = FDatabase.ReadStoredResults();
+  for (TPluginScanResult& r : FResults) {
+    if ((r.Kind != pkNativeEffect && r.Kind != pkNativeGenerator) || !r.FileNames[pfNative].empty()) continue;
+    for (const TSearchFolder& f : FNative) {
+      if (int32_t(f.Word & spClassMask) != r.Kind) continue;
+      for (const String& name : {r.Name + L".dll", String(L"VexoPlug.dll")}) {
+        const String file = f.Path + r.Name + L"\\" + name;
+        if (r.FileNames[pfNative].empty() && FileExistsNoErrorBox(file)) r.FileNames[pfNative] = file;
+      }
+    }
+  }
+}
+
 void TSweepling::WaitForScan() {
   if (FThread.joinable()) FThread.join();
 }
@@ -347,7 +361,7 @@ void TSweepling::Scan(uint32_t Flags) {
 }
 
 void TSweepling::NativePass(uint32_t Flags) {
-  Log(L"Vexo");
+  Log(L"Vexo", 1);
   for (const TSearchFolder& f : FNative) {
     if (!FRunning) break;
     if (!(f.Word & spSelected)) continue;
@@ -379,11 +393,11 @@ void TSweepling::NativePass(uint32_t Flags) {
       ReportFileDone(a, cls, true);
     }
   }
-  Log(L"Finished (Vexo)");
+  Log(L"Finished (Vexo)", -1);
 }
 
 void TSweepling::FilePass(const wchar_t* Word, int32_t Class, const wchar_t* Extension, uint32_t Flags) {
-  Log(Word);
+  Log(Word, 1);
   std::vector<fs::path> files;
   for (const TSearchFolder& f : ListOf(Class)) {
     if (!FRunning) break;
@@ -410,7 +424,7 @@ void TSweepling::FilePass(const wchar_t* Word, int32_t Class, const wchar_t* Ext
     }
     ReportFileDone(file, Class, !found.empty());
   }
-  Log(String(L"Finished (") + Word + L")");
+  Log(String(L"Finished (") + Word + L")", -1);
 }
 
 bool TSweepling::ProbeVST2(const String& File, TPluginScanResultArray& Out, uint32_t Flags) {
@@ -621,11 +635,11 @@ void TSweepling::ReportFileDone(const String& File, int32_t Class, bool Found) {
   if (OnFileDone) OnFileDone(File, Class, Found);
 }
 void TSweepling::ReportStoring() {
-  Log(L"Storing presets");
+  Log(L"Storing presets", 1);
   if (OnStoring) OnStoring();
 }
 void TSweepling::ReportStored() {
-  Log(L"Finished storing presets");
+  Log(L"Finished storing presets", -1);
   if (OnStored) OnStored();
 }
 void TSweepling::ReportDone() {

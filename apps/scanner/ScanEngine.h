@@ -57,6 +57,9 @@ public:
   void ListSearchPaths(int32_t Class, std::vector<String>& List, bool CustomOnly, bool ClearFirst) const;
 
   void StartScan(uint32_t Flags);
+  // The results of the database as the last store left it (for the list at
+  // start-up); native results without a file take one from the native folders.
+  void LoadPreviouslyScanned();
   // Stops the scan (unless SkipOnly) and skips every plugin being probed.
   void Abort(bool SkipOnly);
   bool GetRunning() const { return FRunning.load(); }
@@ -73,7 +76,8 @@ public:
   std::function<void(const TPluginScanResult& Result)> OnResult;
   std::function<void(const String& File, int32_t Class, bool Found)> OnFileDone;
   std::function<void()> OnStoring, OnStored, OnDone;
-  std::function<void(const String& Line)> OnLog;
+  // Level +1 opens a step (the line before it), -1 closes one (the line after it).
+  std::function<void(const String& Line, int Level)> OnLog;
 
   // The probes (the engine's list of bridged plugins is kept up to date).
   bool ProbeVST2(const String& File, TPluginScanResultArray& Out, uint32_t Flags);
@@ -100,7 +104,7 @@ private:
   bool ProbeBridged(const String& File, int32_t Kind, TPluginScanResultArray& Out, uint32_t Flags);
   bool ProbeVST2Here(const String& File, TPluginScanResultArray& Out);
   bool ProbeVST3Here(const String& File, TPluginScanResultArray& Out);
-  void Log(const String& Line);
+  void Log(const String& Line, int Level = 0);
 
   String FQVPath;
   TPluginDatabase FDatabase;

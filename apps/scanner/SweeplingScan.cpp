@@ -46,7 +46,7 @@ int wmain(int Argc, wchar_t** Argv) {
   TSweepling engine(cmd.QVPath);
   engine.ProbeTimeout = timeout;
   engine.NoPopups = true;
-  engine.OnLog = [](const String& S) { Print(L"  " + S); };
+  engine.OnLog = [](const String& S, int) { Print(L"  " + S); };
   engine.OnFileDone = [](const String& File, int32_t, bool Found) {
     Print((Found ? L"  probed " : L"  nothing in ") + File);
   };

@@ -13,6 +13,8 @@
 #include "QuickControlsGeometry.h"
 #include "SoundKernels.h"
 #include "TouchInput.h"
+#include "WaveTables.h"
+#include "mt19937.h"
 
 bool (*FormQuickOptionsGetter)(TControl* Control, uint32_t& Value) = nullptr;
 bool (*FormQuickOptionsSetter)(TControl* Control, uint32_t Value) = nullptr;
@@ -811,9 +813,12 @@ void ControlsStart() {
   AnimTimersStart();
   TouchInputStart();
   HiddenCursorDragStart();
+  mt19937Start();
+  WaveTablesStart();
 }
 
 void ControlsStop() {
+  mt19937Stop();
   HiddenCursorDragStop();
   TouchInputStop();
   AnimTimersStop();

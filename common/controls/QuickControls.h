@@ -371,7 +371,8 @@ RGNDATA* GetRegionRects(HRGN Region);
 }  // namespace QuickControls
 
 // The control library's start and stop (the animation timer's interval, the touch
-// binding and engine): one step of the foundation's counted start, which each
+// binding and engine, the hidden-cursor drag, the process-wide random generator,
+// the wave tables): one step of the foundation's counted start, which each
 // component that shows controls puts before its own steps.
 void ControlsStart();
 void ControlsStop();

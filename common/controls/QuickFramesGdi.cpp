@@ -107,10 +107,14 @@ public:
   ~TGdiPen() override { GdiFlush(); }
 
 protected:
-  // GDI works in bitmap pixels; the faces in origin-relative ones.
+  // The faces work in origin-relative pixels, GDI in logical ones. A painting root moves the
+  // DC's window origin together with the surface's origin, so the window origin is added back:
+  // the fill lands on bitmap pixel R + Origin whether or not the DC was moved.
   void FillClipped(const TRect& R, uint32_t C) override {
+    POINT W{0, 0};
+    GetWindowOrgEx(FDC, &W);
     TRect D = R;
-    OffsetRectBy(D, FS.OriginX, FS.OriginY);
+    OffsetRectBy(D, FS.OriginX + W.x, FS.OriginY + W.y);
     FillRectColor(FDC, D, C);
   }
 

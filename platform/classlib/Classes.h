@@ -41,6 +41,9 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 enum TOperation { opInsert, opRemove };
 
+// Horizontal alignment of a control's text.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 using TComponentState = unsigned;
 enum : TComponentState { csLoading = 1, csReading = 2, csWriting = 4, csDestroying = 8, csDesigning = 16 };
 

@@ -30,6 +30,18 @@ struct IDxivanein : IUnknown {
 };
 inline constexpr GUID IID_IDxivanein = {0xE3AFAB17, 0x782E, 0x49C0, {0xB0, 0x2C, 0xB4, 0x42, 0xC2, 0xB5, 0x90, 0x9F}};
 
+// What the filter asks of its open editor form: the form's window (nil while it
+// has none), and the two values it shows: 0 = the time offset (set without a
+// change notice), 1 = the logo button's down state; any other index reads 0.
+struct ISynthEditorForm : IUnknown {
+  virtual HWND STDMETHODCALLTYPE WindowHandle() = 0;
+  virtual int32_t STDMETHODCALLTYPE GetValue(int32_t Index) = 0;
+  virtual void STDMETHODCALLTYPE SetValue(int32_t Index, int32_t Value) = 0;
+};
+inline constexpr GUID IID_ISynthEditorForm = {0x125F861B, 0x8AB7, 0x4211, {0xAC, 0x65, 0x41, 0x66, 0xF4, 0x44, 0xB6, 0xF0}};
+// The form's own message to itself: to front, repaint, logo button up.
+inline constexpr UINT WM_SYNTHEDITOR_REFRESH = 0x479;
+
 struct TDxivaneRecord {
   CLSID FilterId, PageId;
   TDxivaneInfo Info;

@@ -1,7 +1,6 @@
 // Dxivane.dll: the adapter's COM server. Two classes: the filter, and the
-// property page whose editor is not part of this build (its factory answers that
-// the class is not available). Registration writes the COM classes, the
-// DirectShow filter with its two pins and the DXi soft-synth entry.
+// property page that shows the editor form. Registration writes the COM classes,
+// the DirectShow filter with its two pins and the DXi soft-synth entry.
 #include <windows.h>
 #include <dshow.h>
 #include <olectl.h>
@@ -9,6 +8,9 @@
 #include <new>
 
 #include "DShowFilter.h"
+#include "DXSynthForm.h"
+#include "Forms.h"
+#include "SynthRes.h"
 #include "TestPlug.h"
 
 namespace {
@@ -26,7 +28,7 @@ IUnknown* CreateTestPlug() {
 
 const TDShowClassEntry Classes[] = {
     {&TestPlugRecord.FilterId, FilterName, CreateTestPlug, true},
-    {&TestPlugRecord.PageId, L"TDxivaneEditor property page", nullptr, false},
+    {&TestPlugRecord.PageId, L"TLoomwaveDXSynthEditorForm property page", nullptr, false},
 };
 
 bool SetValue(HKEY Key, const wchar_t* Name, DWORD Type, const void* Data, DWORD Size) {
@@ -96,12 +98,27 @@ BOOL WINAPI DllMain(HINSTANCE Instance, DWORD Reason, LPVOID) {
 }
 
 __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID ClassId, REFIID Iid, void** Obj) {
-  if (Obj) *Obj = nullptr;
-  // The page's editor is not built yet.
-  if (ClassId == TestPlugRecord.PageId) return CLASS_E_CLASSNOTAVAILABLE;
-  return DShowGetClassObject(Classes, 1, ClassId, Iid, Obj);
+  if (!Obj) return E_POINTER;
+  *Obj = nullptr;
+  if (ClassId != TestPlugRecord.PageId) return DShowGetClassObject(Classes, 1, ClassId, Iid, Obj);
+  try {
+    // The forms live in a host's process, under its message loop.
+    Application.SetIsLibrary(true);
+    auto* Factory = new TPluginPropertyPageFactory(TLoomwaveDXSynthEditorForm::Make);
+    Factory->AddRef();
+    const HRESULT Hr = Factory->QueryInterface(Iid, Obj);
+    Factory->Release();
+    return Hr;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
 }
-__declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() { return DShowCanUnloadNow(); }
+// The editors' pictures go when the server may go.
+__declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+  const HRESULT Hr = DShowCanUnloadNow();
+  if (Hr == S_OK) SynthRes::TSynthResModule::FreeShared();
+  return Hr;
+}
 __declspec(dllexport) HRESULT STDAPICALLTYPE DllRegisterServer() { return Registration(true); }
 __declspec(dllexport) HRESULT STDAPICALLTYPE DllUnregisterServer() { return Registration(false); }
 }

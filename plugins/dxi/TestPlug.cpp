@@ -98,6 +98,8 @@ TTestPlug::TTestPlug(const TDxivaneRecord& Record) : TBaseDxivane(Record) {
 TTestPlug::~TTestPlug() {
   TQuickSharedTimer::Remove(this);  // before anything of the instance goes
   TDShowAutoLock L(FEngineLock);
+  if (FEditor) FEditor->Release();
+  FEditor = nullptr;
   EngineCall([&] { FEngine->Destroy(); });
   FEngine = nullptr;
   EngineLoader::CloseEngineLibrary(FLibrary);
@@ -198,17 +200,27 @@ bool TTestPlug::StateLoadSave(TStream& S, bool Save, uint32_t Version) {
     }
     Mem->Release();
   }
-  if (FEditor) {
-    FPendingRefresh = false;
-  } else {
-    FPendingRefresh = Save;
-  }
+  // What was loaded shows in the editor: now when it is open, else when it next
+  // opens.
+  if (FEditor) FEditor->SetValue(0, FTimeOffset);
+  if (!PostRefresh()) FPendingRefresh = true;
   return true;
 }
 
+bool TTestPlug::PostRefresh() {
+  const HWND Window = FEditor ? FEditor->WindowHandle() : nullptr;
+  return Window && PostMessageW(Window, WM_SYNTHEDITOR_REFRESH, 0, 0);
+}
+
 void TTestPlug::DoSetEditor(IUnknown* Form) {
-  FEditor = Form;
-  if (FEditor && FPendingRefresh) FPendingRefresh = false;
+  ISynthEditorForm* Editor = nullptr;
+  if (Form && FAILED(Form->QueryInterface(IID_ISynthEditorForm, reinterpret_cast<void**>(&Editor)))) Editor = nullptr;
+  TDShowAutoLock L(FEngineLock);
+  if (FEditor) FEditor->Release();
+  FEditor = Editor;
+  if (!FEditor) return;
+  FEditor->SetValue(0, FTimeOffset);
+  if (FPendingRefresh && PostRefresh()) FPendingRefresh = false;
 }
 
 void TTestPlug::DoCommand(int32_t Index, int32_t Value) {

@@ -67,6 +67,8 @@ private:
   template <class F>
   bool EngineCall(F&& Call);
   void DropEngine();
+  // Posts the refresh message to the editor's window; false when there is none.
+  bool PostRefresh();
 
   bool FEngineNotice = false;
   bool FChannelNotice[16] = {};
@@ -78,7 +80,8 @@ private:
   int32_t FTimeOffset = 0;
   int32_t FLastSentPosition = -1;
   bool FResendPosition = false;
-  IUnknown* FEditor = nullptr;
+  // The open editor (counted); the form lets go of it before it goes.
+  ISynthEditorForm* FEditor = nullptr;
   std::vector<std::pair<int32_t, uint32_t>> FMidiOut;
   float* const* FBuffers = nullptr;
 };

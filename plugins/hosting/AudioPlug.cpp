@@ -6,6 +6,22 @@
 
 #include "DllHooks.h"
 
+bool TBaseAudioPluginEditor::Open(HWND Parent, int32_t X, int32_t Y) {
+  FParentWindow = Parent;
+  FLeft = X;
+  FTop = Y;
+  return false;
+}
+
+void TBaseAudioPluginEditor::SetPosition(int32_t X, int32_t Y) {
+  FLeft = X;
+  FTop = Y;
+}
+
+int32_t EditorSide(int64_t Low, int64_t High) {
+  return High <= Low ? 0 : static_cast<int32_t>(std::min<int64_t>(High - Low, MaxEditorSide));
+}
+
 TBaseAudioPlugin::TBaseAudioPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AInfo,
                                    const TAudioPluginSettings& Settings)
     : FHost(AHost),

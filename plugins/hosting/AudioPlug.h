@@ -71,9 +71,19 @@ enum : int32_t { uhProgramCount = 1, uhProgramNames = 2, uhRedraw = 4 };
 // One entry of a popup menu that a plugin asks its host to show.
 struct TMenuItemEntry {
   String Caption;
-  int32_t Flags;  // 1 checked, 2 separator, 4 disabled, 16 new column
+  int32_t Flags;  // 1 checked, 2 separator, 4 disabled, 8 the host's own entry, 16 new column
+  // A host entry's two command values (the parameter and the entry number), handed
+  // back to the host when the entry is chosen.
+  int32_t Command[2] = {0, 0};
 };
-using TMenuItemList = std::vector<TMenuItemEntry>;
+enum : int32_t { mfChecked = 1, mfSeparator = 2, mfDisabled = 4, mfHostEntry = 8, mfNewColumn = 16 };
+// The entries of one menu. A format host derives its own lists from it, so that the
+// choice that comes back finds what the entries stand for.
+class TMenuItemList : public std::vector<TMenuItemEntry> {
+public:
+  using std::vector<TMenuItemEntry>::vector;
+  virtual ~TMenuItemList() = default;
+};
 
 // One entry of the host's parameter popup menu.
 struct TParamMenuItem {
@@ -108,9 +118,13 @@ public:
   // One entry of the host's popup menu for a parameter; false after the last.
   virtual bool GetParamMenuEntry(int32_t Param, int32_t Entry, TParamMenuItem& Item) = 0;
   virtual void OnParamNotify(int32_t Index, float Value) = 0;
+  // A chosen entry of the host's parameter menu, with the entry's two command values.
+  virtual void PerformParamMenuCommand(int32_t Value1, int32_t Value2) = 0;
   // Whether the plugin may ask for another size of its editor (Editor 0: its first).
   virtual bool CanResizeEditor(int32_t Editor) = 0;
-  virtual void ShowPopupMenu(const TMenuItemList& Items, int32_t X, int32_t Y) = 0;
+  // Shows the menu until the user chooses (X, Y in the editor's client coordinates);
+  // the chosen entry's index, -1 for none.
+  virtual int32_t ShowPopupMenu(const TMenuItemList& Items, int32_t X, int32_t Y) = 0;
   virtual void OnProcessingDisabled(int32_t Reason) = 0;
   // A vendor record: five 32-bit header words, the fifth the count n, then n items
   // of 32 bytes. Size is the record's size in bytes, checked before the items are read.
@@ -145,8 +159,9 @@ public:
   int32_t MessageBox(const String&, int32_t) override { return 0; }
   bool GetParamMenuEntry(int32_t, int32_t, TParamMenuItem&) override { return false; }
   void OnParamNotify(int32_t, float) override {}
+  void PerformParamMenuCommand(int32_t, int32_t) override {}
   bool CanResizeEditor(int32_t) override { return true; }
-  void ShowPopupMenu(const TMenuItemList&, int32_t, int32_t) override {}
+  int32_t ShowPopupMenu(const TMenuItemList&, int32_t, int32_t) override { return -1; }
   void OnProcessingDisabled(int32_t) override {}
   void OnVendorData(const void*, size_t) override {}
   void OnLatencyReport(int32_t) override {}
@@ -155,14 +170,44 @@ public:
 // The silent host of a plugin created without an owner (the scanner).
 class TDummyHost : public TBaseAudioPluginHost {};
 
-// An open editor of a hosted plugin.
+// The editor of a hosted plugin, shown inside a window that the caller gives. Sizes
+// are the plugin's; the editor never takes a negative one.
 class TBaseAudioPluginEditor : public TObject {
 public:
+  // Shows the editor at (X, Y) of Parent; false when nothing opened.
+  virtual bool Open(HWND Parent, int32_t X, int32_t Y);
   virtual void CloseEditor() = 0;
   virtual void RefreshEditor() = 0;
+  virtual void SetPosition(int32_t X, int32_t Y);
+  // Asks the plugin for its editor's size again (GetWidth, GetHeight): 0 when unknown.
+  virtual void ReadSize() {}
+  // The window the plugin's editor lives in; nil while there is none.
+  virtual HWND GetWindowHandle() { return nullptr; }
+  virtual void Show(bool Visible) { FVisible = Visible; }
+
+  bool GetOpen() const { return FOpen; }
+  bool GetVisible() const { return FVisible; }
+  HWND GetParentWindow() const { return FParentWindow; }
+  int32_t GetLeft() const { return FLeft; }
+  int32_t GetTop() const { return FTop; }
+  int32_t GetWidth() const { return FWidth; }
+  int32_t GetHeight() const { return FHeight; }
   // Passed over by a refresh that is not forced.
   bool SkipRefresh = false;
+
+protected:
+  bool FOpen = false;
+  bool FVisible = true;
+  HWND FParentWindow = nullptr;
+  int32_t FLeft = 0, FTop = 0;
+  int32_t FWidth = 0, FHeight = 0;
 };
+
+// The largest editor side taken from a plugin; anything above is cut to it.
+constexpr int32_t MaxEditorSide = 16384;
+// A side of a plugin's rectangle from its two edges: 0 when they are the wrong way
+// round, at most MaxEditorSide.
+int32_t EditorSide(int64_t Low, int64_t High);
 
 // A plugin found inside a shell library.
 struct TShellPluginInfo {
@@ -298,6 +343,8 @@ public:
   virtual void SetPinEnabled(bool IsInput, int32_t Index, bool Enabled);
   virtual void Log(const String& Text, int32_t Level) { FHost->Log(Text, Level); }
   virtual bool EditorMouseWheel(int32_t /*Delta*/) { return false; }
+  // The user chose entry Index (-1: none) of a menu that the plugin had the host show.
+  virtual void ContextMenuChoice(TMenuItemList& /*Items*/, int32_t /*Index*/) {}
 
   // State
   TAudioPluginHostIf* GetHost() const { return FHost; }

@@ -30,43 +30,9 @@ HRESULT TDShowPropertyPageSite::GetPageContainer(IUnknown** Container) {
 
 // --- TDXPanel ------------------------------------------------------------------------
 
-namespace {
-const wchar_t* const PanelClass = L"VxDXPanel";
-
-ATOM RegisterPanelClass() {
-  static const ATOM Atom = [] {
-    WNDCLASSW C{};
-    C.lpfnWndProc = DefWindowProcW;
-    C.hInstance = GetModuleHandleW(nullptr);
-    C.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-    C.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    C.lpszClassName = PanelClass;
-    return RegisterClassW(&C);
-  }();
-  return Atom;
-}
-}  // namespace
-
-TDXPanel::TDXPanel(HWND Parent) {
-  RegisterPanelClass();
-  FWindow = CreateWindowExW(WS_EX_CONTROLPARENT, PanelClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0, 0, Parent,
-                            nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
-TDXPanel::~TDXPanel() {
-  if (FWindow) DestroyWindow(FWindow);
-}
-
-void TDXPanel::SetBounds(int X, int Y, int Width, int Height) {
-  if (FWindow) MoveWindow(FWindow, X, Y, Width, Height, TRUE);
-}
-
-void TDXPanel::Show(bool Visible) {
-  if (FWindow) ShowWindow(FWindow, Visible ? SW_SHOW : SW_HIDE);
-}
-
-void TDXPanel::BringToFront() {
-  if (FWindow) SetWindowPos(FWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+TDXPanel::TDXPanel(HWND Parent) : TWPControl(nullptr) {
+  SetVisible(false);
+  SetParentWindow(Parent);
 }
 
 // --- TDShowPluginEditor --------------------------------------------------------------
@@ -132,12 +98,13 @@ void TDShowPluginEditor::ReadPageInfo() {
   CoTaskMemFree(Info.pszHelpFile);
 }
 
-bool TDShowPluginEditor::Open(HWND Parent, int X, int Y) {
+bool TDShowPluginEditor::Open(HWND Parent, int32_t X, int32_t Y) {
+  TBaseAudioPluginEditor::Open(Parent, X, Y);
   if (!FCreated || FPlugin->GetFailed()) return false;
   if (FOpen) Close();
   FPanel = new TDXPanel(Parent);
   FPanel->SetBounds(X, Y, FWidth, FHeight);
-  FPanel->Show(true);
+  FPanel->SetVisible(true);
   RECT Rect{0, 0, FWidth, FHeight};
   HRESULT Hr = E_FAIL;
   const HWND Panel = FPanel->Handle();
@@ -160,14 +127,20 @@ void TDShowPluginEditor::Close() {
       FPage->Show(SW_HIDE);
     });
   if (FPanel) {
-    FPanel->Show(false);
+    FPanel->SetVisible(false);
     delete FPanel;
     FPanel = nullptr;
   }
   FOpen = false;
 }
 
+void TDShowPluginEditor::Show(bool Visible) {
+  TBaseAudioPluginEditor::Show(Visible);
+  if (FPanel) FPanel->SetVisible(Visible);
+}
+
 void TDShowPluginEditor::Move(int X, int Y) {
+  TBaseAudioPluginEditor::SetPosition(X, Y);
   if (FPanel) {
     FPanel->SetBounds(X, Y, FWidth, FHeight);
     return;

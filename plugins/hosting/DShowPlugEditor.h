@@ -6,6 +6,7 @@
 #include <ocidl.h>
 
 #include "AudioPlug.h"
+#include "WPControl.h"
 
 class TDShowPlugin;
 class TDShowPluginEditor;
@@ -29,20 +30,11 @@ private:
   LONG FRefs = 1;
 };
 
-// The window a page is shown in: a plain child window.
-class TDXPanel {
+// The window a page is shown in: a wallpaper panel inside the caller's window.
+class TDXPanel : public TWPControl {
 public:
   explicit TDXPanel(HWND Parent);
-  ~TDXPanel();
-  TDXPanel(const TDXPanel&) = delete;
-  TDXPanel& operator=(const TDXPanel&) = delete;
-  HWND Handle() const { return FWindow; }
-  void SetBounds(int X, int Y, int Width, int Height);
-  void Show(bool Visible);
-  void BringToFront();
-
-private:
-  HWND FWindow = nullptr;
+  HWND Handle() { return GetHandle(); }
 };
 
 class TDShowPluginEditor final : public TBaseAudioPluginEditor {
@@ -51,7 +43,7 @@ public:
   ~TDShowPluginEditor() override;
 
   // Shows the page in a new panel at (X, Y) of Parent, at the page's size.
-  bool Open(HWND Parent, int X, int Y);
+  bool Open(HWND Parent, int32_t X, int32_t Y) override;
   void Close();
   void Move(int X, int Y);
   // Gives the page the filter again.
@@ -60,12 +52,12 @@ public:
 
   void CloseEditor() override { Close(); }
   void RefreshEditor() override {}
+  void SetPosition(int32_t X, int32_t Y) override { Move(X, Y); }
+  HWND GetWindowHandle() override { return WindowHandle(); }
+  void Show(bool Visible) override;
 
   bool GetCreated() const { return FCreated; }
-  bool GetOpen() const { return FOpen; }
   const String& GetTitle() const { return FTitle; }
-  int32_t GetWidth() const { return FWidth; }
-  int32_t GetHeight() const { return FHeight; }
 
 private:
   void ReadPageInfo();
@@ -79,6 +71,5 @@ private:
   TDXPanel* FPanel = nullptr;
   String FTitle = L"Default";
   String FHelp;
-  int32_t FWidth = 0, FHeight = 0;
-  bool FCreated = false, FOpen = false;
+  bool FCreated = false;
 };

@@ -15,3 +15,13 @@ if(VX_WINDOWS)
   target_compile_definitions(hosting_vst2 PRIVATE VXT_VST2_DIR="$<TARGET_FILE_DIR:vxt_gain>")
   add_dependencies(hosting_vst2 vxt_vst2_plugins)
 endif()
+
+if(VX_WINDOWS)
+  # The VST 2 editor: the plugins' windows in ours.
+  vx_test(NAME hosting_vst2_editor SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/VSTEditorTest.cpp
+    LIBS vx_vst2host gdiplus LABELS "editors;gui")
+  target_compile_definitions(hosting_vst2_editor PRIVATE VXT_VST2_DIR="$<TARGET_FILE_DIR:vxt_gain>")
+  add_dependencies(hosting_vst2_editor vxt_vst2_plugins)
+  # It moves the keyboard focus between the editor's windows.
+  set_tests_properties(hosting_vst2_editor PROPERTIES RESOURCE_LOCK foreground)
+endif()

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
+#include <utility>
 
 #include "AudioPlug.h"
 #include "EasyChunks.h"
@@ -13,6 +15,8 @@
 #include "HostTiming.h"
 #include "ShellUtil.h"
 #include "UIHelpers.h"
+#include "VST3ContextMenus.h"
+#include "VstKeys.h"
 #include "VstPresetFile.h"
 
 using namespace vst3;
@@ -320,6 +324,8 @@ TVST3Plugin::TVST3Plugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AIn
   FHostInstance = new TVST3HostInstance(this);
   FComponentHandler = new TVST3ComponentHandler(this);
   FUnitHandler = new TVST3UnitHandler(this);
+  FComponentHandler3 = new TVST3ComponentHandler3(this);
+  FHostCommandHandler = new TPresonusHostCommandHandler(this);
   FInputEvents = new TVST3EventList;
   FOutputEvents = new TVST3EventList;
   for (TChangeSet* Set : {&FInputChanges, &FOutputChanges})
@@ -334,9 +340,16 @@ TVST3Plugin::TVST3Plugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AIn
 TVST3Plugin::~TVST3Plugin() {
   Log(L"TVST3Plugin.Destroy");
   UnloadPlugin(true);
+  // Detached from their views already; deleted here, while the plugin is whole.
+  for (TBaseAudioPluginEditor* Editor : FEditors) delete Editor;
+  FEditors.clear();
   FHostInstance->release();
   FComponentHandler->release();
   FUnitHandler->release();
+  FComponentHandler3->Detach();
+  FComponentHandler3->release();
+  FHostCommandHandler->Detach();
+  FHostCommandHandler->release();
   for (TChangeSet* Set : {&FInputChanges, &FOutputChanges})
     for (TVST3ParameterChanges* Changes : Set->Sets) Changes->release();
   FInputEvents->release();
@@ -356,7 +369,10 @@ tresult TVST3Plugin::QueryInterface(const TUID Iid, void** Obj) {
     Found = FComponentHandler;
   else if (SameIID(Iid, IUnitHandler::iid))
     Found = FUnitHandler;
-  // The context-menu handler and the host commands come with the plugin's editor.
+  else if (SameIID(Iid, IComponentHandler3::iid))
+    Found = FComponentHandler3;
+  else if (SameIID(Iid, IHostCommandHandler::iid))
+    Found = FHostCommandHandler;
   if (!Found) return kNoInterface;
   Found->addRef();
   *Obj = Found;
@@ -513,6 +529,8 @@ bool TVST3Plugin::LoadPlugin(const TPluginInfoRecord* Info) {
     return false;
   }
   SetupProcessing();
+  // Whether there is a view is learnt when the editor opens.
+  AddEditor(new TVST3Editor(this));
   FComponentHandler->SetReady(true);
   Log(L"Finished (TVST3Plugin.LoadPlugin)");
   return true;
@@ -544,6 +562,9 @@ void TVST3Plugin::UnloadPlugin(bool Full) {
     if (Obj) CallPlugin(L"release", [&] { Obj->release(); });
     Obj = nullptr;
   };
+  // The editors close while the controller that made their views is still there.
+  for (TBaseAudioPluginEditor* Editor : FEditors)
+    if (auto* E = dynamic_cast<TVST3Editor*>(Editor)) E->Detach();
   if (FProcessingOn) SetProcessingActive(false);
   Release(FProgramListData);
   if (FComponentPoint && FControllerPoint && !FSingleComponent) {
@@ -562,6 +583,8 @@ void TVST3Plugin::UnloadPlugin(bool Full) {
   Release(FProcessor);
   if (Full && FComponent) CallPlugin(L"terminate", [&] { FComponent->terminate(); });
   Release(FComponent);
+  // The plugin's menu targets are its objects: they go before its module does.
+  CallPlugin(L"release", [&] { FComponentHandler3->ReleaseTargets(); });
   ReleaseModule();
 }
 
@@ -1223,4 +1246,234 @@ void TVST3Plugin::RestoreSnapshot() {
   }
   if (FControllerState && FControllerState->Stream().GetSize() > 0 && FController)
     SetStateOf(true, false, FControllerState);
+}
+
+// --- keys, the wheel and menus ---------------------------------------------------------
+
+TVST3Editor* TVST3Plugin::FirstEditor() const {
+  return FEditors.empty() ? nullptr : dynamic_cast<TVST3Editor*>(FEditors.front());
+}
+
+bool TVST3Plugin::EditorKeyDown(uint32_t Key, uint32_t Shift) {
+  TVST3Editor* E = FirstEditor();
+  return E && E->Key(true, Key, Shift);
+}
+
+bool TVST3Plugin::EditorKeyUp(uint32_t Key, uint32_t Shift) {
+  TVST3Editor* E = FirstEditor();
+  return E && E->Key(false, Key, Shift);
+}
+
+bool TVST3Plugin::EditorMouseWheel(int32_t Delta) {
+  for (TBaseAudioPluginEditor* Editor : FEditors)
+    if (auto* E = dynamic_cast<TVST3Editor*>(Editor); E && E->GetView()) return E->Wheel(Delta);
+  return false;
+}
+
+void TVST3Plugin::ContextMenuChoice(TMenuItemList& Items, int32_t Index) {
+  const bool Chosen = Index >= 0 && size_t(Index) < Items.size();
+  if (auto* Menu = dynamic_cast<TVST3MenuItemList*>(&Items)) {
+    if (Chosen) {
+      const TMenuItemEntry& E = Items[size_t(Index)];
+      if (E.Flags & mfHostEntry) {
+        FHost->PerformParamMenuCommand(E.Command[0], E.Command[1]);
+      } else if (IContextMenuTarget* Target = Menu->Infos[size_t(Index)].Target) {
+        const int32 Tag = Menu->Infos[size_t(Index)].Item.tag;
+        // The target may drop its own entry: it is held for the call.
+        Target->addRef();
+        CallPlugin(L"executeMenuItem", [&] {
+          Target->executeMenuItem(Tag);
+          Target->release();
+        });
+      }
+    }
+    Menu->GetMenu()->release();
+  } else if (auto* Commands = dynamic_cast<TPresonusMenuItemList*>(&Items)) {
+    if (Chosen && (Items[size_t(Index)].Flags & mfHostEntry))
+      FHost->PerformParamMenuCommand(Items[size_t(Index)].Command[0], Items[size_t(Index)].Command[1]);
+    Commands->GetList()->release();
+  }
+}
+
+// --- TVST3Editor ------------------------------------------------------------------------
+
+tresult TVST3EditorFrame::resizeView(IPlugView*, ViewRect* NewSize) {
+  return FEditor ? FEditor->ResizeView(NewSize) : kResultFalse;
+}
+
+template <class F>
+bool TVST3Editor::CallView(const wchar_t* What, F&& Call) {
+  if (!FPlugin->CallPlugin(What, Call)) {
+    // A fault in the view's code: the panel with what the plugin put in it goes.
+    FOpen = false;
+    DestroyPanel();
+    return false;
+  }
+  return true;
+}
+
+TVST3Editor::TVST3Editor(TVST3Plugin* Plugin)
+    : FPlugin(Plugin), FController(Plugin->FController), FFrame(new TVST3EditorFrame(this)) {
+  FPlugin->Log(L"TVST3Editor.Create");
+  CreateAndInitView();
+  FUsable = true;
+  FPlugin->Log(L"Finished (TVST3Editor.Create)");
+}
+
+TVST3Editor::~TVST3Editor() {
+  FFrame->ClearEditor();
+  FFrame->release();
+  DestroyPanel();
+}
+
+void TVST3Editor::CreateAndInitView() {
+  if (FView || !FController || FPlugin->GetFailed()) return;
+  FPlugin->Log(L"CreateAndInitView");
+  IPlugView* View = nullptr;
+  CallView(L"createView", [&] { View = FController->createView("editor"); });
+  if (View) {
+    tresult Supported = kResultFalse;
+    if (CallView(L"isPlatformTypeSupported", [&] { Supported = View->isPlatformTypeSupported("HWND"); }) &&
+        Supported == kResultOk) {
+      FView = View;
+      CallView(L"setFrame", [&] { FView->setFrame(FFrame); });
+    } else {
+      CallView(L"release", [&] { View->release(); });
+    }
+  }
+  FPlugin->Log(L"Finished (CreateAndInitView)");
+}
+
+void TVST3Editor::Detach() {
+  if (FOpen) CloseEditor();
+  if (!FView) return;
+  IPlugView* View = std::exchange(FView, nullptr);
+  CallView(L"setFrame", [&] { View->setFrame(nullptr); });
+  CallView(L"release", [&] { View->release(); });
+}
+
+bool TVST3Editor::Open(HWND Parent, int32_t X, int32_t Y) {
+  if (FOpen) CloseEditor();
+  TBaseAudioPluginEditor::Open(Parent, X, Y);
+  CreateAndInitView();
+  if (!FView) {
+    FUsable = false;
+    return false;
+  }
+  DestroyPanel();
+  FPanel = new TVST3Panel;
+  FPanel->SetParentWindow(Parent);
+  FPanel->OnResize = [this](TObject*) { PanelResized(); };
+  const HWND Handle = FPanel->GetHandle();
+  tresult Attached = kResultFalse;
+  if (!CallView(L"attached", [&] { Attached = FView->attached(Handle, "HWND"); })) return false;
+  if (Attached != kResultOk) {
+    DestroyPanel();
+    return false;
+  }
+  ReadSize();
+  if (!FPanel) return false;
+  PlacePanel(X, Y);
+  FPanel->Show();
+  FOpen = true;
+  return true;
+}
+
+void TVST3Editor::CloseEditor() {
+  if (!FView || !FOpen) return;
+  FOpen = false;
+  CallView(L"removed", [&] { FView->removed(); });
+  DestroyPanel();
+}
+
+void TVST3Editor::Show(bool Visible) {
+  TBaseAudioPluginEditor::Show(Visible);
+  if (FPanel) FPanel->SetVisible(Visible);
+}
+
+void TVST3Editor::SetPosition(int32_t X, int32_t Y) {
+  TBaseAudioPluginEditor::SetPosition(X, Y);
+  if (FPanel) PlacePanel(X, Y);
+  ReadSize();
+}
+
+void TVST3Editor::ReadSize() {
+  FWidth = FHeight = 0;
+  if (!FView) return;
+  ViewRect R{};
+  tresult Answer = kResultFalse;
+  if (CallView(L"getSize", [&] { Answer = FView->getSize(&R); }) && Answer == kResultOk) {
+    FWidth = EditorSide(R.left, R.right);
+    FHeight = EditorSide(R.top, R.bottom);
+  }
+}
+
+HWND TVST3Editor::GetWindowHandle() { return FPanel && FPanel->HandleAllocated() ? FPanel->GetHandle() : nullptr; }
+
+tresult TVST3Editor::ResizeView(ViewRect* NewSize) {
+  if (!NewSize) return kInvalidArgument;
+  const ViewRect R = *NewSize;
+  FWidth = EditorSide(R.left, R.right);
+  FHeight = EditorSide(R.top, R.bottom);
+  // Not under the resize guard: the plugin's own change is news for the wrapper.
+  if (FPanel) FPanel->SetBounds(FPanel->GetLeft(), FPanel->GetTop(), FWidth, FHeight);
+  // A view that asks again from inside the onSize we sent it has its size already.
+  if (FView && FInOnSize == 0) {
+    ViewRect Size = R;
+    ++FInOnSize;
+    CallView(L"onSize", [&] { FView->onSize(&Size); });
+    --FInOnSize;
+  }
+  return kResultOk;
+}
+
+void TVST3Editor::PlacePanel(int32_t X, int32_t Y) {
+  ++FResizeGuard;
+  FPanel->SetBounds(X, Y, FWidth, FHeight);
+  --FResizeGuard;
+}
+
+void TVST3Editor::DestroyPanel() {
+  TVST3Panel* Panel = std::exchange(FPanel, nullptr);
+  if (!Panel) return;
+  Panel->OnResize = nullptr;
+  delete Panel;
+}
+
+void TVST3Editor::PanelResized() {
+  if (FResizeGuard == 0) FPlugin->FEditorRefreshPending = true;
+}
+
+namespace {
+
+// Windows of these classes keep their keys: the plugin's own text fields and controls.
+bool KeepsItsKeys(HWND Window) {
+  if (!Window || !IsWindowVisible(Window)) return false;
+  wchar_t Name[256] = {};
+  const int N = GetClassNameW(Window, Name, 256);
+  String Class(Name, size_t(std::clamp(N, 0, 255)));
+  for (wchar_t& C : Class) C = wchar_t(std::towlower(C));
+  return Class.find(L"edit") != String::npos || Class == L"button" || Class == L"scrollbar" ||
+         Class == L"combobox" || Class == L"listbox";
+}
+
+}  // namespace
+
+bool TVST3Editor::Key(bool Down, uint32_t VirtualKey, uint32_t Shift) {
+  if (!FView || KeepsItsKeys(GetFocus())) return false;
+  const char16 Character = char16(uint8_t(TBaseAudioPlugin::KeyToChar(VirtualKey)));
+  const int16 Code = Vst3VirtualKey(VirtualKey);
+  const int16 Modifiers = Vst3Modifiers(Shift);
+  tresult Answer = kResultFalse;
+  CallView(Down ? L"onKeyDown" : L"onKeyUp", [&] {
+    Answer = Down ? FView->onKeyDown(Character, Code, Modifiers) : FView->onKeyUp(Character, Code, Modifiers);
+  });
+  return Answer == kResultOk;
+}
+
+bool TVST3Editor::Wheel(int32_t Delta) {
+  if (!FView) return false;
+  tresult Answer = kResultFalse;
+  CallView(L"onWheel", [&] { Answer = FView->onWheel(float(Delta / 120.0)); });
+  return Answer == kResultOk;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AudioPlug.h"
+#include "WPControl.h"
 #include "PluginEnum.h"
 #include "VST3HostObjects.h"
 #include "Vst3Base.h"
@@ -131,6 +132,10 @@ TInstanceInfoList& VST3Modules();
 String VST3ModuleKey(const String& ModulePath);
 
 // --- the VST 3 plugin host ----------------------------------------------------------
+
+class TVST3Editor;
+class TVST3ComponentHandler3;
+class TPresonusHostCommandHandler;
 //
 // TVST3Plugin opens one class of a module and wires its component, processor and
 // edit controller together behind the hosted-plugin model. A module with several
@@ -195,6 +200,14 @@ class TVST3Plugin : public TBaseAudioPlugin, public TVST3HostOwner {
   String GetCategory() override { return FCategoryText; }
   void UpdateInfo() override;
   void SetPinEnabled(bool IsInput, int32_t Index, bool Enabled) override;
+  // Keys (Shift: 1 shift, 2 alt, 4 control) and the wheel go to the first editor's view.
+  bool EditorKeyDown(uint32_t Key, uint32_t Shift) override;
+  bool EditorKeyUp(uint32_t Key, uint32_t Shift) override;
+  bool EditorMouseWheel(int32_t Delta) override;
+  // The choice of a context menu or host command list that this plugin had shown: a
+  // host entry goes back to the host with its two values, a plugin entry to its
+  // target; then the reference taken for the showing is given back.
+  void ContextMenuChoice(TMenuItemList& Items, int32_t Index) override;
   void ParamValueChanged(int32_t Index, float Value) override { TBaseAudioPlugin::ParamValueChanged(Index, Value); }
   void NotifyIOChanged() override { TBaseAudioPlugin::NotifyIOChanged(); }
   void UpdateHost(int32_t What, bool Immediate) override { TBaseAudioPlugin::UpdateHost(What, Immediate); }
@@ -228,6 +241,9 @@ class TVST3Plugin : public TBaseAudioPlugin, public TVST3HostOwner {
   void Log(const String& Text) { TBaseAudioPlugin::Log(Text, 0); }
 
  private:
+  friend class TVST3Editor;
+  // The first editor (nil without one).
+  TVST3Editor* FirstEditor() const;
   // One parameter-change direction: the plugin gets the object at Processing, other
   // threads add to the one at Writing under Lock; each block swaps them.
   struct TChangeSet {
@@ -286,6 +302,8 @@ class TVST3Plugin : public TBaseAudioPlugin, public TVST3HostOwner {
   TVST3HostInstance* FHostInstance;
   TVST3ComponentHandler* FComponentHandler;
   TVST3UnitHandler* FUnitHandler;
+  TVST3ComponentHandler3* FComponentHandler3;
+  TPresonusHostCommandHandler* FHostCommandHandler;
   TVST3InstanceInfo* FModule = nullptr;
   String FModulePath;
   vst3::IComponent* FComponent = nullptr;
@@ -320,4 +338,71 @@ class TVST3Plugin : public TBaseAudioPlugin, public TVST3HostOwner {
   bool FIsShell = false;
   bool FProcessingOn = false;
   std::atomic<bool> FFailed{false};
+};
+
+// --- the VST 3 editor ---------------------------------------------------------------
+
+// What a view asks its host for another size through.
+class TVST3EditorFrame : public TVst3Object<vst3::IPlugFrame> {
+ public:
+  explicit TVST3EditorFrame(TVST3Editor* Editor) : FEditor(Editor) {}
+  vst3::tresult VST3CALL resizeView(vst3::IPlugView* View, vst3::ViewRect* NewSize) override;
+  // The editor is going; a view that still holds the frame is refused from then on.
+  void ClearEditor() { FEditor = nullptr; }
+
+ private:
+  TVST3Editor* FEditor;
+};
+
+// The wallpaper panel that a view is attached to.
+class TVST3Panel : public TWPControl {
+ public:
+  TVST3Panel() : TWPControl(nullptr) {}
+};
+
+// The editor of a VST 3 plugin: the controller's "editor" view in a panel inside
+// the caller's window. Every call into the view runs in the plugin's guard; a fault
+// marks the plugin failed and takes the panel away.
+class TVST3Editor : public TBaseAudioPluginEditor {
+ public:
+  explicit TVST3Editor(TVST3Plugin* Plugin);
+  ~TVST3Editor() override;
+
+  // Without a view nothing opens and the editor is marked unusable.
+  bool Open(HWND Parent, int32_t X, int32_t Y) override;
+  void CloseEditor() override;
+  void RefreshEditor() override {}
+  void Show(bool Visible) override;
+  void SetPosition(int32_t X, int32_t Y) override;
+  void ReadSize() override;
+  HWND GetWindowHandle() override;
+  // Closes an open editor, then the view loses its frame and our reference.
+  void Detach();
+  // A key for the view (false: not taken). Keys typed into a text field, button,
+  // scroll bar, combo or list box of the plugin's own stay there.
+  bool Key(bool Down, uint32_t VirtualKey, uint32_t Shift);
+  bool Wheel(int32_t Delta);
+  // The view's request through the frame; always granted.
+  vst3::tresult ResizeView(vst3::ViewRect* NewSize);
+
+  vst3::IPlugView* GetView() const { return FView; }
+  bool GetUsable() const { return FUsable; }
+  TVST3Panel* GetPanel() const { return FPanel; }
+
+ private:
+  void CreateAndInitView();
+  template <class F>
+  bool CallView(const wchar_t* What, F&& Call);
+  void PlacePanel(int32_t X, int32_t Y);
+  void DestroyPanel();
+  void PanelResized();
+
+  TVST3Plugin* FPlugin;
+  vst3::IPlugView* FView = nullptr;
+  vst3::IEditController* FController;
+  TVST3EditorFrame* FFrame;
+  int FResizeGuard = 0;
+  int FInOnSize = 0;  // inside an onSize of ours
+  TVST3Panel* FPanel = nullptr;
+  bool FUsable = false;
 };

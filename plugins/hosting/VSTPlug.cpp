@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "CallGuard.h"
 #include "EasyChunks.h"
 #include "FpuControl.h"
 #include "Fxb.h"
+#include "VstKeys.h"
 #include "HostTiming.h"
 #include "Streams.h"
 
@@ -154,31 +156,11 @@ String VstCategoryName(VstIntPtr Category, bool IsSynth) {
 }
 
 VstKeyCode TranslateVstKey(uint32_t VirtualKey) {
-  static const struct { uint8_t Key, Virt; } table[] = {
-      {VK_BACK, VKEY_BACK},         {VK_TAB, VKEY_TAB},           {VK_CLEAR, VKEY_CLEAR},
-      {VK_RETURN, VKEY_RETURN},     {VK_PAUSE, VKEY_PAUSE},       {VK_ESCAPE, VKEY_ESCAPE},
-      {VK_SPACE, VKEY_SPACE},       {VK_END, VKEY_END},           {VK_HOME, VKEY_HOME},
-      {VK_LEFT, VKEY_LEFT},         {VK_UP, VKEY_UP},             {VK_RIGHT, VKEY_RIGHT},
-      {VK_DOWN, VKEY_DOWN},         {VK_PRIOR, VKEY_PAGEUP},      {VK_NEXT, VKEY_PAGEDOWN},
-      {VK_SELECT, VKEY_SELECT},     {VK_PRINT, VKEY_PRINT},       {VK_EXECUTE, VKEY_ENTER},
-      {VK_SNAPSHOT, VKEY_SNAPSHOT}, {VK_INSERT, VKEY_INSERT},     {VK_DELETE, VKEY_DELETE},
-      {VK_HELP, VKEY_HELP},         {VK_MULTIPLY, VKEY_MULTIPLY}, {VK_ADD, VKEY_ADD},
-      {VK_SEPARATOR, VKEY_SEPARATOR}, {VK_SUBTRACT, VKEY_SUBTRACT}, {VK_DECIMAL, VKEY_DECIMAL},
-      {VK_DIVIDE, VKEY_DIVIDE},     {VK_NUMLOCK, VKEY_NUMLOCK},   {VK_SCROLL, VKEY_SCROLL},
-      {VK_SHIFT, VKEY_SHIFT},       {VK_CONTROL, VKEY_CONTROL},   {VK_MENU, VKEY_ALT},
-  };
   VstKeyCode code{};
   code.character = static_cast<VstInt32>(VirtualKey);
   if (VirtualKey >= 'A' && VirtualKey <= 'Z')
     code.character += 32;
-  if (VirtualKey >= VK_NUMPAD0 && VirtualKey <= VK_NUMPAD9)
-    code.virt = static_cast<unsigned char>(VKEY_NUMPAD0 + (VirtualKey - VK_NUMPAD0));
-  else if (VirtualKey >= VK_F1 && VirtualKey <= VK_F12)
-    code.virt = static_cast<unsigned char>(VKEY_F1 + (VirtualKey - VK_F1));
-  else
-    for (const auto& entry : table)
-      if (entry.Key == VirtualKey)
-        code.virt = entry.Virt;
+  code.virt = static_cast<unsigned char>(VstVirtualKey(VirtualKey));
   if (GetKeyState(VK_SHIFT) < 0)
     code.modifier |= MODIFIER_SHIFT;
   if (GetKeyState(VK_CONTROL) < 0)
@@ -392,6 +374,8 @@ void TVSTPlugin::FinishCreate() {
   Log(L"reached finally");
   UnderConstruction = nullptr;
   FCreating = false;
+  if (FOpened && FEffect && (FEffect->flags & effFlagsHasEditor))
+    AddEditor(new TVSTPluginEditor(this));
   UpdateInfo();
   if (FOpened) {
     if (FIsShell)
@@ -404,6 +388,11 @@ void TVSTPlugin::FinishCreate() {
 
 TVSTPlugin::~TVSTPlugin() {
   Log(L"TVSTPlugin.Destroy");
+  // The editors go while the plugin can still close them.
+  CloseAllEditors();
+  for (TBaseAudioPluginEditor* editor : FEditors)
+    delete editor;
+  FEditors.clear();
   FClosing = true;
   FSnapshot = {};
   FProgramSnapshots.clear();
@@ -495,8 +484,7 @@ VstIntPtr TVSTPlugin::HostCallback(VstInt32 Opcode, VstInt32 Index, VstIntPtr Va
         Idle();
       return 0;
     case audioMasterSizeWindow:
-      // The editor panel that takes the new size comes with the editor.
-      EditorChanged(false);
+      SizeEditors(Index, Value);
       return 1;
     case audioMasterGetSampleRate:
       return GetSampleRate();
@@ -549,7 +537,9 @@ void TVSTPlugin::UpdateDisplay() {
   }
   FUpdatePending = false;
   if (FHasEditor && GetProperties(ppRefreshEditors))
-    for (TBaseAudioPluginEditor* editor : FEditors) {
+    for (TBaseAudioPluginEditor* editor : std::vector(FEditors)) {
+      if (!editor->GetOpen())
+        continue;
       editor->RefreshEditor();
       EditorChanged(true);
     }
@@ -735,9 +725,40 @@ void TVSTPlugin::SetActive(bool Active) {
   Dispatch(effMainsChanged, 0, Active ? 1 : 0);
 }
 
+void TVSTPlugin::SizeEditors(VstInt32 Width, VstIntPtr Height) {
+  for (TBaseAudioPluginEditor* editor : std::vector(FEditors))
+    if (auto* vst = dynamic_cast<TVSTPluginEditor*>(editor))
+      vst->SizeWindow(Width, Height);
+  EditorChanged(false);
+}
+
+bool TVSTPlugin::ReadEditorRect(int32_t& Width, int32_t& Height) {
+  Width = Height = 0;
+  AEffect* effect = FEffect;
+  if (!effect)
+    return false;
+  ERect* rect = nullptr;
+  bool given = false;
+  // The rectangle is the plugin's memory: it is read inside the guard as well.
+  CallPlugin(L"effEditGetRect", [&] {
+    effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0);
+    if (rect) {
+      Width = EditorSide(rect->left, rect->right);
+      Height = EditorSide(rect->top, rect->bottom);
+      given = true;
+    }
+  });
+  if (FFailed)
+    Width = Height = 0;
+  return given && !FFailed;
+}
+
 void TVSTPlugin::Idle() {
   FInIdle = true;
-  if (FPluginAsksIdle)
+  for (TBaseAudioPluginEditor* editor : std::vector(FEditors))
+    if (auto* vst = dynamic_cast<TVSTPluginEditor*>(editor))
+      vst->EditorIdle();
+  if (FPluginAsksIdle || std::exchange(FIdleRequested, false))
     Dispatch(effIdle);
   FInIdle = false;
   if (FUpdatePending && FEffect && !FClosing)
@@ -1208,4 +1229,158 @@ void TVSTPlugin::SaveState(TStream* Stream, int32_t Mode, int32_t) {
   UpdateInfo();
   UpdateHost(uhProgramCount | uhProgramNames, false);
   Log(L"Finished (RESTORE)");
+}
+
+// ---------------------------------------------------------------------------
+// The editor
+
+intptr_t RestoreEditorFocus(HWND Window, TVSTPluginEditor* Editor) {
+  if (Window && Editor && GetFocus() == Window && Editor->GetHasOwnWindow())
+    if (HWND own = Editor->GetWindowHandle())
+      SetFocus(own);
+  return -1;
+}
+
+namespace {
+BOOL CALLBACK RestoreChildFocus(HWND Child, LPARAM Editor) {
+  RestoreEditorFocus(Child, reinterpret_cast<TVSTPluginEditor*>(Editor));
+  return TRUE;
+}
+}  // namespace
+
+void TVSTPanel::Resize() {
+  TWPControl::Resize();
+  if (OnActivity)
+    OnActivity();
+}
+
+TVSTPluginEditor::TVSTPluginEditor(TVSTPlugin* Plugin)
+    : FPlugin(Plugin),
+      FHasOwnWindow(Plugin->GetEffect() && (Plugin->GetEffect()->flags & effFlagsHasEditor)) {}
+
+TVSTPluginEditor::~TVSTPluginEditor() {
+  CloseEditor();
+  DestroyPanel();
+}
+
+bool TVSTPluginEditor::Open(HWND Parent, int32_t X, int32_t Y) {
+  const AEffect* effect = FPlugin->GetEffect();
+  if (FOpen || !effect || !(effect->flags & effFlagsHasEditor) || FPlugin->GetFailed())
+    return false;
+  TBaseAudioPluginEditor::Open(Parent, X, Y);
+  FPlugin->EditorDispatch(effEditOpen, 0, 0, FPanel ? FPanel->GetHandle() : Parent);
+  ReadSize();
+  if (FPlugin->GetFailed()) {
+    CheckFailed();
+    return false;
+  }
+  if (FWidth == 0 || FHeight == 0) {
+    // The plugin made its window but gives no size: it is closed again, so that the
+    // next open finds the plugin as it expects (many plugins fail a second open).
+    FPlugin->EditorDispatch(effEditClose);
+    DestroyPanel();
+    return false;
+  }
+  if (FPanel) {
+    PlacePanel(X, Y);
+    FPanel->Show();
+  } else {
+    SetPosition(X, Y);
+  }
+  FOpen = true;
+  FPlugin->EditorDispatch(effSetEditKnobMode, 0, 2);
+  CheckFailed();
+  return FOpen;
+}
+
+void TVSTPluginEditor::CloseEditor() {
+  if (!FOpen)
+    return;
+  FOpen = false;
+  if (FPlugin->GetEffect())
+    FPlugin->EditorDispatch(effEditClose);
+  DestroyPanel();
+}
+
+void TVSTPluginEditor::Show(bool Visible) {
+  TBaseAudioPluginEditor::Show(Visible);
+  if (FPanel)
+    FPanel->SetVisible(Visible);
+}
+
+void TVSTPluginEditor::SetPosition(int32_t X, int32_t Y) {
+  TBaseAudioPluginEditor::SetPosition(X, Y);
+  if (FPanel)
+    PlacePanel(X, Y);
+  else
+    FPlugin->EditorDispatch(effSetViewPosition, X, Y);
+  ReadSize();
+  CheckFailed();
+}
+
+void TVSTPluginEditor::ReadSize() { FPlugin->ReadEditorRect(FWidth, FHeight); }
+
+HWND TVSTPluginEditor::GetWindowHandle() {
+  return FPanel && FPanel->HandleAllocated() ? FPanel->GetHandle() : nullptr;
+}
+
+void TVSTPluginEditor::RefreshEditor() {
+  if (FPlugin->GetProperties(ppRefreshEditors))
+    EditorIdle();
+}
+
+void TVSTPluginEditor::EditorIdle() {
+  if (!FOpen)
+    return;
+  FPlugin->EditorDispatch(effEditIdle);
+  CheckFailed();
+}
+
+void TVSTPluginEditor::CreatePanel(HWND Parent) {
+  if (!FPanel) {
+    FPanel = new TVSTPanel;
+    FPanel->SetVisible(false);
+  }
+  FPanel->SetParentWindow(Parent);
+  FPanel->SetEditor(this);
+  FPanel->OnActivity = [this] { Activity(); };
+}
+
+void TVSTPluginEditor::RestoreFocus(bool Flag) {
+  if (!Flag || !FOpen || !FPanel || !FPanel->HandleAllocated())
+    return;
+  EnumChildWindows(FPanel->GetHandle(), RestoreChildFocus, reinterpret_cast<LPARAM>(this));
+}
+
+void TVSTPluginEditor::SizeWindow(int64_t Width, int64_t Height) {
+  FWidth = EditorSide(0, Width);
+  FHeight = EditorSide(0, Height);
+  if (FPanel)
+    PlacePanel(FLeft, FTop);
+}
+
+void TVSTPluginEditor::PlacePanel(int32_t X, int32_t Y) {
+  ++FResizing;
+  FPanel->SetBounds(X, Y, FWidth, FHeight);
+  --FResizing;
+}
+
+void TVSTPluginEditor::DestroyPanel() {
+  TVSTPanel* panel = std::exchange(FPanel, nullptr);
+  if (!panel)
+    return;
+  panel->OnActivity = nullptr;
+  delete panel;
+}
+
+void TVSTPluginEditor::CheckFailed() {
+  if (!FPlugin->GetFailed())
+    return;
+  FOpen = false;
+  DestroyPanel();
+}
+
+void TVSTPluginEditor::Activity() {
+  if (FResizing == 0)
+    FPlugin->RequestIdle();
 }

@@ -10,14 +10,17 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 #include <vst2/Vst2.h>
 
 #include "AudioPlug.h"
+#include "WPControl.h"
 
 class TStream;
+class TVSTPluginEditor;
 
 // The entry function of a VST 2 library under the first of the names plugins export
 // it by; nil when there is none (or no module).
@@ -32,6 +35,10 @@ String VstCategoryName(VstIntPtr Category, bool IsSynth);
 
 // A Windows virtual key with the current modifier keys, as VST 2 editors take keys.
 VstKeyCode TranslateVstKey(uint32_t VirtualKey);
+
+// Gives the focus to the editor's window when Window has it and the plugin draws its
+// editor in a window of its own; -1 always (the message was handled).
+intptr_t RestoreEditorFocus(HWND Window, TVSTPluginEditor* Editor);
 
 // One program as it was: its chunk bytes, or its parameter values.
 struct TVSTProgramSnapshot {
@@ -108,8 +115,20 @@ class TVSTPlugin : public TBaseAudioPlugin {
   void SnapshotState() override;
   void RestoreSnapshot() override;
 
+  // The editor's calls into the plugin: guarded, 0 once the plugin is failed.
+  VstIntPtr EditorDispatch(VstInt32 Opcode, VstInt32 Index = 0, VstIntPtr Value = 0, void* Ptr = nullptr) {
+    return Dispatch(Opcode, Index, Value, Ptr);
+  }
+  // The plugin's editor rectangle (effEditGetRect) as width and height; false when
+  // it gives none.
+  bool ReadEditorRect(int32_t& Width, int32_t& Height);
+  // The editor's panel was moved or sized from outside: the next Idle calls the plugin.
+  void RequestIdle() { FIdleRequested = true; }
+
  private:
   friend VstIntPtr VSTCALL VstHostCallback(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float);
+  // audioMasterSizeWindow: every editor takes the size, then one EditorChanged (false).
+  void SizeEditors(VstInt32 Width, VstIntPtr Height);
 
   // A guarded call of the plugin's dispatcher; 0 when the plugin is failed or faults.
   VstIntPtr Dispatch(VstInt32 Opcode, VstInt32 Index = 0, VstIntPtr Value = 0, void* Ptr = nullptr,
@@ -157,6 +176,7 @@ class TVSTPlugin : public TBaseAudioPlugin {
   bool FIsShell = false;
   bool FHasChunks = false;
   bool FPluginAsksIdle = false;  // audioMasterIdle / audioMasterNeedIdle seen
+  bool FIdleRequested = false;   // one effIdle at the next Idle
   bool FInIdle = false;
   bool FMidiWanted = false;      // audioMasterWantMidi seen
   bool FReplacing = true;        // how the last block was processed
@@ -176,4 +196,69 @@ class TVSTPlugin : public TBaseAudioPlugin {
   TVSTProgramSnapshot FSnapshot;
   std::vector<TVSTProgramSnapshot> FProgramSnapshots;
   std::vector<AnsiString> FKeptProgramNames;
+};
+
+// The wallpaper panel a VST 2 plugin's editor window lives in, inside a window of the
+// caller's. It tells its editor of every change of its size.
+class TVSTPanel : public TWPControl {
+ public:
+  TVSTPanel() : TWPControl(nullptr) {}
+  TVSTPluginEditor* GetEditor() const { return FEditor; }
+  void SetEditor(TVSTPluginEditor* Editor) { FEditor = Editor; }
+  std::function<void()> OnActivity;
+
+ protected:
+  void Resize() override;
+
+ private:
+  TVSTPluginEditor* FEditor = nullptr;
+};
+
+// The editor of a VST 2 plugin through the published editor opcodes. The plugin's
+// window goes into the editor's panel when there is one (CreatePanel), else straight
+// into the window given to Open. A fault in the plugin's editor code marks the plugin
+// failed; the panel is then taken away and destroyed.
+class TVSTPluginEditor : public TBaseAudioPluginEditor {
+ public:
+  explicit TVSTPluginEditor(TVSTPlugin* Plugin);
+  ~TVSTPluginEditor() override;
+
+  // Only for a plugin with effFlagsHasEditor whose editor is not open: effEditOpen,
+  // then the plugin's size; an editor without a size stays closed.
+  bool Open(HWND Parent, int32_t X, int32_t Y) override;
+  void CloseEditor() override;
+  void Show(bool Visible) override;
+  void SetPosition(int32_t X, int32_t Y) override;
+  void ReadSize() override;
+  HWND GetWindowHandle() override;
+  // effEditIdle while open, when the plugin's editors are refreshed (property 8).
+  void RefreshEditor() override;
+
+  // A hidden panel inside Parent for the plugin's window, made once.
+  void CreatePanel(HWND Parent);
+  // The plugin's editor idle (effEditIdle) while open.
+  void EditorIdle();
+  // With Flag, every child window of the panel's window is offered to RestoreEditorFocus.
+  void RestoreFocus(bool Flag);
+  // The plugin asked for another size (audioMasterSizeWindow); bounded, never negative.
+  void SizeWindow(int64_t Width, int64_t Height);
+
+  TVSTPlugin* GetPlugin() const { return FPlugin; }
+  TVSTPanel* GetPanel() const { return FPanel; }
+  const String& GetName() const { return FName; }
+  bool GetHasOwnWindow() const { return FHasOwnWindow; }
+
+ private:
+  // Bounds of the panel, set by the editor itself: no activity note meanwhile.
+  void PlacePanel(int32_t X, int32_t Y);
+  void DestroyPanel();
+  // After a call into the plugin: a failed plugin loses its panel.
+  void CheckFailed();
+  void Activity();
+
+  TVSTPlugin* FPlugin;
+  String FName = L"Default";
+  bool FHasOwnWindow;
+  TVSTPanel* FPanel = nullptr;
+  int FResizing = 0;
 };

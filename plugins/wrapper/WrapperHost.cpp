@@ -151,6 +151,10 @@ void TAudioPluginHost::OnParamNotify(int32_t Index, float Value) {
   FWrapper->HostDispatch(0, Index, ParamToHost(Value));
 }
 
+void TAudioPluginHost::PerformParamMenuCommand(int32_t Value1, int32_t Value2) {
+  FWrapper->HostDispatch(0, Value1, Value2);
+}
+
 HMENU BuildPopupMenu(const TMenuItemList& Items) {
   HMENU Menu = CreatePopupMenu();
   for (size_t i = 0; i < Items.size(); ++i) {
@@ -165,13 +169,15 @@ HMENU BuildPopupMenu(const TMenuItemList& Items) {
   return Menu;
 }
 
-void TAudioPluginHost::ShowPopupMenu(const TMenuItemList& Items, int32_t X, int32_t Y) {
+int32_t TAudioPluginHost::ShowPopupMenu(const TMenuItemList& Items, int32_t X, int32_t Y) {
   // A menu needs the main thread's message loop.
   TSynthEditorForm* Form = FWrapper->EditorForm();
-  if (Items.empty() || !Form || !OnMainThread()) return;
+  if (Items.empty() || !Form || !OnMainThread()) return -1;
   HMENU Menu = BuildPopupMenu(Items);
-  Form->ShowPopupMenu(Menu, X, Y);
+  // The menu's command ids are the entries' indices plus one; 0 is no choice.
+  const int32_t Chosen = Form->ShowPopupMenu(Menu, X, Y);
   DestroyMenu(Menu);
+  return Chosen > 0 && size_t(Chosen) <= Items.size() ? Chosen - 1 : -1;
 }
 
 void TAudioPluginHost::OnProcessingDisabled(int32_t Reason) { FWrapper->DisablePlugin(Reason); }

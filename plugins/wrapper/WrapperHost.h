@@ -88,9 +88,10 @@ public:
   int32_t MessageBox(const String& Text, int32_t Flags) override;
   bool GetParamMenuEntry(int32_t Param, int32_t Entry, TParamMenuItem& Item) override;
   void OnParamNotify(int32_t Index, float Value) override;
+  void PerformParamMenuCommand(int32_t Value1, int32_t Value2) override;
   // No size that a plugin's editor asks for is refused.
   bool CanResizeEditor(int32_t) override { return true; }
-  void ShowPopupMenu(const TMenuItemList& Items, int32_t X, int32_t Y) override;
+  int32_t ShowPopupMenu(const TMenuItemList& Items, int32_t X, int32_t Y) override;
   void OnProcessingDisabled(int32_t Reason) override;
   void OnVendorData(const void*, size_t) override {}
   void OnLatencyReport(int32_t Value) override;

@@ -240,7 +240,11 @@ TEST(PluginDatabase, PreviousScanIndexReusesStoredResultsOnce) {
   EXPECT_TRUE((*p)[0].Flags & rfPrevious);
   EXPECT_EQ((*p)[0].Magic, 0x56786761);
   EXPECT_EQ(db.TakePrevious(L"C:\\VST\\vxt_gain_x64.dll"), nullptr);
-  EXPECT_NE(db.TakePrevious(L"C:\\VST\\bad.dll"), nullptr);
+  // A failed result is stored on both sides (effects and generators), and read once.
+  const TPluginScanResultArray* bad = db.TakePrevious(L"C:\\VST\\bad.dll");
+  ASSERT_NE(bad, nullptr);
+  EXPECT_EQ(bad->size(), 1u);
+  EXPECT_EQ(db.ReadStoredResults().size(), 2u);  // the gain plugin and the failed one
   db.LoadPreviouslyScanned(sfRescanFailed);
   EXPECT_EQ(db.TakePrevious(L"C:\\VST\\bad.dll"), nullptr);
   EXPECT_NE(db.TakePrevious(L"C:\\VST\\vxt_gain_x64.dll"), nullptr);

@@ -3,15 +3,9 @@
 #include "CraftedPE.h"
 #include "PEImage.h"
 #include "ScanCore.h"
+#include "ScanResults.h"
 
 namespace {
-
-TPluginScanResult Result(const String& File, uint8_t Kind, bool Is64, uint8_t Flags = 0) {
-  TPluginScanResult r;
-  InitPluginScanResult(r, File, Is64, Kind);
-  r.Flags |= Flags;
-  return r;
-}
 
 TEST(ScanMerge, SixtyFourBitTwinsMergeByEverySuffix) {
   const wchar_t* suffixes[] = {L"64",    L" 64",    L"_64",   L"x64",    L" x64",  L"_X64",   L"(64)",

@@ -37,17 +37,6 @@ public:
   }
 };
 
-// The painting root of the page paints its own background.
-class TGalleryPanel : public TQuickCustomControl {
-public:
-  using TQuickCustomControl::TQuickCustomControl;
-  void Paint() override {
-    auto* Canvas = QuickControls::QuickCanvasOf(this);
-    if (TDIB* S = Canvas ? Canvas->GetDIB() : nullptr)
-      FillSurfaceRect(*S, Rect(0, 0, FWidth, FHeight), SwapRedBlue(uint32_t(FColor)) | 0xFF000000u, 256);
-  }
-};
-
 }  // namespace
 
 int RunButtonsPage(const TDemoOptions& O) {
@@ -65,7 +54,7 @@ int RunButtonsPage(const TDemoOptions& O) {
     const wchar_t* const Heads[Cols] = {L"up", L"down", L"hovered", L"disabled", L"arrow"};
     // One painting root holds the buttons: they are painted into its picture over
     // its background, the transparent ones too.
-    auto* Panel = new TGalleryPanel(&Form);
+    auto* Panel = new TDemoPanel(&Form);
     Panel->SetParent(&Form);
     Panel->SetAlign(alClient);
     Panel->SetColor(TColor(0x00E0DCD8));

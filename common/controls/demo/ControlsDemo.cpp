@@ -18,6 +18,7 @@ const struct {
     {L"frames", RunFramesPage},
     {L"wpform", RunWPFormPage},
     {L"scrollers", RunScrollersPage},
+    {L"knobs", RunKnobsPage},
 };
 
 int Usage() {

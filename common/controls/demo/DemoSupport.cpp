@@ -1,6 +1,8 @@
 #include "DemoSupport.h"
 
+#include "DIBBlits.h"
 #include "PngCodec.h"
+#include "QuickFrames.h"
 #include "SysUtils.h"
 
 #include <cstdio>
@@ -69,4 +71,10 @@ void CALLBACK Fire(HWND, UINT, UINT_PTR Id, DWORD) {
 
 void AfterDelay(UINT Ms, std::function<void()> Then) {
   if (UINT_PTR Id = SetTimer(nullptr, 0, Ms, Fire)) Pending[Id] = std::move(Then);
+}
+
+void TDemoPanel::Paint() {
+  auto* Canvas = QuickControls::QuickCanvasOf(this);
+  if (TDIB* S = Canvas ? Canvas->GetDIB() : nullptr)
+    FillSurfaceRect(*S, Rect(0, 0, FWidth, FHeight), SwapRedBlue(uint32_t(FColor)) | 0xFF000000u, 256);
 }

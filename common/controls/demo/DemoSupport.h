@@ -2,6 +2,7 @@
 // What the gallery's pages share: the command line, the report, the pictures of
 // the windows they show.
 #include "Classes.h"
+#include "QuickControls.h"
 
 #include <windows.h>
 
@@ -25,6 +26,14 @@ String NextPicture(const TDemoOptions& O, size_t& Used);
 // thread (a dialog's own loop too).
 void AfterDelay(UINT Ms, std::function<void()> Then);
 
+// A painting root filled with its colour: the pages' background, which their
+// controls are painted over.
+class TDemoPanel : public TQuickCustomControl {
+public:
+  using TQuickCustomControl::TQuickCustomControl;
+  void Paint() override;
+};
+
 using TDemoPage = int (*)(const TDemoOptions&);
 int RunDialogsPage(const TDemoOptions& O);
 int RunBasesPage(const TDemoOptions& O);
@@ -32,3 +41,4 @@ int RunButtonsPage(const TDemoOptions& O);
 int RunFramesPage(const TDemoOptions& O);
 int RunWPFormPage(const TDemoOptions& O);
 int RunScrollersPage(const TDemoOptions& O);
+int RunKnobsPage(const TDemoOptions& O);

@@ -50,6 +50,27 @@ TEST(FramesWin, RaisedFaceIsABevelAroundTheBase) {
   }
 }
 
+// A painting root moves the surface's origin and the DC's window origin together; the face
+// lands once at the moved place, not twice moved (outside the clip, so not at all).
+TEST(FramesWin, FaceInsideAMovedSurfaceAndDCLandsAtTheOrigin) {
+  // The pressed old flat face is drawn with GDI: dark left column and top row over the base.
+  const ColorShade S = Shades(0x00604020);
+  TDIB B(8, 6, 32, false);
+  Paint(B, Sentinel);
+  SurfaceMoveOrigin(B, 3, 2, 0);
+  POINT Old;
+  SetWindowOrgEx(B.GetCanvas()->GetHandle(), -3, -2, &Old);
+  PaintClassicFace(FS_GolFlatOld, B, {0, 0, 3, 3}, S, 1);
+  SetWindowOrgEx(B.GetCanvas()->GetHandle(), Old.x, Old.y, nullptr);
+  SurfaceMoveOrigin(B, -3, -2, 0);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      if (x >= 3 && x < 6 && y >= 2 && y < 5) EXPECT_EQ(ColourAt(B, x, y), x == 3 || y == 2 ? S.Darker : S.Base);
+      else EXPECT_EQ(B.GetPixel(x, y), Sentinel);
+    }
+}
+
 TEST(FramesWin, PlainFaceFillsOpaquePixels) {
   TDIB B(5, 3, 32, false);
   Paint(B, Sentinel);

@@ -12,7 +12,9 @@
 #include <ocidl.h>
 #include <dxi/Dxi.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -310,5 +312,44 @@ struct TAdapter {
   int FirstSound(int From = 0) const { return Outputs[0].FirstSound(From); }
   std::vector<int> Markers() const { return Outputs[0].Markers(); }
 };
+
+// The adapter's saved state (the dirty flag cleared).
+inline std::vector<uint8_t> SaveOf(TAdapter& A) {
+  auto* P = A.Query<IPersistStream>(IID_IPersistStream);
+  IStream* S = nullptr;
+  CreateStreamOnHGlobal(nullptr, TRUE, &S);
+  const bool Saved = SUCCEEDED(P->Save(S, TRUE));
+  STATSTG St{};
+  S->Stat(&St, STATFLAG_NONAME);
+  std::vector<uint8_t> B(size_t(St.cbSize.QuadPart));
+  LARGE_INTEGER Zero{};
+  S->Seek(Zero, STREAM_SEEK_SET, nullptr);
+  ULONG Done = 0;
+  S->Read(B.data(), ULONG(B.size()), &Done);
+  S->Release();
+  P->Release();
+  return Saved ? B : std::vector<uint8_t>{};
+}
+
+inline HRESULT LoadInto(TAdapter& A, const std::vector<uint8_t>& B) {
+  auto* P = A.Query<IPersistStream>(IID_IPersistStream);
+  IStream* S = nullptr;
+  CreateStreamOnHGlobal(nullptr, TRUE, &S);
+  ULONG Done = 0;
+  S->Write(B.data(), ULONG(B.size()), &Done);
+  LARGE_INTEGER Zero{};
+  S->Seek(Zero, STREAM_SEEK_SET, nullptr);
+  const HRESULT Hr = P->Load(S);
+  S->Release();
+  P->Release();
+  return Hr;
+}
+
+// The time offset in a state saved by the engine host.
+inline int32_t OffsetOf(const std::vector<uint8_t>& Saved) {
+  int32_t V;
+  std::memcpy(&V, Saved.data() + 12 + 512 + 4, 4);  // marker, version, empty blob, map, flag
+  return V;
+}
 
 }  // namespace dxitest

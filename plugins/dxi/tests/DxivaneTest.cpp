@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "BaseDxivane.h"
+#include "DxiEditorSupport.h"
+#include "PageSite.h"
 #include "DxiTestHost.h"
 
 namespace {
@@ -149,51 +151,11 @@ TEST_F(Dxivane, NamesPagesAndNotice) {
   EXPECT_EQ(Ids.pElems[0], PageId);
   CoTaskMemFree(Ids.pElems);
   Pages->Release();
-  IClassFactory* Factory = nullptr;
-  EXPECT_EQ(CoGetClassObject(PageId, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                             reinterpret_cast<void**>(&Factory)), CLASS_E_CLASSNOTAVAILABLE);
   auto* Notice = A.Query<dxi::IMfxNotify>(dxi::IID_IMfxNotify);
   ASSERT_TRUE(Notice);
   dxi::MfxNotifyMsg M{};
   EXPECT_EQ(Notice->OnMfxNotify(&M), S_FALSE);
   Notice->Release();
-}
-
-std::vector<uint8_t> SaveOf(TAdapter& A) {
-  auto* P = A.Query<IPersistStream>(IID_IPersistStream);
-  IStream* S = nullptr;
-  CreateStreamOnHGlobal(nullptr, TRUE, &S);
-  EXPECT_EQ(P->Save(S, TRUE), S_OK);
-  STATSTG St{};
-  S->Stat(&St, STATFLAG_NONAME);
-  std::vector<uint8_t> B(size_t(St.cbSize.QuadPart));
-  LARGE_INTEGER Zero{};
-  S->Seek(Zero, STREAM_SEEK_SET, nullptr);
-  ULONG Done = 0;
-  S->Read(B.data(), ULONG(B.size()), &Done);
-  S->Release();
-  P->Release();
-  return B;
-}
-
-HRESULT LoadInto(TAdapter& A, const std::vector<uint8_t>& B) {
-  auto* P = A.Query<IPersistStream>(IID_IPersistStream);
-  IStream* S = nullptr;
-  CreateStreamOnHGlobal(nullptr, TRUE, &S);
-  ULONG Done = 0;
-  S->Write(B.data(), ULONG(B.size()), &Done);
-  LARGE_INTEGER Zero{};
-  S->Seek(Zero, STREAM_SEEK_SET, nullptr);
-  const HRESULT Hr = P->Load(S);
-  S->Release();
-  P->Release();
-  return Hr;
-}
-
-int32_t OffsetOf(const std::vector<uint8_t>& Saved) {
-  int32_t V;
-  std::memcpy(&V, Saved.data() + 12 + 512 + 4, 4);  // marker, version, empty blob, map, flag
-  return V;
 }
 
 TEST_F(Dxivane, StateRoundTripWithTheTimeOffset) {
@@ -231,18 +193,73 @@ TEST_F(Dxivane, StateRoundTripWithTheTimeOffset) {
   EXPECT_EQ(OffsetOf(SaveOf(B)), 7);
 }
 
-HWND FindBox() {
-  for (int I = 0; I < 200; ++I) {
-    if (HWND Box = FindWindowA("#32770", "Dxivane")) return Box;
-    Sleep(50);
+// An editor form of the test's own: its window counts the refresh messages.
+struct TFakeEditor : TCountedObject<ISynthEditorForm, IID_ISynthEditorForm> {
+  TFakeEditor() {
+    Window = CreateWindowExW(0, L"STATIC", L"editor", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    Old = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
   }
-  return nullptr;
-}
+  ~TFakeEditor() { DestroyWindow(Window); }
+  static LRESULT CALLBACK Proc(HWND W, UINT M, WPARAM A, LPARAM B) {
+    auto* E = reinterpret_cast<TFakeEditor*>(GetWindowLongPtrW(W, GWLP_USERDATA));
+    if (M == WM_SYNTHEDITOR_REFRESH) ++E->Refreshes;
+    return CallWindowProcW(E->Old, W, M, A, B);
+  }
+  int Pump() {
+    MSG M;
+    while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
+    const int N = Refreshes;
+    Refreshes = 0;
+    return N;
+  }
+  HWND STDMETHODCALLTYPE WindowHandle() override { return Open ? Window : nullptr; }
+  int32_t STDMETHODCALLTYPE GetValue(int32_t) override { return 0; }
+  void STDMETHODCALLTYPE SetValue(int32_t Index, int32_t Value) override { Values.push_back({Index, Value}); }
+  HWND Window;
+  WNDPROC Old;
+  bool Open = true;
+  int Refreshes = 0;
+  std::vector<std::pair<int32_t, int32_t>> Values;
+};
 
-std::string BoxText(HWND Box) {
-  char Text[256] = {};
-  GetDlgItemTextA(Box, 0xFFFF, Text, sizeof Text);
-  return Text;
+TEST_F(Dxivane, TheEditorShowsTheOffsetAndIsRefreshedAfterALoad) {
+  using TValues = std::vector<std::pair<int32_t, int32_t>>;
+  TFakeEditor Editor;
+  const std::vector<uint8_t> Saved = StateWithOffset(EngineDir("plain"), 9);
+  TAdapter A(EngineDir("plain"));
+  auto* E = A.Query<IDxivanein>(IID_IDxivanein);
+  ASSERT_TRUE(E);
+  // Opening shows the instance's offset; nothing was loaded, so no refresh.
+  EXPECT_EQ(E->SetEditor(&Editor), S_OK);
+  EXPECT_EQ(Editor.Refs, 2);
+  EXPECT_EQ(Editor.Values, (TValues{{0, 0}}));
+  EXPECT_EQ(Editor.Pump(), 0);
+  // A load while it is open: the offset at once and a refresh.
+  Editor.Values.clear();
+  EXPECT_EQ(LoadInto(A, Saved), S_OK);
+  EXPECT_EQ(Editor.Values, (TValues{{0, 9}}));
+  EXPECT_EQ(Editor.Pump(), 1);
+  EXPECT_EQ(E->ReleaseEditor(), S_OK);
+  EXPECT_EQ(Editor.Refs, 1);
+
+  // A load while it is closed, or open without a window, refreshes it when it
+  // next opens with one, once.
+  E->Command(0, -3);
+  EXPECT_EQ(LoadInto(A, Saved), S_OK);
+  Editor.Open = false;
+  E->SetEditor(&Editor);
+  E->SetEditor(nullptr);
+  EXPECT_EQ(Editor.Pump(), 0);
+  Editor.Open = true;
+  Editor.Values.clear();
+  E->SetEditor(&Editor);
+  EXPECT_EQ(Editor.Values, (TValues{{0, 9}}));
+  EXPECT_EQ(Editor.Pump(), 1);
+  E->ReleaseEditor();
+  E->SetEditor(&Editor);
+  EXPECT_EQ(Editor.Pump(), 0);
+  E->Release();
 }
 
 TEST_F(Dxivane, EngineVariants) {

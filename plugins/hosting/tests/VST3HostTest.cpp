@@ -279,15 +279,16 @@ TEST(VST3Host, HostContextAnswersItsOwnInterfacesOnly) {
   EXPECT_EQ(P.QueryInterface(IHostApplication::iid.Bytes, &Obj), kResultOk);
   ASSERT_NE(Obj, nullptr);
   static_cast<FUnknown*>(Obj)->release();
-  EXPECT_EQ(P.QueryInterface(IUnitHandler::iid.Bytes, &Obj), kResultOk);
-  static_cast<FUnknown*>(Obj)->release();
-  // No editor yet: no context menus and no host commands.
-  for (const TIID* Refused : {&IComponentHandler3::iid, &IHostCommandHandler::iid, &IBStream::iid}) {
-    Obj = &Host;
-    EXPECT_EQ(P.QueryInterface(Refused->Bytes, &Obj), kNoInterface);
-    EXPECT_EQ(Obj, nullptr);
+  for (const TIID* Answered : {&IUnitHandler::iid, &IComponentHandler3::iid, &IHostCommandHandler::iid}) {
+    Obj = nullptr;
+    EXPECT_EQ(P.QueryInterface(Answered->Bytes, &Obj), kResultOk);
+    ASSERT_NE(Obj, nullptr);
+    static_cast<FUnknown*>(Obj)->release();
   }
-  EXPECT_FALSE(P.GetEditorCount());
+  Obj = &Host;
+  EXPECT_EQ(P.QueryInterface(IBStream::iid.Bytes, &Obj), kNoInterface);
+  EXPECT_EQ(Obj, nullptr);
+  EXPECT_EQ(P.GetEditorCount(), 1);
 }
 
 TEST(VST3Host, ProcessesWithGainPinsAndQueuedChanges) {

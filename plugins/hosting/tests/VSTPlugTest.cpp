@@ -11,18 +11,13 @@
 #include "FpuControl.h"
 #include "Fxb.h"
 #include "Streams.h"
+#include "Vst2TestSupport.h"
 
 namespace {
 
 constexpr VstInt32 GainId = VstFourCC('V', 'x', 'G', 'n');
 constexpr VstInt32 GainLegacyId = VstFourCC('V', 'x', 'G', 'l');
 constexpr VstInt32 QueryIndex = VstFourCC('V', 'x', 'T', 'q');
-
-String PluginPath(const String& name) {
-  String dir = L"Z:" + AnsiToString(VXT_VST2_DIR) + L"/" + name + L".dll";
-  std::replace(dir.begin(), dir.end(), L'/', L'\\');
-  return dir;
-}
 
 // Records what the plugin tells its owner.
 class TRecordingHost : public TBaseAudioPluginHost {

@@ -170,6 +170,7 @@ TEST_F(WrapperHost, CallsThatBecomeHostOpcodes) {
     H->OnIdle();
     H->OnLatencyReport(64);
     H->OnParamNotify(3, 0.25f);
+    H->PerformParamMenuCommand(5, 2);  // both values unchanged
     H->Log(L"quiet", 0);
     H->Log(L"loud", 1);
   });
@@ -178,6 +179,7 @@ TEST_F(WrapperHost, CallsThatBecomeHostOpcodes) {
   EXPECT_EQ(Count(T, "id=11 index=0 value=0"), 1);
   EXPECT_EQ(Count(T, "id=17 index=0 value=64"), 1);
   EXPECT_EQ(Count(T, "id=0 index=3 value=16384"), 1);
+  EXPECT_EQ(Count(T, "id=0 index=5 value=2"), 1);
   EXPECT_EQ(Count(T, "id=45 text=\"Wrapper says: [Vxt Gain] loud\""), 1);
   EXPECT_EQ(Count(T, "quiet"), 0);
   EXPECT_TRUE(H->CanAutomate(0));
@@ -322,7 +324,7 @@ TEST_F(WrapperHost, PopupMenuEntriesAndTheirFlags) {
   EXPECT_EQ(GetMenuItemID(M, 1), 2u);  // the entry's index, plus one
   DestroyMenu(M);
   // An empty list shows nothing.
-  H->ShowPopupMenu({}, 0, 0);
+  EXPECT_EQ(H->ShowPopupMenu({}, 0, 0), -1);
 }
 
 // Which options a plugin has, by its kind and capabilities.

@@ -13,7 +13,7 @@ class TVxtGain : public TVxtPlug {
  public:
   TVxtGain(audioMasterCallback host, const TVxtOptions& options, VstInt32 uniqueID)
       : TVxtPlug(host, options, "Vxt Gain", uniqueID, 1, 2, 2,
-                 effFlagsCanReplacing | effFlagsProgramChunks) {
+                 effFlagsCanReplacing | effFlagsProgramChunks | effFlagsHasEditor) {
     AddProgram("Unity", {1.0f});
     AddProgram("Half", {0.5f});
     AddProgram("Quiet", {0.125f});

@@ -1,5 +1,7 @@
 #include "VxtPlug.h"
 
+#include "VxtEditorWindow.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -75,6 +77,8 @@ TVxtPlug::TVxtPlug(audioMasterCallback host, const TVxtOptions& options, const c
     flags |= effFlagsCanDoubleReplacing;
     FEffect.processDoubleReplacing = ProcessDoubleProc;
   }
+  if (options.Get("editor") == "none")
+    flags &= ~effFlagsHasEditor;
   FEffect.flags = flags;
   FEffect.object = this;
   FEffect.uniqueID = uniqueID;
@@ -140,6 +144,50 @@ void TVxtPlug::ProcessFaults() {
 std::vector<uint8_t> TVxtPlug::SaveChunk(bool) { return {}; }
 void TVxtPlug::LoadChunk(bool, const uint8_t*, size_t) {}
 
+VstIntPtr TVxtPlug::EditorDispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr) {
+  switch (opcode) {
+    case effEditGetRect:
+      if (FOptions.Get("editor") == "norect" || !ptr)
+        return 0;
+      *static_cast<ERect**>(ptr) = &FEditorRect;
+      return 1;
+    case effEditOpen:
+      ++FEditorCounts[vqEditorOpens];
+      FResizeAsked = false;
+      VxtDestroyEditorWindow(static_cast<HWND>(FEditorWindow));
+      FEditorWindow = VxtCreateEditorWindow(static_cast<HWND>(ptr), FOptions.Get("name", FName).c_str(),
+                                            RGB(40, 70, 110), FEditorRect.right - FEditorRect.left,
+                                            FEditorRect.bottom - FEditorRect.top, false);
+      return FEditorWindow != nullptr;
+    case effEditClose:
+      ++FEditorCounts[vqEditorCloses];
+      VxtDestroyEditorWindow(static_cast<HWND>(FEditorWindow));
+      FEditorWindow = nullptr;
+      return 1;
+    case effEditIdle:
+      ++FEditorCounts[vqEditorIdles];
+      if (FOptions.Get("crash") == "editidle")
+        Crash();
+      if (FOptions.Get("editor") == "resize" && FEditorWindow && !FResizeAsked) {
+        FResizeAsked = true;
+        FEditorRect.right += 100;
+        FEditorRect.bottom += 50;
+        SetWindowPos(static_cast<HWND>(FEditorWindow), nullptr, 0, 0, FEditorRect.right - FEditorRect.left,
+                     FEditorRect.bottom - FEditorRect.top, SWP_NOMOVE | SWP_NOZORDER);
+        Host(audioMasterSizeWindow, FEditorRect.right - FEditorRect.left, FEditorRect.bottom - FEditorRect.top);
+      }
+      return 0;
+    case effSetViewPosition:
+      FEditorCounts[vqViewX] = index;
+      FEditorCounts[vqViewY] = value;
+      return 1;
+    case effSetEditKnobMode:
+      FEditorCounts[vqKnobMode] = value;
+      return 1;
+  }
+  return 0;
+}
+
 VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   const bool validProgram = index >= 0 && index < static_cast<int>(FPrograms.size());
   if (FOptions.Get("throw") == "caught") {
@@ -148,6 +196,10 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     } catch (const std::exception&) {
     }
   }
+  if ((FEffect.flags & effFlagsHasEditor) &&
+      (opcode == effEditGetRect || opcode == effEditOpen || opcode == effEditClose || opcode == effEditIdle ||
+       opcode == effSetViewPosition || opcode == effSetEditKnobMode))
+    return EditorDispatch(opcode, index, value, ptr);
   switch (opcode) {
     case effOpen:
       ++FOpenCount;
@@ -260,6 +312,14 @@ VstIntPtr TVxtPlug::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
           case vqDoubleBlocks: return FDoubleBlocks;
           case vqIdleCalls: return FIdleCalls;
           case vqMainsChanges: return FMainsChanges;
+          case vqEditorWindow: return reinterpret_cast<VstIntPtr>(FEditorWindow);
+          case vqEditorIdles:
+          case vqViewX:
+          case vqViewY:
+          case vqKnobMode:
+          case vqEditorOpens:
+          case vqEditorCloses:
+            return FEditorCounts[value];
         }
       }
       return 0;
@@ -274,6 +334,8 @@ VstIntPtr VSTCALL TVxtPlug::DispatcherProc(AEffect* e, VstInt32 opcode, VstInt32
                                            void* ptr, float opt) {
   TVxtPlug* plug = Of(e);
   if (opcode == effClose) {
+    if (plug->FEditorWindow)
+      VxtDestroyEditorWindow(static_cast<HWND>(plug->FEditorWindow));
     const std::string mark = plug->FName + " mains=" + std::to_string(plug->FMainsOn);
     SetEnvironmentVariableA(VxtClosedVariable, mark.c_str());
     delete plug;

@@ -3,6 +3,7 @@
 //
 // Side file (VxtOptions.h) keys:
 //   crash=open | crash=process   an access violation in effOpen or while processing
+//   crash=editidle               an access violation in effEditIdle
 //   fpu=change                   effOpen and processing leave other FPU control words
 //   magic=wrong                  the entry returns an effect with a wrong magic
 //   params=N                     N parameters instead of the plugin's own count
@@ -27,8 +28,15 @@
 //   vst_version=N                effGetVstVersion answers N
 //   delay=open:N                 initialDelay is N from effOpen on (the host is not told)
 //   delay=process:N              initialDelay becomes N while processing (the host is not told)
+//   editor=none                  no editor (effFlagsHasEditor clear)
+//   editor=norect                effEditGetRect gives no rectangle
+//   editor=resize                the first effEditIdle after each effEditOpen asks the host
+//                                (audioMasterSizeWindow) for 100 more pixels across, 50 down
 //   time=out                     (the gain) the first five frames of output 0 carry the host's
 //                                time answer: tempo, ppqPos, cycle start and end, cycle valid
+//
+// The editor (gain and synth) is a child window of the window effEditOpen gives, at
+// the size of the plugin's ERect; it shows the plugin's name.
 #pragma once
 
 #include <vst2/Vst2.h>
@@ -53,6 +61,13 @@ enum TVxtQuery : VstInt32 {
   vqDoubleBlocks = 9,    // blocks processed through the double entry
   vqIdleCalls = 10,      // effIdle received
   vqMainsChanges = 11,   // effMainsChanged received
+  vqEditorWindow = 12,   // the editor's window, nil while closed
+  vqEditorIdles = 13,    // effEditIdle received
+  vqViewX = 14,          // the last effSetViewPosition's index and value
+  vqViewY = 15,
+  vqKnobMode = 16,       // the last effSetEditKnobMode value
+  vqEditorOpens = 17,    // effEditOpen received
+  vqEditorCloses = 18,   // effEditClose received
 };
 
 // effClose sets this environment variable of the process to "<effect name> mains=<0|1>",
@@ -106,6 +121,13 @@ class TVxtPlug {
   int FIdleCalls = 0;
   int FMainsChanges = 0;
   std::vector<uint8_t> FChunk;  // what effGetChunk last handed out
+  ERect FEditorRect{0, 0, 160, 320};  // top, left, bottom, right
+
+ private:
+  VstIntPtr EditorDispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr);
+  void* FEditorWindow = nullptr;  // HWND
+  bool FResizeAsked = false;
+  VstIntPtr FEditorCounts[vqEditorCloses + 1] = {};
 
  private:
   static VstIntPtr VSTCALL DispatcherProc(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float);

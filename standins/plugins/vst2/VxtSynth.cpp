@@ -11,7 +11,9 @@ namespace {
 class TVxtSynth : public TVxtPlug {
  public:
   TVxtSynth(audioMasterCallback host, const TVxtOptions& options, VstInt32 uniqueID)
-      : TVxtPlug(host, options, "Vxt Synth", uniqueID, 2, 0, 2, effFlagsIsSynth | effFlagsCanReplacing) {
+      : TVxtPlug(host, options, "Vxt Synth", uniqueID, 2, 0, 2,
+                 effFlagsIsSynth | effFlagsCanReplacing | effFlagsHasEditor) {
+    FEditorRect = ERect{0, 0, 200, 400};
     AddProgram("Soft", {0.25f, 0.5f});
     AddProgram("Loud", {1.0f, 0.75f});
     AddProgram("Thin", {0.5f, 0.125f});

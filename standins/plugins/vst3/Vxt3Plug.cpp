@@ -10,7 +10,9 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "VxtEditorWindow.h"
 #include "VxtOptions.h"
 
 using namespace vst3;
@@ -462,7 +464,8 @@ class TController : public IEditController, public IUnitInfo, public IMidiMappin
     Hold(FHandler, Handler);
     return kResultOk;
   }
-  IPlugView* VST3CALL createView(FIDString) override { return nullptr; }
+  IPlugView* VST3CALL createView(FIDString Name) override;
+  IComponentHandler* Handler() const { return FHandler; }
 
   int32 VST3CALL getUnitCount() override { return 1; }
   tresult VST3CALL getUnitInfo(int32 Index, UnitInfo* Info) override {
@@ -536,6 +539,164 @@ class TController : public IEditController, public IUnitInfo, public IMidiMappin
   std::vector<uint8_t> FState, FComponentState;
   ParamValue FValues[3] = {1.0, 0.5, 0.0};
 };
+
+// --- the view ----------------------------------------------------------------------
+
+class TView : public IPlugView, public IContextMenuTarget, public IVxt3View {
+ public:
+  explicit TView(TController* Controller) : FController(Controller) { static_cast<IEditController*>(FController)->addRef(); }
+  void* Find(const TUID Iid) {
+    if (SameIID(Iid, IPlugView::iid) || SameIID(Iid, FUnknown::iid)) return static_cast<IPlugView*>(this);
+    if (SameIID(Iid, IContextMenuTarget::iid)) return static_cast<IContextMenuTarget*>(this);
+    if (SameIID(Iid, IVxt3View::iid)) return static_cast<IVxt3View*>(this);
+    return nullptr;
+  }
+  tresult VST3CALL isPlatformTypeSupported(FIDString Type) override {
+    if (Options().Get("view") == "nohwnd") return kResultFalse;
+    return Type && std::strcmp(Type, "HWND") == 0 ? kResultOk : kResultFalse;
+  }
+  tresult VST3CALL attached(void* Parent, FIDString Type) override {
+    if (!Parent || isPlatformTypeSupported(Type) != kResultOk || FWindow) return kResultFalse;
+    FWindow = VxtCreateEditorWindow(static_cast<HWND>(Parent), "Vxt3 Gain", RGB(90, 50, 100), Width(), Height(), true);
+    FEdit = CreateWindowExA(0, "EDIT", "0.50", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 40, 120, 24, FWindow, nullptr,
+                            VxtThisModule(), nullptr);
+    return FWindow ? kResultOk : kResultFalse;
+  }
+  tresult VST3CALL removed() override {
+    if (!FWindow) return kResultFalse;
+    VxtDestroyEditorWindow(FWindow);
+    FWindow = FEdit = nullptr;
+    return kResultOk;
+  }
+  tresult VST3CALL onWheel(float Distance) override {
+    if (Options().Get("crash") == "wheel") Crash();
+    ++FRecord.Wheels;
+    FRecord.WheelDistance = Distance;
+    return kResultOk;
+  }
+  tresult VST3CALL onKeyDown(char16 Key, int16 Code, int16 Modifiers) override {
+    ++FRecord.KeyDowns;
+    return Keep(Key, Code, Modifiers);
+  }
+  tresult VST3CALL onKeyUp(char16 Key, int16 Code, int16 Modifiers) override {
+    ++FRecord.KeyUps;
+    return Keep(Key, Code, Modifiers);
+  }
+  tresult VST3CALL getSize(ViewRect* Size) override {
+    if (!Size) return kInvalidArgument;
+    *Size = FSize;
+    return kResultOk;
+  }
+  tresult VST3CALL onSize(ViewRect* Size) override {
+    if (!Size) return kInvalidArgument;
+    ++FRecord.OnSizes;
+    FRecord.LastSize = *Size;
+    FSize = *Size;
+    if (FWindow) SetWindowPos(FWindow, nullptr, 0, 0, Width(), Height(), SWP_NOMOVE | SWP_NOZORDER);
+    if (std::exchange(FAgain, false) && FFrame) {
+      ViewRect More{FSize.left, FSize.top, FSize.right + 10, FSize.bottom + 10};
+      FFrame->resizeView(this, &More);
+    }
+    return kResultOk;
+  }
+  tresult VST3CALL onFocus(TBool) override { return kResultOk; }
+  tresult VST3CALL setFrame(IPlugFrame* Frame) override {
+    Hold(FFrame, Frame);
+    return kResultOk;
+  }
+  tresult VST3CALL canResize() override { return kResultOk; }
+  tresult VST3CALL checkSizeConstraint(ViewRect*) override { return kResultOk; }
+
+  tresult VST3CALL executeMenuItem(int32 Tag) override {
+    ++FRecord.MenuChoices;
+    FRecord.LastTag = Tag;
+    return kResultOk;
+  }
+
+  tresult VST3CALL getRecord(TVxt3ViewRecord* Out) override {
+    if (!Out) return kInvalidArgument;
+    *Out = FRecord;
+    Out->Attached = FWindow != nullptr;
+    Out->Window = FWindow;
+    Out->Edit = FEdit;
+    return kResultOk;
+  }
+  tresult VST3CALL requestResize(int32 W, int32 H, TBool Again) override {
+    if (!FFrame) return kNotInitialized;
+    FAgain = Again;
+    ViewRect R{0, 0, W, H};
+    return FFrame->resizeView(this, &R);
+  }
+  tresult VST3CALL showContextMenu(ParamID Id, int32 Items, int32 X, int32 Y) override {
+    IComponentHandler3* Handler = HandlerAs<IComponentHandler3>();
+    if (!Handler) return kResultFalse;
+    IContextMenu* Menu = Handler->createContextMenu(this, &Id);
+    Handler->release();
+    if (!Menu) return kResultFalse;
+    for (int32 i = 0; i < Items; ++i) {
+      IContextMenuItem Item{};
+      CopyText16(Item.name, 128, i == 1 ? u"Plugin choice" : u"Plugin item");
+      Item.tag = 101 + i;
+      Item.flags = i == 1 ? 4 : 0;  // kIsChecked
+      Menu->addItem(&Item, this);
+    }
+    Menu->popup(X, Y);
+    Menu->release();
+    return kResultOk;
+  }
+  int32 VST3CALL runHostCommand(ParamID Id, int32 Index, int32 X, int32 Y) override {
+    IHostCommandHandler* Handler = HandlerAs<IHostCommandHandler>();
+    if (!Handler) return -1;
+    ICommandList* List = Handler->createParamCommands(Id);
+    int32 Count = -1;
+    if (List) {
+      Count = List->getCommandCount();
+      if (Index >= 0)
+        List->executeCommand(Index);
+      else
+        Handler->popupCommandMenu(List, X, Y, this);
+      List->release();
+    }
+    Handler->release();
+    return Count;
+  }
+
+ protected:
+  ~TView() {
+    if (FWindow) removed();
+    Hold(FFrame, static_cast<IPlugFrame*>(nullptr));
+    static_cast<IEditController*>(FController)->release();
+  }
+
+ private:
+  int32 Width() const { return FSize.right - FSize.left; }
+  int32 Height() const { return FSize.bottom - FSize.top; }
+  tresult Keep(char16 Key, int16 Code, int16 Modifiers) {
+    FRecord.Key = Key;
+    FRecord.KeyCode = Code;
+    FRecord.Modifiers = Modifiers;
+    return kResultOk;
+  }
+  template <class I>
+  I* HandlerAs() {
+    void* Obj = nullptr;
+    IComponentHandler* Handler = FController->Handler();
+    if (!Handler || Handler->queryInterface(I::iid.Bytes, &Obj) != kResultOk) return nullptr;
+    return static_cast<I*>(Obj);
+  }
+
+  TController* FController;
+  IPlugFrame* FFrame = nullptr;
+  ViewRect FSize{0, 0, 360, 180};
+  HWND FWindow = nullptr, FEdit = nullptr;
+  bool FAgain = false;
+  TVxt3ViewRecord FRecord{};
+};
+
+IPlugView* TController::createView(FIDString Name) {
+  if (Options().Get("view") == "none" || !Name || std::strcmp(Name, "editor") != 0) return nullptr;
+  return static_cast<IPlugView*>(new TCounted<TView>(this));
+}
 
 // One object that is component, processor and controller at once.
 class TSingle : public TComponent, public TController {

@@ -13,6 +13,7 @@
 //   init=false                   InitDll answers false
 //   crash=init | crash=factory   an access violation in InitDll or GetPluginFactory
 //   crash=process                an access violation in process
+//   crash=wheel                  an access violation in the view's onWheel
 //   throw=getState               the component's getState throws a C++ exception once
 //                                the component has processed a block (32-bit: raises
 //                                an MSVC-built plugin's C++ exception)
@@ -23,6 +24,13 @@
 //   channels=N                   every audio bus has N channels
 //   outparams=1                  every block reports parameter 2 ("Level", read-only)
 //                                as an output change: (block number mod 100) / 100
+//   view=nohwnd                  the controller's view does not support "HWND"
+//   view=none                    the controller makes no view
+//
+// The gain and instrument controllers make an "editor" view (360 x 180): a child
+// window of the window it is attached to, with an EDIT child, that records its keys,
+// wheel and sizes and, on command (IVxt3View), asks for another size, shows a
+// context menu of a parameter with items of its own, or runs a host command.
 //
 // The export "VxtModuleCounters" (cdecl, an array of four 32-bit integers) reads
 // the module's first four counters, "VxtModuleCounter" (cdecl, the counter's
@@ -93,4 +101,40 @@ class IVxt3Command : public vst3::FUnknown {
   static constexpr vst3::TIID iid = vst3::MakeIID(0x56787443, 0x6F6D6D64, 0x0000C0DE, 0x00000011);
   virtual vst3::tresult VST3CALL performEdit(vst3::ParamID Id, vst3::ParamValue Value) = 0;
   virtual vst3::tresult VST3CALL restartComponent(vst3::int32 Flags) = 0;
+};
+
+// What the view received.
+struct TVxt3ViewRecord {
+  vst3::int32 KeyDowns, KeyUps;
+  vst3::char16 Key;
+  vst3::int16 KeyCode, Modifiers;
+  vst3::int32 Wheels;
+  float WheelDistance;
+  vst3::int32 OnSizes;
+  vst3::ViewRect LastSize;
+  vst3::int32 Attached;        // attached now
+  void* Window;                // the view's window (HWND), nil while removed
+  void* Edit;                  // its EDIT child
+  vst3::int32 MenuChoices;     // executeMenuItem calls
+  vst3::int32 LastTag;
+};
+
+// Answered by the view: commands that make it call its host.
+class IVxt3View : public vst3::FUnknown {
+ public:
+  static constexpr vst3::TIID iid = vst3::MakeIID(0x56787456, 0x69657720, 0x0000C0DE, 0x00000012);
+  virtual vst3::tresult VST3CALL getRecord(TVxt3ViewRecord* Record) = 0;
+  // resizeView through the frame; with Again, the onSize that follows asks once more
+  // for 10 pixels more each way.
+  virtual vst3::tresult VST3CALL requestResize(vst3::int32 Width, vst3::int32 Height, vst3::TBool Again) = 0;
+  // createContextMenu of the parameter, with Items items of the view's own (tags
+  // 101, 102, ...; the second checked), then popup at (X, Y); the menu is released.
+  // kResultFalse without a menu.
+  virtual vst3::tresult VST3CALL showContextMenu(vst3::ParamID Id, vst3::int32 Items, vst3::int32 X,
+                                                 vst3::int32 Y) = 0;
+  // createParamCommands of the parameter, then executeCommand (Index) when Index >= 0,
+  // or popupCommandMenu at (X, Y) relative to the view when Index < 0; the list is
+  // released. The command count, -1 without a list.
+  virtual vst3::int32 VST3CALL runHostCommand(vst3::ParamID Id, vst3::int32 Index, vst3::int32 X,
+                                              vst3::int32 Y) = 0;
 };
