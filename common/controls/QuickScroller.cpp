@@ -34,12 +34,8 @@ void TQuickScrollerHandle::MouseDown(TMouseButton Button, TShiftState Shift, int
     FBar->DragOffset = U - A;
   else
     FBar->DragOffset = -FBar->KnobPixels / 2;
-  int32_t Part = 0;
-  if (FBar->Has(nbCanSelect)) {
-    const int32_t M = FBar->Metrics()->ScaleRound(QuickControls::IsTouchInput(this, Shift) ? 24 : 7);
-    const int32_t Third = std::max(N / 3, 1), Edge = std::min(M, Third);
-    Part = A >= N - Edge ? 2 : A < Edge ? 1 : 0;
-  }
+  const int32_t M = FBar->Metrics()->ScaleRound(QuickControls::IsTouchInput(this, Shift) ? 24 : 7);
+  const int32_t Part = TScrollerModel::KnobPart(A, N, M, FBar->Has(nbCanSelect));
   FBar->MouseDownCore(Button, Shift, X + GetLeft(), Y + GetTop(), Part);
 }
 
@@ -47,6 +43,13 @@ void TQuickScrollerHandle::MouseMove(TShiftState Shift, int X, int Y) {
   if (FBar->ScrollDragMode() >= 0) {
     FBar->PointerMove(Shift, X + GetLeft(), Y + GetTop());
     return;
+  }
+  if (FBar->Has(nbCanSelect)) {
+    // The edges that can be dragged show it.
+    const bool V = FBar->GetOrientation() == TTrackBarOrientation::trVertical;
+    const int32_t M = FBar->Metrics()->ScaleRound(QuickControls::IsTouchInput(this, Shift) ? 24 : 7);
+    const int32_t Part = TScrollerModel::KnobPart(V ? Y : X, V ? GetHeight() : GetWidth(), M, true);
+    SetCursor(TCursor(TScrollerModel::KnobPartCursor(Part, V)));
   }
   TQuickBtn::MouseMove(Shift, X, Y);
 }

@@ -493,6 +493,17 @@ void TScrollerModel::DragMove(int32_t AxisCoord, int32_t A, int32_t C, bool Ctrl
   FOptions = (FOptions & ~NbBit(nbEndless)) | (Saved & NbBit(nbEndless));
 }
 
+int32_t TScrollerModel::KnobPart(int32_t A, int32_t N, int32_t M, bool CanSelect) {
+  if (!CanSelect) return 0;
+  const int32_t Edge = std::min(M, std::max(N / 3, 1));
+  return A >= N - Edge ? 2 : A < Edge ? 1 : 0;
+}
+
+int32_t TScrollerModel::KnobPartCursor(int32_t Part, bool Vertical) {
+  if (Part <= 0) return 0;
+  return 200 + (Part - 1) + (Vertical ? 2 : 0);
+}
+
 bool TScrollerModel::EndDrag() {
   if (FDragMode < 0) return false;
   if (FDragMode == 2 && LinkedScroller) LinkedScroller->Release();

@@ -139,6 +139,13 @@ public:
   // A mouse move of a running drag: P the coordinate along the axis (before the
   // drag offset); A, C the hidden-cursor delta along and across the axis (mode 2).
   void DragMove(int32_t P, int32_t A, int32_t C, bool Ctrl);
+  // The part of a selector's knob (length N) at A along it: 2 the end edge, 1 the
+  // start edge, 0 the middle; M is the edge's grip (smaller on short knobs).
+  // Always 0 without CanSelect.
+  static int32_t KnobPart(int32_t A, int32_t N, int32_t M, bool CanSelect);
+  // The library cursor over that part: 200 / 201 (202 / 203 vertical) at the
+  // edges, 0 (the default) in the middle.
+  static int32_t KnobPartCursor(int32_t Part, bool Vertical);
   // Ends the drag (mode -1) and releases; answers whether one was running.
   bool EndDrag();
   TScrollerModel* LinkedScroller = nullptr;

@@ -424,6 +424,25 @@ TEST(ScrollerModel, Drags) {
   EXPECT_TRUE(E.Has(nbEndless));
 }
 
+TEST(ScrollerModel, SelectorKnobParts) {
+  struct Case {
+    int32_t A, N, M;
+    bool CanSelect;
+    int32_t Part;
+  } Cases[] = {
+      {0, 60, 7, true, 1},  {6, 60, 7, true, 1},  {7, 60, 7, true, 0},  {52, 60, 7, true, 0},
+      {53, 60, 7, true, 2}, {59, 60, 7, true, 2}, {3, 12, 7, true, 1},  {4, 12, 7, true, 0},  // a third
+      {8, 12, 7, true, 2},  {1, 2, 7, true, 2},   {0, 60, 7, false, 0}, {59, 60, 7, false, 0},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(TScrollerModel::KnobPart(C.A, C.N, C.M, C.CanSelect), C.Part) << C.A << " of " << C.N;
+  EXPECT_EQ(TScrollerModel::KnobPartCursor(0, false), 0);
+  EXPECT_EQ(TScrollerModel::KnobPartCursor(1, false), 200);
+  EXPECT_EQ(TScrollerModel::KnobPartCursor(2, false), 201);
+  EXPECT_EQ(TScrollerModel::KnobPartCursor(1, true), 202);
+  EXPECT_EQ(TScrollerModel::KnobPartCursor(2, true), 203);
+}
+
 TEST(ScrollerModel, HiddenCursorDrags) {
   // Plain: the value moves against the delta by MoveSpeed a pixel.
   TFakeScroller S;
