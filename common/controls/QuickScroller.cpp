@@ -409,6 +409,9 @@ void TQuickScroller::Dispatch(TMessage& Message) {
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS;
       return;
+    case WM_CONTEXTMENU:
+      QuickControls::DefaultContextMenu(this, Message);
+      return;
     case WM_SIZE:
       TQuickBorderedControl::Dispatch(Message);
       UpdateLayout();
