@@ -350,3 +350,18 @@ TEST_F(Scroller, EveryStyleAndButtonStyleBuilds) {
         delete N;
       }
 }
+
+TEST_F(Scroller, KnobDragByWindowMessages) {
+  // The knob is windowless: the bar's window routes the press to it.
+  const HWND W = S->GetHandle();
+  TQuickScrollerHandle* K = S->GetKnob();
+  const int X = K->GetLeft() + K->GetWidth() / 2;
+  SendMessageW(W, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X, 8));
+  EXPECT_EQ(S->ScrollDragMode(), 1);
+  SendMessageW(W, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(X + 89, 8));
+  EXPECT_NEAR(S->GetPosition(), 50, 0.6);
+  SendMessageW(W, WM_LBUTTONUP, 0, MAKELPARAM(X + 89, 8));
+  EXPECT_EQ(S->ScrollDragMode(), -1);
+  EXPECT_EQ(Releases, 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
