@@ -538,6 +538,11 @@ void TCustomWheel::TouchHook() {
 
 void TCustomWheel::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_CAPTURECHANGED:
+      // The capture went elsewhere mid-drag (another window came up): the drag ends as on a
+      // release, so the pointer is shown and unclipped again and the wheel takes input.
+      if (FDragState > wdsIdle) MouseUp(mbLeft, 0, -1, -1);
+      break;
     case CM_CURSORCHANGED:
       if (!FSettingStepCursor) FSavedCursor = GetCursor();
       break;

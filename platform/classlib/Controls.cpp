@@ -1301,8 +1301,13 @@ void TWinControl::Dispatch(TMessage& M) {
       return DefaultHandler(M);
     case WM_CAPTURECHANGED:
       if (CaptureControl && reinterpret_cast<HWND>(M.LParam) != FHandle &&
-          (CaptureControl == this || CaptureControl->FParent == this))
+          (CaptureControl == this || CaptureControl->FParent == this)) {
+        TControl* Lost = CaptureControl;
         CaptureControl = nullptr;
+        // A windowless control loses the capture with its window (another window took it,
+        // or the capture was released): it is told, so that a drag it runs can end.
+        if (Lost != this) Lost->Perform(WM_CAPTURECHANGED, 0, M.LParam);
+      }
       return DefaultHandler(M);
     case WM_CONTEXTMENU: {
       const TPoint P = PointOf(M.LParam);

@@ -19,6 +19,7 @@ const struct {
     {L"wpform", RunWPFormPage},
     {L"scrollers", RunScrollersPage},
     {L"knobs", RunKnobsPage},
+    {L"forms", RunFormsPage},
 };
 
 int Usage() {

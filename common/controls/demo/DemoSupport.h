@@ -42,3 +42,4 @@ int RunFramesPage(const TDemoOptions& O);
 int RunWPFormPage(const TDemoOptions& O);
 int RunScrollersPage(const TDemoOptions& O);
 int RunKnobsPage(const TDemoOptions& O);
+int RunFormsPage(const TDemoOptions& O);

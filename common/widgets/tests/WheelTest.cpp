@@ -318,6 +318,28 @@ TEST_F(Wheel, AWheelFreedWhilePressedEndsItsDrag) {
   EXPECT_FALSE(HiddenCursorDragging());
 }
 
+TEST_F(Wheel, LosingTheCaptureMidDragEndsTheDrag) {
+  W->SetValue(1000);
+  Press(0);
+  SetCaptureControl(W);  // as the class library does on a real press
+  ASSERT_EQ(GetCaptureControl(), W);
+  Cursor.MoveBy(0, -10);
+  W->PointerMove(ssLeft, 10, 10);
+  // Another window takes the capture before the release arrives.
+  TForm Other(nullptr);
+  SetCapture(Other.GetHandle());
+  EXPECT_EQ(W->GetDragState(), wdsIdle);
+  EXPECT_FALSE(HiddenCursorDragging());
+  EXPECT_EQ(Cursor.Shown, 0);
+  EXPECT_EQ(W->GetValue(), 1020);
+  EXPECT_EQ(Releases, 1);
+  ReleaseCapture();
+  // A new press drags again.
+  Press(0);
+  EXPECT_EQ(W->GetDragState(), wdsDrag);
+  W->PointerUp(mbLeft, 0, 10, 10);
+}
+
 TEST_F(Wheel, ZoomAndRotateGesturesDrag) {
   W->SetValue(1000);
   bool Handled = false;

@@ -1,0 +1,79 @@
+// The base vector form as its builder makes it.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "BaseVectorForm.h"
+
+TEST(BaseVectorForm, CaptionAndItsFiveButtons) {
+  TQVBaseVectorForm F(nullptr);
+  EXPECT_EQ(F.GetClientWidth(), 322);
+  EXPECT_EQ(F.GetClientHeight(), 253);
+  EXPECT_EQ(F.GetColor(), 3880753);
+  EXPECT_FALSE(F.GetComponentState() & csLoading);
+  ASSERT_NE(F.NewCaption, nullptr);
+  EXPECT_EQ(F.GetCaption(), static_cast<INewCaptionLink*>(F.NewCaption));
+  EXPECT_EQ(F.NewCaption->GetStyle(), CS_Sober);
+  EXPECT_EQ(F.NewCaption->GetHeight(), 26);
+  EXPECT_EQ(F.NewCaption->GetQuickFont()->GetName(), "P_LargeTitleBar");
+  struct Want {
+    TSysBtn* B;
+    const wchar_t* Name;
+    TAlign Align;
+    bool Visible;
+    TColor Colour;
+    TSysCommand Command;
+    const wchar_t* Hint;
+  } Rows[] = {
+      {F.MaxBtn, L"MaxBtn", alRight, false, 16692280, scMaximize, L"|缩放 / 还原"},
+      {F.MinBtn, L"MinBtn", alRight, false, 16692280, scMinimize, L"|缩放"},
+      {F.MenuBtn, L"MenuBtn", alLeft, false, 3643135, scNone, L"|选项"},
+      {F.CaptionizeBtn, L"CaptionizeBtn", alRight, false, 16692280, scCaptionize, L"|Captionize"},
+      {F.CloseBtn, L"CloseBtn", alRight, true, 3643135, scClose, L"|^^Escape^Close"},
+  };
+  for (const Want& W : Rows) {
+    ASSERT_NE(W.B, nullptr) << W.Name;
+    EXPECT_EQ(W.B->GetName(), W.Name);
+    EXPECT_EQ(W.B->GetParent(), F.NewCaption);
+    EXPECT_EQ(W.B->GetOwner(), &F);
+    EXPECT_EQ(W.B->GetAlign(), W.Align) << W.Name;
+    EXPECT_EQ(W.B->GetVisible(), W.Visible) << W.Name;
+    EXPECT_EQ(W.B->GetColor(), W.Colour) << W.Name;
+    EXPECT_EQ(W.B->GetSysCommand(), W.Command) << W.Name;
+    EXPECT_EQ(W.B->GetHint(), W.Hint) << W.Name;
+    EXPECT_EQ(W.B->GetWidth(), 21);
+    EXPECT_EQ(W.B->GetStyle(), FS_SoberOutlineTransparent);
+    EXPECT_FALSE(W.B->StayDown());
+  }
+  EXPECT_EQ(F.CloseBtn->GetAccelKey(), 27);
+  EXPECT_EQ(F.CloseBtn->GetCaption(), L"m");
+  EXPECT_TRUE(F.MenuBtn->HasOption(tbDownArrow));
+  EXPECT_EQ(F.MenuBtn->GetPopupButton(), mbLeft);
+}
+
+// Tagged controls of custom alignment go into the caption band, 100 on the left,
+// the others on the right; untagged ones keep their place.
+TEST(BaseVectorForm, CustomAlignmentByTag) {
+  TQVBaseVectorForm F(nullptr);
+  auto Add = [&](int Tag) {
+    auto* C = new TControl(&F);
+    C->SetParent(&F);
+    C->SetBounds(50, 100, 30, 20);
+    C->SetTag(Tag);
+    C->SetAlign(alCustom);
+    return C;
+  };
+  TControl* Left = Add(100);
+  TControl* Right = Add(110);
+  TControl* Other = Add(5);
+  F.Realign();
+  const int Band = 26 - DefaultDispMetrics->CaptionOffset;
+  EXPECT_EQ(Left->GetLeft(), 0);
+  EXPECT_EQ(Left->GetTop(), Band);
+  EXPECT_EQ(Right->GetLeft(), 322 - 30);
+  EXPECT_EQ(Right->GetTop(), Band);
+  EXPECT_EQ(Other->GetLeft(), 50);
+  EXPECT_EQ(Other->GetTop(), 100);
+  EXPECT_TRUE(F.FormAlignInsertBefore(&F, Left, Right));
+  EXPECT_FALSE(F.FormAlignInsertBefore(&F, Right, Left));
+}
