@@ -18,6 +18,7 @@ const struct {
     {L"frames", RunFramesPage},
     {L"wpform", RunWPFormPage},
     {L"popup", RunPopupPage},
+    {L"scrollers", RunScrollersPage},
     {L"knobs", RunKnobsPage},
     {L"forms", RunFormsPage},
 };

@@ -41,5 +41,6 @@ int RunButtonsPage(const TDemoOptions& O);
 int RunFramesPage(const TDemoOptions& O);
 int RunWPFormPage(const TDemoOptions& O);
 int RunPopupPage(const TDemoOptions& O);
+int RunScrollersPage(const TDemoOptions& O);
 int RunKnobsPage(const TDemoOptions& O);
 int RunFormsPage(const TDemoOptions& O);
