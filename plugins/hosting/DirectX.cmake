@@ -26,5 +26,6 @@ add_dependencies(hosting_dxhost vxt_dshow)
 
 vx_test(NAME hosting_dxhost_page SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/DShowPlugEditorTest.cpp
   LIBS vx_dxhost vxt_dshow_ids gdiplus LABELS "dxhost;gui")
-set_tests_properties(hosting_dxhost_page PROPERTIES FIXTURES_REQUIRED dshow_filters)
+# The property frame is a modal dialog that takes the activation.
+set_tests_properties(hosting_dxhost_page PROPERTIES FIXTURES_REQUIRED dshow_filters RESOURCE_LOCK foreground)
 add_dependencies(hosting_dxhost_page vxt_dshow)
