@@ -66,8 +66,10 @@ uint32_t UnpackPixel(const TBitMasks& M, uint32_t Pixel) {
 
 int64_t DIBImageSize(int64_t Width, int64_t Height, int Bits) {
   if (Width < 0 || Height < 0 || Width > MaxDIBImageSize || Height > MaxDIBImageSize) return -1;
-  int64_t Size = DIBStride(Width, Bits) * Height;
-  return Size > MaxDIBImageSize ? -1 : Size;
+  // Both factors may be near the limit: the product is checked before it is formed.
+  const int64_t Stride = DIBStride(Width, Bits);
+  if (Stride < 0 || (Height > 0 && Stride > MaxDIBImageSize / Height)) return -1;
+  return Stride * Height;
 }
 
 bool SetDIBFormatSize(TDIBFormat& F) {

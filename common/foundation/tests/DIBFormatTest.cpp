@@ -68,6 +68,8 @@ TEST(DIBFormat, MasksPackingAndSizeRules) {
   EXPECT_EQ(DIBImageSize(23170, 23170, 32), 23170LL * 23170 * 4);
   EXPECT_EQ(DIBImageSize(23171, 23171, 32), -1);  // past 2^31 − 1
   EXPECT_EQ(DIBImageSize(0x7FFFFFFF, 1, 32), -1);
+  EXPECT_EQ(DIBImageSize(0x7E000003, 0x7FFFFFFE, 24), -1);  // the product would overflow 64 bits
+  EXPECT_EQ(DIBImageSize(0x7FFFFFFF, 0, 32), 0);
   TDIBFormat F;
   F.Width = 5, F.Height = 5, F.BitCount = 7;
   EXPECT_FALSE(SetDIBFormatSize(F));
