@@ -31,15 +31,6 @@ void Pump() {
   }
 }
 
-void Mouse(DWORD Flags, DWORD Data = 0) {
-  INPUT I{};
-  I.type = INPUT_MOUSE;
-  I.mi.dwFlags = Flags;
-  I.mi.mouseData = Data;
-  SendInput(1, &I, sizeof I);
-  Pump();
-}
-
 void MoveTo(POINT P) {
   SetCursorPos(P.x, P.y);
   Pump();
@@ -127,17 +118,25 @@ struct DxivaneEditor : ::testing::Test {
     PostMessageW(W, WM_LBUTTONUP, 0, MAKELPARAM(C.x, C.y));
     Pump();
   }
-  // Drags the wheel up by Steps x Pixels.
+  // Drags the wheel up by Steps x Pixels: the pointer really moves (the wheel's hidden-cursor
+  // drag reads and wraps it), the press and release are posted to the window under the press
+  // point, so a release outside our windows while another program has the foreground still
+  // reaches the wheel.
   void DragWheel(int Steps, int Pixels) {
-    POINT P = At(174, 69);
+    const POINT P = At(174, 69);
     MoveTo(P);
-    Mouse(MOUSEEVENTF_LEFTDOWN);
+    HWND W = WindowAt(P);
+    POINT C = P;
+    ScreenToClient(W, &C);
+    PostMessageW(W, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(C.x, C.y));
+    Pump();
     for (int I = 0; I < Steps; ++I) {
       POINT Now;
       GetCursorPos(&Now);
       MoveTo({Now.x, Now.y - Pixels});
     }
-    Mouse(MOUSEEVENTF_LEFTUP);
+    PostMessageW(W, WM_LBUTTONUP, 0, MAKELPARAM(C.x, C.y));
+    Pump();
   }
   // Wheel notches over the number wheel, posted to the form as the system sends them to the
   // focused window.
