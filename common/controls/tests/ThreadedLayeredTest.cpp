@@ -142,20 +142,29 @@ int ThreadCount() {
   return N;
 }
 
+BOOL CALLBACK CountLayered(HWND W, LPARAM P) {
+  wchar_t Name[64];
+  DWORD Pid = 0;
+  GetWindowThreadProcessId(W, &Pid);
+  if (Pid == GetCurrentProcessId() && GetClassNameW(W, Name, 64) &&
+      lstrcmpW(Name, TLightweightLayeredControl::ClassName) == 0)
+    ++*reinterpret_cast<int*>(P);
+  return TRUE;
+}
+
 int LayeredWindowCount() {
   int N = 0;
-  EnumWindows(
-      [](HWND W, LPARAM P) -> BOOL {
-        wchar_t Name[64];
-        DWORD Pid = 0;
-        GetWindowThreadProcessId(W, &Pid);
-        if (Pid == GetCurrentProcessId() && GetClassNameW(W, Name, 64) &&
-            lstrcmpW(Name, TLightweightLayeredControl::ClassName) == 0)
-          ++*reinterpret_cast<int*>(P);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&N));
+  EnumWindows(CountLayered, reinterpret_cast<LPARAM>(&N));
   return N;
+}
+
+// A hang fails the test with a reason instead of at the harness's timeout.
+DWORD WINAPI Watchdog(void* Done) {
+  if (WaitForSingleObject(Done, 120000) == WAIT_TIMEOUT) {
+    fprintf(stderr, "start and release cycles hung\n");
+    ExitProcess(3);
+  }
+  return 0;
 }
 
 const wchar_t RingAtom[] = L"Brightmoor waiting cursor animation";
@@ -246,18 +255,8 @@ TEST(ThreadedLayered, ReleaseWhileDrawingFreesAfterTheThreadEnded) {
 }
 
 TEST(ThreadedLayered, HundredStartAndReleaseCyclesLeaveNothingBehind) {
-  // A hang fails here instead of at the harness's timeout, with a reason.
   const HANDLE Done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  const HANDLE Watchdog = CreateThread(
-      nullptr, 0,
-      [](void* E) -> DWORD {
-        if (WaitForSingleObject(E, 120000) == WAIT_TIMEOUT) {
-          fprintf(stderr, "start and release cycles hung\n");
-          ExitProcess(3);
-        }
-        return 0;
-      },
-      Done, 0, nullptr);
+  const HANDLE Guard = CreateThread(nullptr, 0, Watchdog, Done, 0, nullptr);
   TClientTimer Timer;
   TAnimTimerScope Scope(&Timer);
   auto Cycle = [&](int I) {
@@ -282,8 +281,8 @@ TEST(ThreadedLayered, HundredStartAndReleaseCyclesLeaveNothingBehind) {
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), Gdi);
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), User);
   SetEvent(Done);
-  WaitForSingleObject(Watchdog, INFINITE);
-  CloseHandle(Watchdog);
+  WaitForSingleObject(Guard, INFINITE);
+  CloseHandle(Guard);
   CloseHandle(Done);
 }
 
