@@ -44,3 +44,4 @@ int RunPopupPage(const TDemoOptions& O);
 int RunScrollersPage(const TDemoOptions& O);
 int RunKnobsPage(const TDemoOptions& O);
 int RunFormsPage(const TDemoOptions& O);
+int RunWaitAnimPage(const TDemoOptions& O);
