@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ControlsTesting.h"
+#include "DIBBlits.h"
 #include "Forms.h"
 #include "QuickLabel.h"
 #include "VectorPanel.h"
@@ -316,4 +317,36 @@ TEST_F(VectorPanel, KeysGoToTheParentFirst) {
   K->Perform(CN_KEYDOWN, 'A', 0);
   EXPECT_EQ(Parent->Offered, 2);
   EXPECT_EQ(K->Keys, 2);
+}
+
+TEST_F(VectorPanel, PaintsItsBackgroundFrameAndCaption) {
+  auto Paint = [&](TDIB& D) {
+    FillSurfaceRect(D, D.GetBounds(), 0xFF000000u, 256);
+    QuickControls::PaintControlToDIB(P, &D, 0, 0);
+  };
+  P->SetColor(TColor(0x00204080));
+  TDIB Plain(300, 200, 32, false);
+  Paint(Plain);
+  EXPECT_EQ(Plain.GetPixel(150, 100) & 0xFFFFFFu, 0x804020u);  // the surface holds blue low
+  EXPECT_EQ(Plain.GetPixel(0, 0) & 0xFFFFFFu, 0x804020u);       // no frame without the sober look
+
+  // A vertical gradient towards GradColor.
+  P->SetGradColor(TColor(0x00FFFFFF));
+  TDIB Grad(300, 200, 32, false);
+  Paint(Grad);
+  const uint32_t Top = Grad.GetPixel(150, 0) & 0xFF, Bottom = Grad.GetPixel(150, 199) & 0xFF;
+  EXPECT_LE(Top, 0x24u);
+  EXPECT_GE(Bottom, 0xF0u);
+  P->SetGradColor(TColor(0x1FFFFFFF));
+
+  // The sober look: a darker frame line and a darker caption tab than the background.
+  P->SetStyle(TVectorPanelStyle::psSober);
+  P->SetCaptionHeight(19);
+  TDIB Sober(300, 200, 32, false);
+  Paint(Sober);
+  auto Sum = [](uint32_t C) { return (C & 0xFF) + (C >> 8 & 0xFF) + (C >> 16 & 0xFF); };
+  const uint32_t Back = Sum(Sober.GetPixel(150, 100));
+  EXPECT_LT(Sum(Sober.GetPixel(0, 100)), Back);
+  EXPECT_LT(Sum(Sober.GetPixel(2, 8)), Back);
+  EXPECT_EQ(Sum(Sober.GetPixel(290, 8)), Back);  // past the caption's tab
 }
