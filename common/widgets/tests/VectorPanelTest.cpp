@@ -350,3 +350,22 @@ TEST_F(VectorPanel, PaintsItsBackgroundFrameAndCaption) {
   EXPECT_LT(Sum(Sober.GetPixel(2, 8)), Back);
   EXPECT_EQ(Sum(Sober.GetPixel(290, 8)), Back);  // past the caption's tab
 }
+
+TEST_F(VectorPanel, ScrollInViewReachesEitherEdge) {
+  P->SetHMax(1000);
+  P->SetVMax(800);
+  // The visible part is 283 x 183 beside the bars.
+  P->ScrollInView(Rect(500, 10, 540, 30));
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetHPos(), 540 - 283);
+  EXPECT_EQ(P->GetVPos(), 0);
+  P->ScrollInView(Rect(10, 300, 20, 320));
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetHPos(), 10);
+  EXPECT_EQ(P->GetVPos(), 320 - 183);
+  // Already visible: nothing moves.
+  P->ScrollInView(Rect(20, 200, 40, 220));
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetHPos(), 10);
+  EXPECT_EQ(P->GetVPos(), 320 - 183);
+}
