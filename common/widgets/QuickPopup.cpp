@@ -598,10 +598,22 @@ void TQuickPopupMenu::HandleKeyMessage(UINT Msg, WPARAM Key) {
 void TQuickPopupMenu::HandleMouseMessage(const MSG& M, TInputOrigin Origin) {
   const UINT Msg = M.message;
   POINT P{GET_X_LPARAM(M.lParam), GET_Y_LPARAM(M.lParam)};
+  // The number bar of a window takes its own input.
+  if (M.hwnd)
+    for (TQuickPopupMenuWindow* W : FWindows)
+      if (W->HandleAllocated() && IsChild(W->GetHandle(), M.hwnd)) {
+        DispatchMessageW(&M);
+        return;
+      }
   if (Msg == WM_MOUSEWHEEL || Msg == WM_MOUSEHWHEEL) {
     if (HasOption(poScrollOnMouseWheel) && !FWindows.empty()) {
-      const int N = -int(short(HIWORD(M.wParam))) / 120;
-      if (N != 0) HandleKeyMessage(WM_KEYDOWN, N > 0 ? VK_DOWN : VK_UP);
+      TNumBar* Bar = FWindows.back()->GetScrollBar();
+      const int Delta = int(short(HIWORD(M.wParam)));
+      const int N = -Delta / 120;
+      if (Bar->GetVisible())
+        Bar->Wheel(0, Delta);
+      else if (N != 0)
+        HandleKeyMessage(WM_KEYDOWN, N > 0 ? VK_DOWN : VK_UP);
     }
     return;
   }
@@ -651,6 +663,7 @@ void TQuickPopupMenu::HandleMouseMessage(const MSG& M, TInputOrigin Origin) {
         PassClosingClick(M, Origin);
         break;
       }
+      W->GetScrollBar()->StopInertia();
       FMouseDownKind = Msg == WM_LBUTTONDOWN ? 1 : 2;
       if (Msg == WM_LBUTTONDOWN)
         if (TMenuItem* Hot = W->GetHotItem(); Hot && (QuickItemFlags(Hot) & MenuItemFlag(qmfDraggable)))
