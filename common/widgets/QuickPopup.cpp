@@ -840,6 +840,7 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* Menu, TMenuItem* P
   // Hidden until the columns are wider than the window.
   auto* B = new TNumBar(this);
   B->SetVisible(false);
+  B->SetParent(this);
   B->SetOrientation(TTrackBarOrientation::trHorizontal);
   B->SetMin(0);
   B->SetMax(100);
@@ -858,7 +859,6 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* Menu, TMenuItem* P
   B->GetTouch()->SetTabletOptions(toTouchUIForceOff | toFlickFallbackKeys);
   B->OnChange = [this](TObject* Sender) { ScrollBarChange(Sender); };
   B->OnSetKnobWidth = [this](TObject* Sender, int32_t& W) { ScrollBarSetKnobWidth(Sender, W); };
-  B->SetParent(this);
   FScrollBar = B;
 }
 
@@ -1069,7 +1069,8 @@ void TQuickPopupMenuWindow::SetHotItem(TMenuItem* Item, bool ScrollIntoView, boo
     const int L = R.Left + P.Margins.Left - P.BorderWidth, Rt = R.Right + 2 * P.Margins.Left - P.BorderWidth;
     const int V = FLayout.Bounds.Width() - 2 * P.BorderWidth;
     if (L <= FScrollOffset || FScrollOffset + V <= Rt) {
-      FScrollBar->SetPosition(FScrollOffset < L ? Rt - V : L);
+      // Within the real range: the elastic ends are only for the user's pull.
+      FScrollBar->SetPosition(std::clamp(FScrollOffset < L ? Rt - V : L, 0, FLayout.ScrollMax));
       ScrollBarChange(FScrollBar);
     }
   }

@@ -42,6 +42,7 @@ struct TMenuWindow {
       Item->OnMeasureItem = [=](TObject*, TCanvas*, int& MW, int& MH) { MW = W, MH = H; };
     }
     Window = std::make_unique<TQuickPopupMenuWindow>(&Menu, Menu.GetItems(), 0);
+    Window->GetProps()->SetDefaults();
     const TRect A = PrimaryWorkArea();
     Window->Layout(A.Left + 10, A.Top + 10, 0);
   }
@@ -118,11 +119,14 @@ TEST(QuickPopupWindowBar, ScrollingMovesHitTestAndPaint) {
   EXPECT_EQ(W->ItemScreenRect(Last).Left, W->GetLeft() + R7.Left - Off);
 
   // Painted where it now is, in the highlight colour; the bar's strip is not items.
-  W->HandleNeeded();
+  W->ShowNoActivate();
   TDIB D(W->GetWidth(), W->GetHeight(), 32, false);
   QuickControls::PaintWindowTree(W.Window.get(), D.GetDC(), &D);
   const uint32_t Hot = SwapRedBlue(P.HotColor) | 0xFF000000u;
+  ASSERT_NE(P.HotColor, P.Color);
   EXPECT_EQ(D.GetPixel(R7.Left - Off + 2, MidY) | 0xFF000000u, Hot);
+  EXPECT_EQ(D.GetPixel(R7.Left - Off - 2 * P.ColumnGap, MidY) | 0xFF000000u, SwapRedBlue(P.Color) | 0xFF000000u)
+      << "the item before it is not highlighted";
   EXPECT_EQ(W->ItemAt(R7.Left - Off + 5, L.ScrollBarRect.Top + 1), nullptr);
 
   // The bar drives the offset back.
