@@ -124,14 +124,35 @@ void TVectorForm::SetBorderShown(bool Value) {
     P->SetBounds(B.Left, B.Top, B.Right, B.Bottom);
     EnableAlign();
   }
-  if (!(FControlState & csPaintCopy) && (B.Left != Old.Left || B.Top != Old.Top))
-    QuickControls::ScrollChildren(this, B.Left - Old.Left, B.Top - Old.Top,
-                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  if (IVectorCaptionLink* C = VectorCaption()) {
-    const TPoint O = FCaptionOffset[GetMaximized() ? 1 : 0];
-    C->CaptionControl()->GetMargins()->SetBounds(O.X, O.Y, O.X, 0);
-  }
+  // With a caption bar the children's origin sits below the caption offset too.
+  IVectorCaptionLink* C = VectorCaption();
+  const TPoint O = FCaptionOffset[GetMaximized() ? 1 : 0];
+  const int OffsetY = C ? O.Y : 0;
+  const int DX = B.Left - Old.Left, DY = (B.Top + OffsetY) - (Old.Top + FCaptionOriginY);
+  FCaptionOriginY = OffsetY;
+  if (!(FControlState & csPaintCopy) && (DX || DY))
+    QuickControls::ScrollChildren(this, DX, DY, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (C) C->CaptionControl()->GetMargins()->SetBounds(O.X, O.Y, O.X, 0);
   UpdateGlass();
+}
+
+int TVectorForm::CaptionExtent() {
+  IVectorCaptionLink* C = VectorCaption();
+  if (!C) return 0;
+  return FCaptionOriginY + C->CaptionControl()->GetHeight();
+}
+
+void TVectorForm::SetWindowBorder(const TRect& Value) {
+  // The part of the form below the caption bar keeps its place and size on the
+  // screen; the window grows or shrinks around it.
+  TRect R;
+  GetNormalInnerBounds(R);
+  const int Before = CaptionExtent();
+  DisableAlign();
+  TUnpaintedWPForm::SetWindowBorder(Value);
+  const int Moved = CaptionExtent() - Before;
+  SetNormalInnerBounds(R.Left, R.Top - Moved, R.Width(), R.Height() + Moved);
+  EnableAlign();
 }
 
 TDispMetrics* TVectorForm::Metrics() {
@@ -298,8 +319,7 @@ void TVectorForm::BeginDrag(TControl* Source, TShiftState Shift, int X, int Y, i
   } else if (FDragMode >= 1 && FDragMode <= 8 && Sizeable) {
     FDragStart = VectorDragStart(B, FDragMode, P);
     SetEdgeCursor(FDragMode);
-    if (FancyAnimationLevel >= 2) FHover = true;
-    StartAnimation();
+    SetHoverTarget(true);
   } else if (FDragMode == 0 && (FOptions & wpMovable) && !GetMaximized()) {
     FDragStart = VectorDragStart(B, 0, P);
     if (QuickControls::IsTouchInput(this, Shift) || (Shift & ssTouch)) FDragMode = -1;
@@ -339,8 +359,7 @@ void TVectorForm::EndDrag(TControl* Source) {
   if (FDragMode >= 1) {
     SetCursor(crDefault);
     FSizingCursorEdge = 0;
-    FHover = false;
-    StartAnimation();
+    SetHoverTarget(false);
     RememberRestoreSize();
   }
   FDragMode = VFEdgeNone;
@@ -357,9 +376,18 @@ void TVectorForm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 void TVectorForm::MouseMove(TShiftState Shift, int X, int Y) {
   if (IsDragging())
     DragMove(this, Shift, X, Y);
-  else
-    SetEdgeCursor(HitTestBorder(X, Y));
+  else {
+    const int Edge = HitTestBorder(X, Y) & ~VFGripFlag;
+    SetEdgeCursor(Edge);
+    SetHoverTarget(Edge >= 1 && Edge <= 8);
+  }
   TUnpaintedWPForm::MouseMove(Shift, X, Y);
+}
+
+void TVectorForm::SetHoverTarget(bool Value) {
+  if (FHover == Value || FancyAnimationLevel < 2) return;
+  FHover = Value;
+  StartAnimation();
 }
 
 void TVectorForm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -472,6 +500,12 @@ void TVectorForm::Dispatch(TMessage& M) {
       if (HWND(M.LParam) != FHandle) EndDrag(nullptr);
       break;
     case CM_COLORCHANGED: UpdateAccents(); break;
+    case CM_MOUSELEAVE:
+      if (!IsDragging()) {
+        FSizingCursorEdge = 0;
+        SetHoverTarget(false);
+      }
+      break;
     case WM_TABLET_QUERYSYSTEMGESTURESTATUS: {
       const TPoint P = ScreenToClient({GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)});
       if (HitTestBorder(P.X, P.Y) != 0 && !ControlAtPos(P, true, true)) {

@@ -77,6 +77,8 @@ public:
   TRect GetClientRect() override;
   void RecalcFrame() override {}
   void SetBorderShown(bool Value) override;
+  // Keeps the area below the caption bar where it is on the screen.
+  void SetWindowBorder(const TRect& Value) override;
   TColor GetBackgroundColor() override { return FocusColor(); }
   void Paint() override;
   void ChangeScale(int M, int D) override;
@@ -96,6 +98,10 @@ protected:
   // One frame of the hover, focus and show animations.
   void AnimationStep();
   void SetEdgeCursor(int Edge);
+  // The hover animation's target (it changes only at animation level 2 and up).
+  void SetHoverTarget(bool Value);
+  // The caption bar's offset from the top border plus its height; 0 without one.
+  int CaptionExtent();
   void InvalidateBands();
   IVectorCaptionLink* VectorCaption();
   TDispMetrics* Metrics();
@@ -112,5 +118,6 @@ protected:
   float FHoverLevel = 0, FFocusLevel = 0, FShowProgress = 1;
   int FInactiveLighten = 4;
   int FPixelsPerInch = 96;
+  int FCaptionOriginY = 0;  // the caption offset's y the children's origin now includes
   bool FNCActive = false;  // the window's activation as the system last told it
 };

@@ -598,10 +598,22 @@ void TQuickPopupMenu::HandleKeyMessage(UINT Msg, WPARAM Key) {
 void TQuickPopupMenu::HandleMouseMessage(const MSG& M, TInputOrigin Origin) {
   const UINT Msg = M.message;
   POINT P{GET_X_LPARAM(M.lParam), GET_Y_LPARAM(M.lParam)};
+  // The number bar of a window takes its own input.
+  if (M.hwnd)
+    for (TQuickPopupMenuWindow* W : FWindows)
+      if (W->HandleAllocated() && IsChild(W->GetHandle(), M.hwnd)) {
+        DispatchMessageW(&M);
+        return;
+      }
   if (Msg == WM_MOUSEWHEEL || Msg == WM_MOUSEHWHEEL) {
     if (HasOption(poScrollOnMouseWheel) && !FWindows.empty()) {
-      const int N = -int(short(HIWORD(M.wParam))) / 120;
-      if (N != 0) HandleKeyMessage(WM_KEYDOWN, N > 0 ? VK_DOWN : VK_UP);
+      TNumBar* Bar = FWindows.back()->GetScrollBar();
+      const int Delta = int(short(HIWORD(M.wParam)));
+      const int N = -Delta / 120;
+      if (Bar->GetVisible())
+        Bar->Wheel(0, Delta);
+      else if (N != 0)
+        HandleKeyMessage(WM_KEYDOWN, N > 0 ? VK_DOWN : VK_UP);
     }
     return;
   }
@@ -651,6 +663,7 @@ void TQuickPopupMenu::HandleMouseMessage(const MSG& M, TInputOrigin Origin) {
         PassClosingClick(M, Origin);
         break;
       }
+      W->GetScrollBar()->StopInertia();
       FMouseDownKind = Msg == WM_LBUTTONDOWN ? 1 : 2;
       if (Msg == WM_LBUTTONDOWN)
         if (TMenuItem* Hot = W->GetHotItem(); Hot && (QuickItemFlags(Hot) & MenuItemFlag(qmfDraggable)))
@@ -822,6 +835,31 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* Menu, TMenuItem* P
   if (DefaultDispMetrics) QuickControls::SetDispMetrics(this, DefaultDispMetrics);
   SetFormStyle(fsStayOnTop);
   SetPosition(poDesigned);
+  GetTouch()->SetTabletOptions(toTouchUIForceOff);
+  GetTouch()->SetInteractiveGestures(0);
+  // Hidden until the columns are wider than the window.
+  auto* B = new TNumBar(this);
+  B->SetVisible(false);
+  B->SetParent(this);
+  B->SetOrientation(TTrackBarOrientation::trHorizontal);
+  B->SetMin(0);
+  B->SetMax(100);
+  B->SetLineSize(50);
+  B->SetPageSize(100);
+  B->SetMoveMin(0);
+  B->SetMoveMax(5);
+  B->MoveSpeed = 32;
+  B->SetSmoothingTime(350);
+  B->SetInertiaTime(1500);
+  B->SetArrowsWidth(23);
+  B->SetOptions(NbBit(nbInteger) | NbBit(nbElastic) | NbBit(nbAutoElastic) | NbBit(nbSlideKnob) |
+                NbBit(nbUpdateOnChange) | NbBit(nbPaint_Arrows) | NbBit(nbPaint_Handle));
+  B->SetStyle(TQuickScrollerStyle::ssSimpleOpaque);
+  B->SetBtnStyle(FS_VectorTransparent);
+  B->GetTouch()->SetTabletOptions(toTouchUIForceOff | toFlickFallbackKeys);
+  B->OnChange = [this](TObject* Sender) { ScrollBarChange(Sender); };
+  B->OnSetKnobWidth = [this](TObject* Sender, int32_t& W) { ScrollBarSetKnobWidth(Sender, W); };
+  FScrollBar = B;
 }
 
 TQuickPopupMenuWindow::~TQuickPopupMenuWindow() {
@@ -940,11 +978,25 @@ void TQuickPopupMenuWindow::Layout(int X, int Y, int Alignment) {
   In.PopupAlign = FMenu->GetPopupAlign();
   FLayout = LayoutMenu(In, Items);
   SetBoundsRect(FLayout.Bounds);
+  FScrollOffset = 0;
+  TNumBar* B = FScrollBar;
+  B->SetVisible(false);
+  B->SetArrowsWidth(FLayout.ScrollBarArrows);
+  B->SetPosition(0);
+  if (FLayout.ScrollBarShown) {
+    B->SetMax(FLayout.ScrollMax);
+    B->SetLineSize(FLayout.LineSize);
+    B->SetPageSize(FLayout.PageSize);
+    const TRect& R = FLayout.ScrollBarRect;
+    B->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    B->SetVisible(true);
+  }
+  GetTouch()->SetInteractiveGestures(FLayout.ScrollBarShown ? TInteractiveGestures(igPan) : TInteractiveGestures(0));
   if (FLayout.HotIndex >= 0) SetHotItem(FItems[FLayout.HotIndex], true, false);
 }
 
 TMenuItem* TQuickPopupMenuWindow::ItemAt(int X, int Y) const {
-  const int I = ::ItemAt(FLayout, *FProps, X, Y, 0, FLayout.Bounds.Width());
+  const int I = ::ItemAt(FLayout, *FProps, X, Y, FScrollOffset, FLayout.Bounds.Width());
   return I >= 0 && I < int(FItems.size()) ? FItems[I] : nullptr;
 }
 
@@ -952,8 +1004,34 @@ TRect TQuickPopupMenuWindow::ItemScreenRect(const TMenuItem* Item) const {
   const int I = IndexOf(Item);
   if (I < 0) return {};
   const TRect R = FLayout.ItemRects[I];
-  const int X = FLayout.Bounds.Left, Y = FLayout.Bounds.Top;
+  const int X = FLayout.Bounds.Left - FScrollOffset, Y = FLayout.Bounds.Top;
   return {R.Left + X, R.Top + Y, R.Right + X, R.Bottom + Y};
+}
+
+void TQuickPopupMenuWindow::ScrollBarChange(TObject*) {
+  const auto& Ws = FMenu->Windows();
+  const auto It = std::find(Ws.begin(), Ws.end(), this);
+  if (It != Ws.end() && It + 1 != Ws.end()) FMenu->CloseWindow(*(It + 1));
+  // The shown value, rubber band included: the columns follow the elastic ends.
+  FScrollOffset = FScrollBar->GetShownValue();
+  if (HandleAllocated()) {
+    const int BW = FProps->BorderWidth;
+    const RECT R{BW, BW, FLayout.Bounds.Width() - BW, FLayout.ScrollBarRect.Top};
+    InvalidateRect(GetHandle(), &R, FALSE);
+  }
+}
+
+void TQuickPopupMenuWindow::ScrollBarSetKnobWidth(TObject*, int32_t& Width) {
+  Width = std::min(FScrollBar->GetLayout().TrackLength / 4 + 2, 128);
+}
+
+void TQuickPopupMenuWindow::DoGesture(const TGestureEventInfo& E, bool& Handled) {
+  if (E.GestureID != igiPan || !FScrollBar->GetVisible()) return TCustomWPForm::DoGesture(E, Handled);
+  if (E.Flags & gfBegin)
+    FPanStart = FScrollBar->GetPosition() + E.Location.X;
+  else
+    FScrollBar->ScrollTo(FPanStart - E.Location.X, true, (E.Flags & gfEnd) ? 11 : 3);
+  Handled = true;
 }
 
 TNavWindow TQuickPopupMenuWindow::NavModel() const {
@@ -979,11 +1057,23 @@ TNavWindow TQuickPopupMenuWindow::NavModel() const {
   return N;
 }
 
-void TQuickPopupMenuWindow::SetHotItem(TMenuItem* Item, bool, bool MakeCurrent) {
+void TQuickPopupMenuWindow::SetHotItem(TMenuItem* Item, bool ScrollIntoView, bool MakeCurrent) {
   if (Item == FHotItem) return;
   SetDragStartPoint(INT_MAX, INT_MAX);
   FHotItem = Item;
   Invalidate();
+  const int I = IndexOf(Item);
+  if (ScrollIntoView && FScrollBar->GetVisible() && I >= 0) {
+    const TQuickMenuProp& P = *FProps;
+    const TRect& R = FLayout.ItemRects[I];
+    const int L = R.Left + P.Margins.Left - P.BorderWidth, Rt = R.Right + 2 * P.Margins.Left - P.BorderWidth;
+    const int V = FLayout.Bounds.Width() - 2 * P.BorderWidth;
+    if (L <= FScrollOffset || FScrollOffset + V <= Rt) {
+      // Within the real range: the elastic ends are only for the user's pull.
+      FScrollBar->SetPosition(std::clamp(FScrollOffset < L ? Rt - V : L, 0, FLayout.ScrollMax));
+      ScrollBarChange(FScrollBar);
+    }
+  }
   if (MakeCurrent) FMenu->SetCurrentWindow(this);
   if (HandleAllocated()) Update();
   FMenu->SelectItem(FHotItem);
@@ -1089,21 +1179,26 @@ void TQuickPopupMenuWindow::Paint() {
   const int W = FLayout.Bounds.Width(), H = FLayout.Bounds.Height(), BW = P.BorderWidth;
   const TRect Saved = SurfaceGetClip(*D);
   FillSurfaceRect(*D, TRect{0, 0, W, H}, Opaque(P.FrameColor), 256);
-  const TRect Inner{BW, BW, W - BW, H - BW};
+  const int BarH = FLayout.ScrollBarShown ? FLayout.ScrollBarHeight - 1 : 0;
+  const TRect Inner{BW, BW, W - BW, H - BW - BarH};
   if (!SurfaceSetClipIntersection(*D, Saved, Inner, 1)) {
     SurfaceSetClip(*D, Saved, 1);
     return;
   }
   FillSurfaceRect(*D, Inner, Opaque(P.Color), 256);
+  const int Off = FScrollOffset;
   for (size_t C = 0, X = BW + P.Margins.Left; C + 1 < FLayout.Columns.size(); ++C) {
-    const int Right = int(X) + FLayout.Columns[C].Width;
+    const int Right = int(X) + FLayout.Columns[C].Width - Off;
+    if (Right > Inner.Right) break;
     X += FLayout.Columns[C].Width + FLayout.Columns[C].Gap;
-    FillSurfaceRect(*D, TRect{Right + P.Margins.Right, BW, Right + FLayout.Columns[C].Gap - P.Margins.Left, H - BW},
+    FillSurfaceRect(*D, TRect{Right + P.Margins.Right, BW, Right + FLayout.Columns[C].Gap - P.Margins.Left, Inner.Bottom},
                     Opaque(P.FrameColor), 256);
   }
-  for (size_t I = 0; I < FItems.size(); ++I) {
+  for (size_t I = 0; I < FItems.size() && I < FLayout.ItemRects.size(); ++I) {
     if (!FItems[I]->GetVisible()) continue;
-    const TRect& R = FLayout.ItemRects[I];
+    const TRect& L = FLayout.ItemRects[I];
+    if (L.Left - Off >= Inner.Right) break;
+    const TRect R{L.Left - Off, L.Top, L.Right - Off, L.Bottom};
     if (SurfaceRectVisible(*D, R)) DrawItem(*D, int(I), R);
   }
   SurfaceSetClip(*D, Saved, 1);

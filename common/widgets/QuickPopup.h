@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Menus.h"
+#include "NumB.h"
 #include "QuickFont.h"
 #include "QuickPopupRules.h"
 #include "WPControl.h"
@@ -167,12 +168,19 @@ public:
   // The table the key handler decides on.
   TNavWindow NavModel() const;
   void SetWindowAlpha(int Alpha);
+  // The bottom number bar that scrolls columns wider than the window.
+  TNumBar* GetScrollBar() const { return FScrollBar; }
+  int GetScrollOffset() const { return FScrollOffset; }
+  // Closes the windows above this one and scrolls to the bar's shown value.
+  void ScrollBarChange(TObject* Sender);
+  void ScrollBarSetKnobWidth(TObject* Sender, int32_t& Width);
 
   void Paint() override;
   void Dispatch(TMessage& Message) override;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) override;
 
 private:
   friend class TQuickPopupMenu;
@@ -191,6 +199,9 @@ private:
   TMenuLayout FLayout;
   std::vector<TMenuItem*> FItems;
   int FAlpha = 255;
+  TNumBar* FScrollBar = nullptr;
+  int FScrollOffset = 0;
+  int FPanStart = 0;
 };
 
 // A new quick item with that caption and click, inserted at Index of Parent (at

@@ -22,6 +22,7 @@ const struct {
     {L"knobs", RunKnobsPage},
     {L"forms", RunFormsPage},
     {L"waitanim", RunWaitAnimPage},
+    {L"panels", RunPanelsPage},
 };
 
 int Usage() {

@@ -38,6 +38,7 @@ using TDemoPage = int (*)(const TDemoOptions&);
 int RunDialogsPage(const TDemoOptions& O);
 int RunBasesPage(const TDemoOptions& O);
 int RunButtonsPage(const TDemoOptions& O);
+int RunPanelsPage(const TDemoOptions& O);
 int RunFramesPage(const TDemoOptions& O);
 int RunWPFormPage(const TDemoOptions& O);
 int RunPopupPage(const TDemoOptions& O);

@@ -153,3 +153,30 @@ TEST(SysButtons, RightReleaseCaptionizesKeepingTheLeftEdge) {
   EXPECT_EQ(F->GetLeft(), 120);
   EXPECT_EQ(F->GetHeight(), 20);
 }
+
+// After maximising or rolling up, the button's hover follows where the pointer
+// now is over it, not where it was pressed.
+TEST(SysButtons, HoverFollowsThePointerAfterTheFormMoved) {
+  for (TSysCommand Command : {scMaximize, scCaptionize}) {
+    SCOPED_TRACE(int(Command));
+    auto F = Shown();
+    F->SetMinMax({100, 40, 8192, 8192});
+    F->SetCaptionSize({100, 20});
+    // The button sits at the right end; the form's change moves it away from the pointer.
+    TSysBtn* B = Button(F.get(), Command);
+    B->SetBounds(270, 10, 21, 21);
+    const TPoint Before = B->ClientToScreen({10, 10});
+    SetCursorPos(Before.X, Before.Y);
+    B->PointerDown(mbLeft, ssLeft, 10, 10);
+    B->PointerUp(mbLeft, 0, 10, 10);
+    const TPoint After = B->ClientToScreen({10, 10});
+    ASSERT_TRUE(After.X != Before.X || After.Y != Before.Y) << "the button moved";
+    EXPECT_FALSE(B->GetHot()) << "the pointer is no longer over it";
+    // Back again with the pointer where the button will be.
+    SetCursorPos(Before.X, Before.Y);
+    B->PointerDown(mbLeft, ssLeft, 10, 10);
+    B->PointerUp(mbLeft, 0, 10, 10);
+    EXPECT_EQ(B->ClientToScreen({10, 10}).X, Before.X);
+    EXPECT_TRUE(B->GetHot()) << "the pointer is over it again";
+  }
+}

@@ -292,3 +292,58 @@ TEST(VectorForms, ScalingScalesThePixelsPerInchAndCaptionOffsets) {
   EXPECT_EQ(F.GetCaptionOffset(true).X, 6);
   EXPECT_EQ(F.GetCaptionOffset(true).Y, 3);
 }
+
+// Hovering the border sets the hover target, the client or leaving the form
+// clears it; below animation level 2 it never changes.
+TEST(VectorForms, HoveringTheBorderSetsTheHoverTarget) {
+  TManualAnimTimer Timer(16);
+  TAnimTimerScope Scope(&Timer);
+  const int32_t Saved = FancyAnimationLevel;
+  for (int32_t Level : {2, 1}) {
+    SCOPED_TRACE(Level);
+    FancyAnimationLevel = Level;
+    auto F = ShownForm(wpNoBorderAnimOnShow);
+    const bool Shown = Level >= 2;
+    SendMouse(*F, WM_MOUSEMOVE, 299, 100, 0);
+    EXPECT_EQ(F->GetHover(), Shown) << "right border";
+    if (Shown) {
+      Timer.RunFrames(40);
+      EXPECT_EQ(F->GetHoverLevel(), 1.0f) << "the hover animation ran";
+    }
+    SendMouse(*F, WM_MOUSEMOVE, 150, 100, 0);
+    EXPECT_FALSE(F->GetHover()) << "client";
+    SendMouse(*F, WM_MOUSEMOVE, 150, 199, 0);
+    EXPECT_EQ(F->GetHover(), Shown) << "bottom border";
+    F->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(F->GetHover()) << "left the form";
+  }
+  FancyAnimationLevel = Saved;
+}
+
+// A border change keeps the area below the caption bar in place on the screen,
+// and the children move by the border's change plus the caption offset's.
+TEST(VectorForms, BorderChangeKeepsTheAreaBelowTheCaption) {
+  auto F = std::make_unique<TVectorForm>(nullptr);
+  F->SetBounds(100, 100, 300, 200);
+  TRecordingCaption Caption;
+  Caption.Bar.SetHeight(26);
+  F->SetCaption(&Caption);
+  F->SetCaptionOffset(false, {2, 2});
+  auto* Child = new TControl(F.get());
+  Child->SetParent(F.get());
+  Child->SetBounds(10, 40, 20, 20);
+  F->Show();
+  F->SetBounds(100, 100, 300, 200);
+  Application.ProcessMessages();
+  F->SetWindowBorder({1, 1, 1, 1});
+  // Below the caption: window top + border + offset + caption height.
+  EXPECT_EQ(F->GetTop() + 1 + 2 + 26, 100 + 26);
+  EXPECT_EQ(F->GetTop() + F->GetHeight() - 1, 300) << "the bottom stays";
+  EXPECT_EQ(F->GetLeft(), 99);
+  EXPECT_EQ(F->GetWidth(), 302);
+  EXPECT_EQ(Caption.Bar.GetMargins()->GetTop(), 2);
+  EXPECT_EQ(Child->GetLeft(), 11);
+  EXPECT_EQ(Child->GetTop(), 43);
+  F->SetCaption(nullptr);
+}
+

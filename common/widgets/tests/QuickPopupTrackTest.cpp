@@ -291,3 +291,36 @@ TEST_F(QuickPopupTrack, LayoutOfTheOpenWindow) {
 }
 
 }  // namespace
+
+// With the number bar shown the wheel scrolls the columns through the bar; the
+// highlight stays where it was.
+TEST(QuickPopupTrackBar, TheWheelGoesToAShownNumberBar) {
+  TQuickPopupMenu Menu(nullptr);
+  RECT Work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
+  const int W = (Work.right - Work.left) / 4, H = (Work.bottom - Work.top) * 6 / 10;
+  for (int I = 0; I < 8; ++I)
+    NewQuickMenuItem(Menu.GetItems(), -1, L"Item " + IntToStr(I), nullptr)->OnMeasureItem =
+        [=](TObject*, TCanvas*, int& MW, int& MH) { MW = W, MH = H; };
+  bool Shown = false;
+  int Position = -1;
+  TMenuItem* Hot = nullptr;
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* Win) {
+    Later([&, Win] {
+      Shown = Win->GetScrollBar()->GetVisible();
+      Hot = Win->GetHotItem();
+      const TRect B = Win->GetBoundsRect();
+      PostMessageW(Win->GetHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), MAKELPARAM(B.Left + 20, B.Top + 20));
+      Later([&, Win] {
+        Position = Win->GetScrollBar()->GetPosition();
+        EXPECT_EQ(Win->GetHotItem(), Hot);
+        PostKey(Win, VK_ESCAPE);
+      });
+    });
+  };
+  Menu.PopupAt(700, 500, nullptr, nullptr);
+  EXPECT_FALSE(QuickPopup::IsPopupActive());
+  EXPECT_TRUE(Shown);
+  EXPECT_GT(Position, 0) << "the bar scrolled";
+  EXPECT_EQ(Position % 50, 0) << "by whole lines";
+}

@@ -1,0 +1,371 @@
+// The vector panel on a form that is never shown: its bars and their ranges, the
+// children scrolled by the positions, the collapse on a manual animation timer,
+// panning and the extra buttons by posted mouse messages, the wheel's bar and
+// the keys handed to the parent.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ControlsTesting.h"
+#include "DIBBlits.h"
+#include "Forms.h"
+#include "QuickLabel.h"
+#include "VectorPanel.h"
+
+namespace {
+
+// A parent that takes the key notifications it is offered.
+class TKeyTaker : public TVectorPanel {
+public:
+  using TVectorPanel::TVectorPanel;
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == CN_KEYDOWN) {
+      ++Offered;
+      M.Result = Takes ? 1 : 0;
+      if (Takes) return;
+    }
+    TVectorPanel::Dispatch(M);
+  }
+  int Offered = 0;
+  bool Takes = true;
+};
+
+class TKeyPanel : public TVectorPanel {
+public:
+  using TVectorPanel::TVectorPanel;
+  // The panel's own handling of a key notification starts by offering it to
+  // itself as a child key.
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == CM_CHILDKEY) ++Keys;
+    TVectorPanel::Dispatch(M);
+  }
+  int Keys = 0;
+};
+
+class VectorPanel : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(100, 100, 500, 400);
+    Form->GetHandle();
+    P = new TVectorPanel(Form.get());
+    P->SetBounds(10, 10, 300, 200);
+    P->SetParent(Form.get());
+    P->GetHandle();
+  }
+  void TearDown() override { Form.reset(); }
+  // Delivers what was posted to the form's windows.
+  static void Pump() {
+    MSG M;
+    while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&M);
+      DispatchMessageW(&M);
+    }
+  }
+  void Post(UINT Msg, WPARAM W, int X, int Y) {
+    PostMessageW(P->GetHandle(), Msg, W, MAKELPARAM(X, Y));
+    Pump();
+  }
+
+  TManualAnimTimer Timer{16};
+  TAnimTimerScope TimerScope{&Timer};
+  std::unique_ptr<TForm> Form;
+  TVectorPanel* P = nullptr;
+};
+
+}  // namespace
+
+TEST_F(VectorPanel, BarsFollowTheMaxima) {
+  EXPECT_EQ(P->GetScroller(0), nullptr);
+  EXPECT_EQ(P->GetHScrollerSize(), 17);
+  P->SetHMax(1000);
+  auto* H = P->GetScroller(0);
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(H->GetMin(), 0);
+  EXPECT_EQ(H->GetMax(), 700);
+  EXPECT_TRUE(H->GetVisible());
+  EXPECT_EQ(H->GetTop(), 200 - 17);
+  EXPECT_EQ(H->GetWidth(), 300);
+  EXPECT_TRUE(P->IsScrollerActive(0));
+  EXPECT_FALSE(P->IsScrollerActive(1));
+
+  // Beyond the end it stops at the bar's maximum.
+  P->SetHPos(5000);
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetHPos(), 700);
+
+  // A vertical range: the horizontal bar now ends at the vertical one, which ends
+  // at the horizontal one, and each is linked to the other.
+  P->SetVMax(500);
+  auto* V = P->GetScroller(1);
+  ASSERT_NE(V, nullptr);
+  EXPECT_EQ(V->GetLeft(), 300 - 17);
+  EXPECT_EQ(V->GetHeight(), 200 - 17);
+  EXPECT_EQ(V->GetMax(), 500 - (200 - 17));
+  EXPECT_EQ(H->GetMax(), 1000 - (300 - 17));
+  EXPECT_EQ(H->GetWidth(), 300);
+  EXPECT_EQ(H->GetLinkedScroller(), V);
+  EXPECT_EQ(V->GetLinkedScroller(), H);
+
+  P->SetHMax(-1);
+  EXPECT_EQ(P->GetScroller(0), nullptr);
+  EXPECT_EQ(P->GetHPos(), 0);
+  EXPECT_EQ(V->GetLinkedScroller(), nullptr);
+}
+
+TEST_F(VectorPanel, ShortBarHidden) {
+  // 25 px is not above 1.5 x 17; 26 px is.
+  for (const auto& [Height, Shown] : {std::pair{25, false}, std::pair{26, true}}) {
+    P->SetBounds(10, 10, 300, Height);
+    P->SetVMax(1000);
+    ASSERT_NE(P->GetScroller(1), nullptr);
+    EXPECT_EQ(P->GetScroller(1)->GetVisible(), Shown) << Height;
+    EXPECT_EQ(P->IsScrollerShowing(1), Shown) << Height;
+  }
+}
+
+TEST_F(VectorPanel, ChildrenMoveByThePositions) {
+  auto* L = new TQuickLabel(Form.get());
+  L->SetBounds(10, 50, 40, 16);
+  L->SetParent(P);
+  auto* W = new TVectorPanel(Form.get());
+  W->SetBounds(20, 80, 50, 30);
+  W->SetParent(P);
+  P->SetHMax(1000);
+  P->SetVMax(800);
+  auto* H = P->GetScroller(0);
+  auto* V = P->GetScroller(1);
+  const int HTop = H->GetTop(), VLeft = V->GetLeft();
+
+  P->SetHPos(100);
+  P->SetVPos(40);
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetHPos(), 100);
+  EXPECT_EQ(P->GetVPos(), 40);
+  EXPECT_EQ(L->GetLeft(), 10 - 100);
+  EXPECT_EQ(L->GetTop(), 50 - 40);
+  EXPECT_EQ(W->GetLeft(), 20 - 100);
+  EXPECT_EQ(W->GetTop(), 80 - 40);
+  // The bars stay where they are.
+  EXPECT_EQ(H->GetTop(), HTop);
+  EXPECT_EQ(V->GetLeft(), VLeft);
+
+  // Removing the bar takes the children back to offset 0 on that axis.
+  P->SetHMax(-1);
+  EXPECT_EQ(L->GetLeft(), 10);
+  EXPECT_EQ(W->GetLeft(), 20);
+  EXPECT_EQ(L->GetTop(), 50 - 40);
+}
+
+TEST_F(VectorPanel, AutoMaximaFromTheChildren) {
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbAutoHMax) | SbBit(sbAutoVMax));
+  EXPECT_EQ(P->GetHMax(), -1);
+  auto* L = new TQuickLabel(Form.get());
+  L->SetParent(P);
+  L->SetBounds(400, 30, 40, 250);
+  P->Realign();
+  EXPECT_EQ(P->GetHMax(), 440);
+  EXPECT_EQ(P->GetVMax(), 280);
+  ASSERT_NE(P->GetScroller(0), nullptr);
+  ASSERT_NE(P->GetScroller(1), nullptr);
+}
+
+TEST_F(VectorPanel, WheelPicksTheBar) {
+  P->SetHMax(1000);
+  // Only a horizontal range: the wheel scrolls it.
+  EXPECT_TRUE(P->Wheel(0, -120));
+  P->FinishScrollers();
+  EXPECT_GT(P->GetHPos(), 0);
+  const int H = P->GetHPos();
+
+  P->SetVMax(1000);
+  EXPECT_TRUE(P->Wheel(0, -120));
+  P->FinishScrollers();
+  EXPECT_GT(P->GetVPos(), 0);
+  EXPECT_EQ(P->GetHPos(), H);
+  // Alt or a double turn take the horizontal bar.
+  for (TShiftState S : {TShiftState(ssAlt), TShiftState(ssDouble)}) {
+    const int Before = P->GetHPos(), VBefore = P->GetVPos();
+    EXPECT_TRUE(P->Wheel(S, -120));
+    P->FinishScrollers();
+    EXPECT_GT(P->GetHPos(), Before) << S;
+    EXPECT_EQ(P->GetVPos(), VBefore) << S;
+  }
+  // No content size: not handled.
+  P->SetHMax(-1);
+  P->SetVMax(-1);
+  EXPECT_FALSE(P->Wheel(0, -120));
+}
+
+TEST_F(VectorPanel, MiddleButtonPans) {
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbPan));
+  P->SetHMax(1000);
+  P->SetVMax(800);
+  Post(WM_MBUTTONDOWN, MK_MBUTTON, 150, 100);
+  EXPECT_TRUE(P->IsPanning());
+  EXPECT_EQ(P->GetCursor(), TCursor(-22));
+  Post(WM_MOUSEMOVE, MK_MBUTTON, 100, 70);
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetHPos(), 50);
+  EXPECT_EQ(P->GetVPos(), 30);
+  // Past the start it stops at 0.
+  Post(WM_MOUSEMOVE, MK_MBUTTON, 250, 180);
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetHPos(), 0);
+  EXPECT_EQ(P->GetVPos(), 0);
+  Post(WM_MBUTTONUP, 0, 250, 180);
+  EXPECT_FALSE(P->IsPanning());
+  EXPECT_EQ(P->GetCursor(), crDefault);
+
+  // Without the option the middle button does nothing.
+  P->SetScrollOptions(SbBit(sbScrollChildren));
+  Post(WM_MBUTTONDOWN, MK_MBUTTON, 150, 100);
+  EXPECT_FALSE(P->IsPanning());
+  Post(WM_MBUTTONUP, 0, 150, 100);
+}
+
+TEST_F(VectorPanel, ExtraButtonsStepTheVerticalBar) {
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbPan));
+  P->SetHMax(1000);
+  P->SetVMax(800);
+  Post(WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON2, XBUTTON2), 50, 50);
+  Post(WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON2), 50, 50);
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetVPos(), 32);
+  EXPECT_EQ(P->GetHPos(), 0);
+  Post(WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON1, XBUTTON1), 50, 50);
+  Post(WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON1), 50, 50);
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetVPos(), 0);
+  // Alt hands it to the horizontal bar.
+  P->PointerDown(mbX2, ssAlt, 50, 50);
+  P->PointerUp(mbX2, ssAlt, 50, 50);
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetHPos(), 32);
+}
+
+TEST_F(VectorPanel, CollapseAnimates) {
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbCollapsible));
+  P->SetCaptionHeight(19);
+  ASSERT_EQ(P->GetCaptionRect().Bottom, 20);
+  auto* L = new TQuickLabel(Form.get());
+  L->SetBounds(10, 50, 40, 16);
+  L->SetParent(P);
+
+  P->SetCollapsed(true);
+  EXPECT_EQ(P->GetExpandedHeight(), 200);
+  // The first step runs at once; the 300 ms decay at 16 ms per frame arrives
+  // within 2^-12 after 34 frames.
+  EXPECT_GT(P->GetCollapseLevel(), 0);
+  EXPECT_LT(P->GetHeight(), 200);
+  Timer.RunFrames(32);
+  EXPECT_LT(P->GetCollapseLevel(), 1);
+  EXPECT_NE(Timer.CallbackCount(), 0);
+  Timer.RunFrames(1);
+  EXPECT_EQ(P->GetCollapseLevel(), 1);
+  EXPECT_EQ(P->GetHeight(), 20 - 1);
+  EXPECT_EQ(CollapseDots(P->GetCollapseLevel()), 3);
+  // The children moved up by the caption less the line.
+  EXPECT_EQ(L->GetTop(), 50 - 19);
+
+  // Expanding decays over 200 ms: 23 frames including the one at once.
+  P->SetCollapsed(false);
+  Timer.RunFrames(21);
+  EXPECT_GT(P->GetCollapseLevel(), 0);
+  Timer.RunFrames(1);
+  EXPECT_EQ(P->GetCollapseLevel(), 0);
+  EXPECT_EQ(P->GetHeight(), 200);
+  EXPECT_EQ(L->GetTop(), 50);
+  EXPECT_EQ(Timer.CallbackCount(), 0);
+}
+
+TEST_F(VectorPanel, ArrowClickToggles) {
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbCollapsible));
+  P->SetCaptionHeight(19);
+  FancyAnimationLevel = 0;
+  P->PointerDown(mbLeft, 0, 295, 5);  // on the arrow
+  EXPECT_TRUE(P->GetCollapsed());
+  EXPECT_EQ(P->GetHeight(), 19);
+  // Collapsed, the whole caption expands again unless only the arrow may.
+  P->PointerDown(mbLeft, 0, 20, 5);
+  EXPECT_FALSE(P->GetCollapsed());
+  EXPECT_EQ(P->GetHeight(), 200);
+  P->PointerDown(mbLeft, 0, 20, 5);  // not the arrow while expanded
+  EXPECT_FALSE(P->GetCollapsed());
+  FancyAnimationLevel = 2;
+}
+
+TEST_F(VectorPanel, KeysGoToTheParentFirst) {
+  auto* Parent = new TKeyTaker(Form.get());
+  Parent->SetBounds(0, 0, 200, 200);
+  Parent->SetParent(Form.get());
+  auto* K = new TKeyPanel(Form.get());
+  K->SetBounds(0, 0, 100, 100);
+  K->SetParent(Parent);
+  K->GetHandle();
+
+  EXPECT_EQ(K->Perform(CN_KEYDOWN, 'A', 0), 0);
+  EXPECT_EQ(Parent->Offered, 0);
+  EXPECT_EQ(K->Keys, 1);
+
+  K->SetScrollOptions(SbBit(sbForwardKeys));
+  EXPECT_EQ(K->Perform(CN_KEYDOWN, 'A', 0), 1);
+  EXPECT_EQ(Parent->Offered, 1);
+  EXPECT_EQ(K->Keys, 1);
+  // Not taken: the panel handles it.
+  Parent->Takes = false;
+  K->Perform(CN_KEYDOWN, 'A', 0);
+  EXPECT_EQ(Parent->Offered, 2);
+  EXPECT_EQ(K->Keys, 2);
+}
+
+TEST_F(VectorPanel, PaintsItsBackgroundFrameAndCaption) {
+  auto Paint = [&](TDIB& D) {
+    FillSurfaceRect(D, D.GetBounds(), 0xFF000000u, 256);
+    QuickControls::PaintControlToDIB(P, &D, 0, 0);
+  };
+  P->SetColor(TColor(0x00204080));
+  TDIB Plain(300, 200, 32, false);
+  Paint(Plain);
+  EXPECT_EQ(Plain.GetPixel(150, 100) & 0xFFFFFFu, 0x804020u);  // the surface holds blue low
+  EXPECT_EQ(Plain.GetPixel(0, 0) & 0xFFFFFFu, 0x804020u);       // no frame without the sober look
+
+  // A vertical gradient towards GradColor.
+  P->SetGradColor(TColor(0x00FFFFFF));
+  TDIB Grad(300, 200, 32, false);
+  Paint(Grad);
+  const uint32_t Top = Grad.GetPixel(150, 0) & 0xFF, Bottom = Grad.GetPixel(150, 199) & 0xFF;
+  EXPECT_LE(Top, 0x24u);
+  EXPECT_GE(Bottom, 0xF0u);
+  P->SetGradColor(TColor(0x1FFFFFFF));
+
+  // The sober look: a darker frame line and a darker caption tab than the background.
+  P->SetStyle(TVectorPanelStyle::psSober);
+  P->SetCaptionHeight(19);
+  TDIB Sober(300, 200, 32, false);
+  Paint(Sober);
+  auto Sum = [](uint32_t C) { return (C & 0xFF) + (C >> 8 & 0xFF) + (C >> 16 & 0xFF); };
+  const uint32_t Back = Sum(Sober.GetPixel(150, 100));
+  EXPECT_LT(Sum(Sober.GetPixel(0, 100)), Back);
+  EXPECT_LT(Sum(Sober.GetPixel(2, 8)), Back);
+  EXPECT_EQ(Sum(Sober.GetPixel(290, 8)), Back);  // past the caption's tab
+}
+
+TEST_F(VectorPanel, ScrollInViewReachesEitherEdge) {
+  P->SetHMax(1000);
+  P->SetVMax(800);
+  // The visible part is 283 x 183 beside the bars.
+  P->ScrollInView(Rect(500, 10, 540, 30));
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetHPos(), 540 - 283);
+  EXPECT_EQ(P->GetVPos(), 0);
+  P->ScrollInView(Rect(10, 300, 20, 320));
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetHPos(), 10);
+  EXPECT_EQ(P->GetVPos(), 320 - 183);
+  // Already visible: nothing moves.
+  P->ScrollInView(Rect(20, 200, 40, 220));
+  P->FinishScrollers();
+  EXPECT_EQ(P->GetHPos(), 10);
+  EXPECT_EQ(P->GetVPos(), 320 - 183);
+}
