@@ -28,16 +28,6 @@ public:
   }
 };
 
-bool WritePng(const TPngData& P, const String& File) {
-  std::vector<uint8_t> Png;
-  std::string Error;
-  if (!PngEncode(P, Png, Error)) return false;
-  FILE* F = _wfopen(File.c_str(), L"wb");
-  if (!F) return false;
-  const bool OK = fwrite(Png.data(), 1, Png.size(), F) == Png.size();
-  return fclose(F) == 0 && OK;
-}
-
 }  // namespace
 
 int RunWaitAnimPage(const TDemoOptions& O) {
