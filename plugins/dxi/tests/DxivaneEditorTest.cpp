@@ -97,16 +97,7 @@ struct DxivaneEditor : ::testing::Test {
   }
   // The deepest of our windows under P (our frame is topmost, but a window of another
   // program may still come up over it, so the point is resolved inside our own tree).
-  HWND WindowAt(POINT P) {
-    HWND W = Frame;
-    for (;;) {
-      POINT C = P;
-      ScreenToClient(W, &C);
-      HWND Child = ChildWindowFromPointEx(W, C, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
-      if (!Child || Child == W) return W;
-      W = Child;
-    }
-  }
+  HWND WindowAt(POINT P) { return detail::WindowAt(Frame, P); }
   // A click posted to the window under P: the press and release go where they are meant
   // even when another program has taken the focus or the pointer meanwhile.
   void Click(POINT P) {

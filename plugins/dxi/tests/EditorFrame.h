@@ -127,12 +127,16 @@ inline BOOL CALLBACK FindFrame(HWND W, LPARAM Search) {
   }
   return TRUE;
 }
-inline void Mouse(DWORD Flags, DWORD Data = 0) {
-  INPUT I{};
-  I.type = INPUT_MOUSE;
-  I.mi.dwFlags = Flags;
-  I.mi.mouseData = Data;
-  SendInput(1, &I, sizeof I);
+// The deepest visible window of Root's tree under the screen point P.
+inline HWND WindowAt(HWND Root, POINT P) {
+  HWND W = Root;
+  for (;;) {
+    POINT C = P;
+    ScreenToClient(W, &C);
+    HWND Child = ChildWindowFromPointEx(W, C, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (!Child || Child == W) return W;
+    W = Child;
+  }
 }
 }  // namespace detail
 
@@ -198,20 +202,28 @@ inline TEditorFrameRun RunEditorFrame(IUnknown* Filter, const wchar_t* Caption, 
       First = Settled();
     }
     Run.DigitsShown = First.Holds(Wheel, kDigitColour);
-    // A press on the panel's empty part puts the focus into the page, then the wheel.
-    SetCursorPos(Page.left + 60, Page.top + 60);
-    detail::Mouse(MOUSEEVENTF_LEFTDOWN);
-    detail::Mouse(MOUSEEVENTF_LEFTUP);
-    // The wheel goes where the focus is when it is sent: first the focus in the page.
+    // A press on the panel's empty part puts the focus into the page, then the wheel. Both are
+    // posted to the page's own windows, so another program holding the foreground meanwhile
+    // cannot take them.
+    const POINT Press{Page.left + 60, Page.top + 60};
+    SetCursorPos(Press.x, Press.y);
+    HWND Target = detail::WindowAt(Editor, Press);
+    POINT C = Press;
+    ScreenToClient(Target, &C);
+    PostMessageW(Target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(C.x, C.y));
+    PostMessageW(Target, WM_LBUTTONUP, 0, MAKELPARAM(C.x, C.y));
+    GUITHREADINFO G{};
+    G.cbSize = sizeof G;
     auto Focused = [&] {
-      GUITHREADINFO G{};
-      G.cbSize = sizeof G;
       return GetGUIThreadInfo(GetWindowThreadProcessId(Editor, nullptr), &G) &&
              (G.hwndFocus == Editor || IsChild(Editor, G.hwndFocus));
     };
     for (int I = 0; I < 200 && !Focused(); ++I) Sleep(10);
-    SetCursorPos(Page.left + 174, Page.top + 69);
-    for (int I = 0; I < Notches; ++I) detail::Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    const POINT Over{Page.left + 174, Page.top + 69};
+    SetCursorPos(Over.x, Over.y);
+    HWND Focus = Focused() ? G.hwndFocus : Editor;
+    for (int I = 0; I < Notches; ++I)
+      PostMessageW(Focus, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(Over.x, Over.y));
     for (int I = 0; I < 200 && !Arrived(); ++I) Sleep(20);
     const TShot Second = Settled();
     Run.WheelChanged = !Second.SameIn(First, Wheel);
