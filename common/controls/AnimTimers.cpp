@@ -43,6 +43,8 @@ bool IsRegistered(TAnimCallback Callback) { return Timer && Timer->IsRegistered(
 
 bool HasTimer() { return Timer != nullptr; }
 
+IQFAnimTimer* SharedTimer() { return Timer; }
+
 void SetInterval(int32_t Interval) {
   AnimationInterval = Interval < 1 ? 1 : Interval;
   if (Timer) Timer->SetInterval(AnimationInterval);

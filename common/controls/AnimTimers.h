@@ -32,6 +32,8 @@ bool RemoveCallback(TAnimCallback Callback);
 bool IsRegistered(TAnimCallback Callback);
 // True while a timer is held (it is not obtained here).
 bool HasTimer();
+// The timer held (nil without one), for clients that tick on their own thread.
+IQFAnimTimer* SharedTimer();
 // Stores the interval (below 1 ms counts as 1), tells the timer and recomputes the
 // smoothing step.
 void SetInterval(int32_t Interval);

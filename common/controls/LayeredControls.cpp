@@ -1,7 +1,15 @@
 #include "LayeredControls.h"
 
+#include <mmsystem.h>
+
+#include "AnimTimers.h"
 #include "Controls.h"
+#include "FpuControl.h"
+#include "QuickTimers.h"
+#include "Threads.h"
 #include "VistaUtil.h"
+
+DWORD(WINAPI* LayeredClock)() = timeGetTime;
 
 namespace {
 
@@ -24,6 +32,18 @@ void RegisterLayeredClass(WNDPROC Proc) {
   WC.hInstance = Instance;
   WC.lpszClassName = TLightweightLayeredControl::ClassName;
   ClassReady = RegisterClassW(&WC) != 0;
+}
+
+const wchar_t UtilityClassName[] = L"TLayeredControlRelease";
+bool UtilityClassReady = false;
+
+void RegisterUtilityClass(WNDPROC Proc) {
+  if (UtilityClassReady) return;
+  WNDCLASSW WC{};
+  WC.lpfnWndProc = Proc;
+  WC.hInstance = GetModuleHandleW(nullptr);
+  WC.lpszClassName = UtilityClassName;
+  UtilityClassReady = RegisterClassW(&WC) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 }  // namespace
@@ -175,7 +195,149 @@ void TLightweightLayeredControl::DestroyHandle() {
   FBitmap = nullptr;
 }
 
+// ---- the threaded control
+
+// Owns the control's window on a thread of its own, below normal priority so
+// that the frames never crowd out the window thread.
+class TLayeredControlThread : public TThread {
+public:
+  explicit TLayeredControlThread(TThreadedLayeredControl* Control) : FControl(Control) {}
+
+  // Ends the loop and waits. A WM_QUIT posted before the thread made its queue is
+  // lost, so it is posted again until the thread has ended.
+  ~TLayeredControlThread() override {
+    Terminate();
+    if (HANDLE H = GetHandle()) {
+      do PostThreadMessageW(GetThreadID(), WM_QUIT, 0, 0);
+      while (WaitForSingleObject(H, 10) == WAIT_TIMEOUT);
+    }
+  }
+
+protected:
+  void Execute() override {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+    ResetFpuState();
+    MSG M;
+    PeekMessageW(&M, nullptr, 0, 0, PM_NOREMOVE);
+    // Checked again now that the queue exists: a release right after the start
+    // has either set it already or its WM_QUIT will reach the loop.
+    if (GetTerminated()) return;
+    FControl->CreateHandle();
+    if (!FControl->GetHandle()) return;
+    {
+      TQuickTimerParasite Parasite(nullptr);
+      Parasite.SetTargetWindow(FControl->GetHandle());
+      TThreadedLayeredControl* Control = FControl;
+      Parasite.OnTimer = [Control](TObject*) { Control->Step(); };
+      IQFAnimTimer* Timer = AnimTimers::SharedTimer();
+      Parasite.AttachTo(Timer);
+      while (GetMessageW(&M, nullptr, 0, 0) > 0) {
+        if (Parasite.ProcessTimerMessage(M)) continue;
+        TranslateMessage(&M);
+        DispatchMessageW(&M);
+      }
+      Parasite.DetachFrom(Timer);
+    }
+    FControl->DestroyHandle();
+  }
+
+private:
+  TThreadedLayeredControl* FControl;
+};
+
+TThreadedLayeredControl::TThreadedLayeredControl(TComponent* AOwner) : TLightweightLayeredControl(AOwner) {
+  RegisterUtilityClass(UtilityProc);
+}
+
+TThreadedLayeredControl::~TThreadedLayeredControl() {
+  FReleased = true;
+  EndThread();
+  if (FUtilityWindow) {
+    SetWindowLongPtrW(FUtilityWindow, GWLP_USERDATA, 0);
+    DestroyWindow(FUtilityWindow);
+    FUtilityWindow = nullptr;
+  }
+  AnimTimers::Remove(this);
+}
+
+void TThreadedLayeredControl::EndThread() {
+  delete FThread;  // its loop ends and the window goes on its own thread
+  FThread = nullptr;
+}
+
+DWORD TThreadedLayeredControl::GetFrameThreadID() const {
+  if (FThread) return FThread->GetThreadID();
+  return FHandle ? GetWindowThreadProcessId(FHandle, nullptr) : 0;
+}
+
+LRESULT CALLBACK TThreadedLayeredControl::UtilityProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP) {
+  auto* Self = reinterpret_cast<TThreadedLayeredControl*>(GetWindowLongPtrW(W, GWLP_USERDATA));
+  if (Msg == CM_RELEASE) {
+    if (Self && Self->FReleased) {
+      Self->EndThread();
+      delete Self;
+    }
+    return 0;
+  }
+  return DefWindowProcW(W, Msg, WP, LP);
+}
+
+LRESULT TThreadedLayeredControl::WindowProc(UINT Msg, WPARAM WP, LPARAM LP) {
+  // Threaded, the window lives on the wrong thread to free the object.
+  if (Msg == CM_RELEASE && Threaded) return 0;
+  return TLightweightLayeredControl::WindowProc(Msg, WP, LP);
+}
+
+void TThreadedLayeredControl::ResetClock() {
+  FStartTime = LayeredClock();
+  FElapsed = 0;
+}
+
+void TThreadedLayeredControl::Step() {
+  const int32_t T = int32_t(LayeredClock() - FStartTime);
+  FDelta = T - FElapsed;
+  FElapsed = T;
+  AnimateFrame();
+}
+
+void TThreadedLayeredControl::StepProc(void* Object) { static_cast<TThreadedLayeredControl*>(Object)->Step(); }
+
+void TThreadedLayeredControl::HandleCreated() {
+  ResetClock();
+  TLightweightLayeredControl::HandleCreated();
+}
+
+void TThreadedLayeredControl::Start() {
+  if (FHandle || FThread || FReleased) return;
+  if (!Threaded) {
+    CreateHandle();
+    if (FHandle) AnimTimers::Add(TAnimCallback{this, StepProc}, true);
+    return;
+  }
+  CreateAnimTimers();
+  FUtilityWindow = CreateWindowExW(0, UtilityClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+  if (FUtilityWindow) SetWindowLongPtrW(FUtilityWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  FThread = new TLayeredControlThread(this);
+  FThread->Start();
+}
+
+void TThreadedLayeredControl::Release() {
+  if (!FThread) {
+    TLightweightLayeredControl::Release();
+    return;
+  }
+  if (FReleased) return;
+  FReleased = true;
+  if (FUtilityWindow)
+    PostMessageW(FUtilityWindow, CM_RELEASE, 0, 0);
+  else
+    delete this;
+}
+
 void LayeredControlsStop() {
-  if (ClassReady) UnregisterClassW(TLightweightLayeredControl::ClassName, GetModuleHandleW(nullptr));
-  ClassReady = false;
+  const HINSTANCE Instance = GetModuleHandleW(nullptr);
+  if (ClassReady) UnregisterClassW(TLightweightLayeredControl::ClassName, Instance);
+  if (UtilityClassReady) UnregisterClassW(UtilityClassName, Instance);
+  ClassReady = UtilityClassReady = false;
 }

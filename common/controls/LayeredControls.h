@@ -59,5 +59,59 @@ private:
   static LRESULT CALLBACK ObjectProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP);
 };
 
-// The unit's end: the window class is unregistered.
+class TLayeredControlThread;
+
+// Animates the window frame by frame from the shared animation timer: on the
+// window thread, or (Threaded, set before Start) on a thread of its own that owns
+// the window and its message loop, so that frames keep coming while the window
+// thread is busy. Threaded, the object is made, released and freed on the starting
+// thread; the fields the frames write (clock, bitmap, bounds, Alpha) are not
+// locked, so that thread leaves them alone while the control runs and ends it only
+// through Release.
+class TThreadedLayeredControl : public TLightweightLayeredControl {
+public:
+  explicit TThreadedLayeredControl(TComponent* AOwner);
+  ~TThreadedLayeredControl() override;
+
+  bool Threaded = false;
+
+  void HandleCreated() override;
+  void Release() override;
+  void Start() override;
+  // One animation step; nothing here.
+  virtual void AnimateFrame() {}
+
+  // Ends the frame thread, which destroys the window on its way out. A derived
+  // class whose AnimateFrame uses its own members calls it first in its destructor:
+  // they are gone before this class's destructor would end the thread.
+  void EndThread();
+
+  void ResetClock();
+  // The clock, then AnimateFrame.
+  void Step();
+  int32_t GetElapsed() const { return FElapsed; }
+  int32_t GetDelta() const { return FDelta; }
+  // The thread of the window's frames (0 before it started).
+  DWORD GetFrameThreadID() const;
+
+protected:
+  LRESULT WindowProc(UINT Msg, WPARAM WP, LPARAM LP) override;
+
+  uint32_t FStartTime = 0;
+  int32_t FElapsed = 0, FDelta = 0;
+
+private:
+  friend class TLayeredControlThread;
+  static void StepProc(void* Object);
+  static LRESULT CALLBACK UtilityProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP);
+
+  TLayeredControlThread* FThread = nullptr;
+  // Receives the release on the starting thread.
+  HWND FUtilityWindow = nullptr;
+};
+
+// The animation clock (timeGetTime), replaceable by tests.
+extern DWORD(WINAPI* LayeredClock)();
+
+// The unit's end: the window classes are unregistered.
 void LayeredControlsStop();

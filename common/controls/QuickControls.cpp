@@ -9,6 +9,7 @@
 #include <windowsx.h>
 
 #include "Forms.h"
+#include "GenericAnim.h"
 #include "HiddenCursorDrag.h"
 #include "QuickPopup.h"
 #include "QuickControlsGeometry.h"
@@ -817,9 +818,12 @@ void ControlsStart() {
   mt19937Start();
   WaveTablesStart();
   QuickPopup::QuickPopupStart();
+  GenericAnimStart();
 }
 
 void ControlsStop() {
+  GenericAnimStop();
+  LayeredControlsStop();
   QuickPopup::QuickPopupStop();
   mt19937Stop();
   HiddenCursorDragStop();

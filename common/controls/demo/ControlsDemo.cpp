@@ -21,6 +21,7 @@ const struct {
     {L"scrollers", RunScrollersPage},
     {L"knobs", RunKnobsPage},
     {L"forms", RunFormsPage},
+    {L"waitanim", RunWaitAnimPage},
     {L"panels", RunPanelsPage},
 };
 

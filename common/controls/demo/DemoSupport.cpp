@@ -48,6 +48,10 @@ bool CaptureWindowPng(HWND Window, const String& File) {
   DeleteDC(Mem);
   DeleteObject(DIB);
   ReleaseDC(nullptr, Screen);
+  return WritePng(P, File);
+}
+
+bool WritePng(const TPngData& P, const String& File) {
   std::vector<uint8_t> Png;
   std::string Error;
   if (!PngEncode(P, Png, Error)) return false;

@@ -20,6 +20,9 @@ struct TDemoOptions {
 void DemoReport(const TDemoOptions& O, const String& Line);
 // The window as it stands on the screen, written as a PNG; false when it cannot be read.
 bool CaptureWindowPng(HWND Window, const String& File);
+struct TPngData;
+// A picture of our own making written as a PNG.
+bool WritePng(const TPngData& P, const String& File);
 // The next picture's file, or empty when the command line named no more.
 String NextPicture(const TDemoOptions& O, size_t& Used);
 // Calls Then once, after Ms milliseconds, from whatever message loop runs this
@@ -45,3 +48,4 @@ int RunPopupPage(const TDemoOptions& O);
 int RunScrollersPage(const TDemoOptions& O);
 int RunKnobsPage(const TDemoOptions& O);
 int RunFormsPage(const TDemoOptions& O);
+int RunWaitAnimPage(const TDemoOptions& O);
