@@ -30,18 +30,6 @@ TColorRef AddLuminance(TColorRef C, int32_t Amount) {
   return Ch(0) | Ch(8) | Ch(16);
 }
 
-// Color darkened (every channel by the same amount, saturating) until its
-// luminance is at most (256 - A)/256 of its own and (256 - B)/256 of Other's.
-TColorRef ShadeBelow(TColorRef Color, TColorRef Other, int32_t A, int32_t B) {
-  auto Lum = [](TColorRef C) {
-    return int32_t(((C & 0xFF) * 4899 + (C >> 8 & 0xFF) * 9617 + (C >> 16 & 0xFF) * 1868) >> 14);
-  };
-  const int32_t La = Lum(Color), Target = std::min(La * (256 - A), Lum(Other) * (256 - B)) / 256;
-  const int32_t D = std::min(0, Target - La);
-  auto Ch = [&](int S) { return uint32_t(std::clamp<int32_t>(int32_t(Color >> S & 0xFF) + D, 0, 255)) << S; };
-  return Ch(0) | Ch(8) | Ch(16);
-}
-
 TColorRef Blend(TColorRef A, TColorRef B, int32_t W) {
   auto Ch = [&](int S) { return uint32_t(((A >> S & 0xFF) * (256 - W) + (B >> S & 0xFF) * W) >> 8) << S; };
   return Ch(0) | Ch(8) | Ch(16);
@@ -735,7 +723,7 @@ void TCustomVectorPanel::Paint() {
   // The frame colour: the background shaded towards the parent's.
   TColorRef One = ColorToRGB(GetColor()), Two = FParentColor;
   if (FBorderStyle == TQuickBorderStyle::bsOpaqueSingle) std::swap(One, Two);
-  const uint32_t Frame = Opaque(ShadeBelow(One, Two, int32_t(std::lround(FBorderDarken * (1 - 2 * F / 3))),
+  const uint32_t Frame = Opaque(DarkenForContrast(One, Two, int32_t(std::lround(FBorderDarken * (1 - 2 * F / 3))),
                                             int32_t(std::lround((1 - 2 * F) * 50))));
   PaintFrame(*S, F, Frame);
   PaintCaption(*S, Frame);
