@@ -12,6 +12,7 @@
 #include "GenericAnim.h"
 #include "HiddenCursorDrag.h"
 #include "QuickPopup.h"
+#include "QuickMemo.h"
 #include "QuickControlsGeometry.h"
 #include "SoundKernels.h"
 #include "TouchInput.h"
@@ -818,12 +819,14 @@ void ControlsStart() {
   mt19937Start();
   WaveTablesStart();
   QuickPopup::QuickPopupStart();
+  QuickMemo::QuickMemoStart();
   GenericAnimStart();
 }
 
 void ControlsStop() {
   GenericAnimStop();
   LayeredControlsStop();
+  QuickMemo::QuickMemoStop();
   QuickPopup::QuickPopupStop();
   mt19937Stop();
   HiddenCursorDragStop();
