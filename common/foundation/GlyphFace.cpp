@@ -62,6 +62,7 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
   const bool Codes = !(FParams.Flags & QF_FONT_ALLGLYPHS);
   const double XSpacing = std::isfinite(R.XSpacing) ? R.XSpacing : 0;
   std::vector<TLine> Paragraphs(1);
+  std::vector<int32_t> Breaks(1, -1);  // per paragraph: the line break that ends it
   const char16_t* T = R.Text;
   for (int32_t I = 0; T && T[I]; ++I) {
     const int32_t At = I;
@@ -78,7 +79,9 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
     if (C == '\r' || C == '\n') {
       if (C == '\r' && T[I + 1] == '\n') ++I;
       if (!Single) {
+        Breaks.back() = At;
         Paragraphs.emplace_back();
+        Breaks.push_back(-1);
         continue;
       }
       C = ' ';
@@ -89,10 +92,15 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
     Paragraphs.back().push_back(
         {At, G, FFile.AdvanceWidth(G) * FScale * FParams.Aspect + XSpacing, C == ' ', C != ' '});
   }
-  if (Single || !(F & (WordWrap | CharWrap)) || !(Avail > 0)) return Paragraphs;
+  if (Single || !(F & (WordWrap | CharWrap)) || !(Avail > 0)) {
+    FLineBreaks = Breaks;
+    return Paragraphs;
+  }
 
   std::vector<TLine> Lines;
-  for (const TLine& P : Paragraphs) {
+  FLineBreaks.clear();
+  for (size_t N = 0; N < Paragraphs.size(); ++N) {
+    const TLine& P = Paragraphs[N];
     size_t Start = 0;
     do {
       // The longest run from Start that fits; spaces hang over the edge.
@@ -123,9 +131,11 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
         }
       }
       Lines.push_back(std::move(L));
+      FLineBreaks.push_back(-1);
       Start = End;
     } while (Start < P.size());
-    if (P.empty()) Lines.emplace_back();
+    // The break belongs to its paragraph's last line; an empty paragraph is one line.
+    FLineBreaks.back() = Breaks[N];
   }
   return Lines;
 }
@@ -256,6 +266,12 @@ void TGlyphFace::Request(TQFRequest& R) {
         }
       }
       X += It.Advance;
+    }
+    // A line break sits at the end of the line it ends, where a caret before it goes.
+    const int32_t Break = N < FLineBreaks.size() ? FLineBreaks[N] : -1;
+    if (Positions && Break >= 0 && size_t(Break) < Length) {
+      R.CharPos[Break] = {float(X), float(X), float(LineY)};
+      Set[size_t(Break)] = true;
     }
     EndX = X;
   }

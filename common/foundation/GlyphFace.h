@@ -41,4 +41,5 @@ private:
   float FLineHeight = 0, FBodyHeight = 0;
   int32_t FAnchor = 0;
   std::unordered_map<uint32_t, TTOutline> FOutlines;
+  std::vector<int32_t> FLineBreaks;  // per line of the last layout: the break ending it, or -1
 };
