@@ -324,7 +324,8 @@ TMemoKeyKind TMemoModel::KeyDown(uint16_t& Key, uint32_t Shift,
                                  const std::function<int32_t(int32_t Lines)>& VerticalTarget, int32_t PageLines) {
   const bool Ctrl = (Shift & msCtrl) != 0, ShiftKey = (Shift & msShift) != 0;
   const int32_t OldStart = State.SelStart, OldEnd = State.SelEnd;
-  if (ShiftKey && !HasSelection()) State.SelStart = Caret();
+  const bool Anchored = ShiftKey && !HasSelection();
+  if (Anchored) State.SelStart = Caret();
   TMemoKeyKind Kind = TMemoKeyKind::Horizontal;
   const int32_t C = Caret();
   switch (Key) {
@@ -383,7 +384,7 @@ TMemoKeyKind TMemoModel::KeyDown(uint16_t& Key, uint32_t Shift,
   }
   if (Kind == TMemoKeyKind::None) {
     // A Shift press that moved nothing leaves no anchor behind.
-    if (State.SelEnd < 0) State.SelStart = OldStart;
+    if (Anchored && State.SelEnd < 0) State.SelStart = OldStart;
     return Kind;
   }
   State.Caret = ClampPos(State.Caret);
