@@ -180,7 +180,8 @@ TMemoVisibleText TMemoLayout::VisibleText(const String& Shown, int32_t ClipTop, 
     Prefix = Blocks[size_t(First)].Prefix;
   }
   const int32_t End = RoundI(double(ClipBottom + LH) / BlockHeight) + 1;
-  size_t Stop = End >= 0 && End <= Last ? size_t(Blocks[size_t(End)].Index - 1) : Shown.size();
+  // Up to the block after the clip, else to the end without the appended break.
+  size_t Stop = End >= 0 && End <= Last ? size_t(Blocks[size_t(End)].Index - 1) : Shown.size() - !Shown.empty();
   Start = std::min(Start, Shown.size());
   Stop = std::clamp(Stop, Start, Shown.size());
   V.Start = int32_t(Start);

@@ -1,6 +1,7 @@
 // A text layout of fixed advance and line height, as the font engine lays text
 // out for an editor: a surrogate pair is one character (its low half a zero-width
-// entry at its right), a line break sits at the end of its line, the end entry
+// entry at its right), a line break sits at the end of its line (one line
+// shows it as a space), the end entry
 // follows the last character; character wrapping at the rectangle's right. And a
 // memo rig: the model with that layout wired as the control wires them.
 #pragma once
@@ -17,10 +18,10 @@ public:
   void LayoutCharPositions(const String& Text, TQFCharPos* CharPos, double (&Rect)[4], uint32_t Flags) override {
     ++Calls;
     const float L = float(Rect[0]), R = float(Rect[2]);
-    const bool Wrap = (Flags & 0xC00) && !(Flags & 0x38);
+    const bool Single = Flags & 0x8, Wrap = (Flags & 0xC00) && !Single;
     float X = L, Y = float(Rect[1]), MaxX = L;
     for (size_t I = 0; I < Text.size(); ++I) {
-      if (Text[I] == 13) {
+      if (Text[I] == 13 && !Single) {  // on one line a break is a space
         CharPos[I] = {X, X, Y};
         X = L, Y += LineHeight;
         continue;
