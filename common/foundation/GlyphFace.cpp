@@ -56,7 +56,7 @@ double TGlyphFace::Width(const TLine& L) {
   return W;
 }
 
-std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Avail) {
+std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Avail, std::vector<int32_t>& LineBreaks) {
   const uint32_t F = R.Flags;
   const bool Single = F & SingleLine;
   const bool Codes = !(FParams.Flags & QF_FONT_ALLGLYPHS);
@@ -93,12 +93,12 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
         {At, G, FFile.AdvanceWidth(G) * FScale * FParams.Aspect + XSpacing, C == ' ', C != ' '});
   }
   if (Single || !(F & (WordWrap | CharWrap)) || !(Avail > 0)) {
-    FLineBreaks = Breaks;
+    LineBreaks = Breaks;
     return Paragraphs;
   }
 
   std::vector<TLine> Lines;
-  FLineBreaks.clear();
+  LineBreaks.clear();
   for (size_t N = 0; N < Paragraphs.size(); ++N) {
     const TLine& P = Paragraphs[N];
     size_t Start = 0;
@@ -131,11 +131,11 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
         }
       }
       Lines.push_back(std::move(L));
-      FLineBreaks.push_back(-1);
+      LineBreaks.push_back(-1);
       Start = End;
     } while (Start < P.size());
     // The break belongs to its paragraph's last line; an empty paragraph is one line.
-    FLineBreaks.back() = Breaks[N];
+    LineBreaks.back() = Breaks[N];
   }
   return Lines;
 }
@@ -175,7 +175,8 @@ void TGlyphFace::Ellipsize(TLine& L, uint32_t Flags, double Avail, double XSpaci
 void TGlyphFace::Request(TQFRequest& R) {
   const uint32_t F = R.Flags;
   const double Avail = R.Right - R.Left;
-  std::vector<TLine> Lines = Layout(R, Avail);
+  std::vector<int32_t> LineBreaks;
+  std::vector<TLine> Lines = Layout(R, Avail, LineBreaks);
   if (F & (EndEllipsis | MidEllipsis))
     for (TLine& L : Lines) Ellipsize(L, F, Avail, std::isfinite(R.XSpacing) ? R.XSpacing : 0);
 
@@ -268,7 +269,7 @@ void TGlyphFace::Request(TQFRequest& R) {
       X += It.Advance;
     }
     // A line break sits at the end of the line it ends, where a caret before it goes.
-    const int32_t Break = N < FLineBreaks.size() ? FLineBreaks[N] : -1;
+    const int32_t Break = N < LineBreaks.size() ? LineBreaks[N] : -1;
     if (Positions && Break >= 0 && size_t(Break) < Length) {
       R.CharPos[Break] = {float(X), float(X), float(LineY)};
       Set[size_t(Break)] = true;

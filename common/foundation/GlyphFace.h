@@ -31,7 +31,8 @@ private:
 
   TGlyphFace() = default;
   const TTOutline& Outline(uint32_t Glyph);
-  std::vector<TLine> Layout(const TQFRequest& R, double Avail);
+  // LineBreaks: per line, the index of the line break that ends it, or -1.
+  std::vector<TLine> Layout(const TQFRequest& R, double Avail, std::vector<int32_t>& LineBreaks);
   void Ellipsize(TLine& L, uint32_t Flags, double Avail, double XSpacing) const;
   static double Width(const TLine& L);
 
@@ -41,5 +42,4 @@ private:
   float FLineHeight = 0, FBodyHeight = 0;
   int32_t FAnchor = 0;
   std::unordered_map<uint32_t, TTOutline> FOutlines;
-  std::vector<int32_t> FLineBreaks;  // per line of the last layout: the break ending it, or -1
 };
