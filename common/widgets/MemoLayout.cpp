@@ -7,10 +7,7 @@ namespace {
 constexpr int32_t FarEdge = 0x1FFFFFFF;
 
 // Round half to even, as everywhere in the controls.
-int32_t RoundI(double V) { return int32_t(std::nearbyint(V)); }
-
-bool IsHigh(wchar_t C) { return C >= 0xD800 && C <= 0xDBFF; }
-bool IsLow(wchar_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
+int32_t RoundEven(double V) { return int32_t(std::nearbyint(V)); }
 }  // namespace
 
 void TMemoLayout::Clear() {
@@ -39,14 +36,14 @@ void TMemoLayout::Layout(const String& S, const TMemoLayoutInput& In, ITextLayou
     CharPos.assign(S.size() + 1, TQFCharPos{float(TextRect.Left), float(TextRect.Left), float(TextRect.Top)});
     Used[0] = TextRect.Left, Used[1] = TextRect.Top, Used[2] = TextRect.Right, Used[3] = TextRect.Bottom;
     Engine.LayoutCharPositions(S, CharPos.data(), Used, In.TextFlags | 0x100000);
-    ContentHeight = RoundI(CharPos.back().Top);
-    if (!In.FullMode) ContentHeight = std::min(ContentHeight, RoundI(Used[3]));
+    ContentHeight = RoundEven(CharPos.back().Top);
+    if (!In.FullMode) ContentHeight = std::min(ContentHeight, RoundEven(Used[3]));
     ContentHeight += M.Y;
     // A wrapped text taller than the client leaves room for the vertical bar.
     if (!Wrap || In.SingleLine || Pass == 1 || ContentHeight <= C.Height()) break;
     TextRect.Right -= In.VScrollerSize;
   }
-  HMax = Wrap ? -1 : RoundI(Used[2] + 0.49999999999999994) + M.X;
+  HMax = Wrap ? -1 : RoundEven(Used[2] + 0.49999999999999994) + M.X;
   VMax = In.SingleLine ? -1 : ContentHeight;
   BuildBlocks();
 }
@@ -55,18 +52,18 @@ void TMemoLayout::BuildBlocks() {
   Blocks.clear();
   if (Input.TextFlags & 0x38) return;  // single line: everything is drawn
   BlockHeight = std::max(4 * Input.LineHeight, 4);
-  const size_t Count = size_t(std::max(RoundI(double(CharPos.back().Top) / BlockHeight), 1));
+  const size_t Count = size_t(std::max(RoundEven(double(CharPos.back().Top) / BlockHeight), 1));
   Blocks.resize(Count);
   size_t Filled = 0;
   wchar_t Code1 = 0, Code2 = 0;  // the last inline codes of each class before the character
   for (size_t I = 0; I < FText.size() && Filled < Count; ++I) {
     const wchar_t Ch = FText[I];
     // A block never starts inside a surrogate pair.
-    if (!(IsLow(Ch) && I > 0 && IsHigh(FText[I - 1]))) {
-      const int32_t B = std::min(std::max(RoundI(double(CharPos[I].Top) / BlockHeight), 0), int32_t(Count) - 1);
+    if (!(IsLowSurrogate(Ch) && I > 0 && IsHighSurrogate(FText[I - 1]))) {
+      const int32_t B = std::min(std::max(RoundEven(double(CharPos[I].Top) / BlockHeight), 0), int32_t(Count) - 1);
       while (int32_t(Filled) <= B) {
         TBlockCache& K = Blocks[Filled++];
-        K.Y = RoundI(CharPos[I].Top) - TextRect.Top;
+        K.Y = RoundEven(CharPos[I].Top) - TextRect.Top;
         K.Index = int32_t(I) + 1;
         K.Prefix.clear();
         if (Code1) K.Prefix += Code1;
@@ -115,7 +112,7 @@ int32_t TMemoLayout::PosFromPoint(float X, float Y, int32_t HPos, int32_t VPos) 
   }
   R = std::clamp(R, 0, TextLength());
   // Between the halves of a pair: the side of the whole pair's middle.
-  if (R > 0 && size_t(R) < FText.size() && IsHigh(FText[size_t(R - 1)]) && IsLow(FText[size_t(R)])) {
+  if (R > 0 && size_t(R) < FText.size() && IsHighSurrogate(FText[size_t(R - 1)]) && IsLowSurrogate(FText[size_t(R)])) {
     const TQFCharPos& A = CharPos[size_t(R - 1)];
     const TQFCharPos& B = CharPos[size_t(R)];
     R = PX > (A.Left + std::max(A.Right, B.Right)) * 0.5f && R + 1 <= TextLength() ? R + 1 : R - 1;
@@ -130,7 +127,7 @@ int32_t TMemoLayout::VerticalTarget(float PreferredX, float CaretY, int32_t Line
 
 void TMemoLayout::CaretPoint(int32_t Caret, float& X, float& Y) const {
   const TQFCharPos P = GetCharPos(Caret);
-  X = float(RoundI(P.Left));
+  X = float(RoundEven(P.Left));
   Y = P.Top;
 }
 
@@ -171,7 +168,7 @@ TMemoVisibleText TMemoLayout::VisibleText(const String& Shown, int32_t ClipTop, 
   }
   const int32_t Last = int32_t(Blocks.size()) - 1;
   const int32_t LH = Input.LineHeight;
-  const int32_t First = std::min(RoundI(double(ClipTop - LH) / BlockHeight), Last);
+  const int32_t First = std::min(RoundEven(double(ClipTop - LH) / BlockHeight), Last);
   String Prefix;
   size_t Start = 0;  // 0-based
   if (First >= 0) {
@@ -179,7 +176,7 @@ TMemoVisibleText TMemoLayout::VisibleText(const String& Shown, int32_t ClipTop, 
     Start = size_t(Blocks[size_t(First)].Index - 1);
     Prefix = Blocks[size_t(First)].Prefix;
   }
-  const int32_t End = RoundI(double(ClipBottom + LH) / BlockHeight) + 1;
+  const int32_t End = RoundEven(double(ClipBottom + LH) / BlockHeight) + 1;
   // Up to the block after the clip, else to the end without the appended break.
   size_t Stop = End >= 0 && End <= Last ? size_t(Blocks[size_t(End)].Index - 1) : Shown.size() - !Shown.empty();
   Start = std::min(Start, Shown.size());
@@ -190,7 +187,7 @@ TMemoVisibleText TMemoLayout::VisibleText(const String& Shown, int32_t ClipTop, 
 }
 
 int32_t TMemoLayout::ZoomScrollPos(int32_t N, int32_t AtY, int32_t MaxPos) const {
-  return std::clamp(RoundI(GetCharPos(N).Top) - AtY, 0, std::max(MaxPos, 0));
+  return std::clamp(RoundEven(GetCharPos(N).Top) - AtY, 0, std::max(MaxPos, 0));
 }
 
 uint32_t MemoTextFlags(TAlignment Alignment, TQuickMemoOptions Options, TQuickMemoAccessMode Mode) {
@@ -209,7 +206,7 @@ uint32_t MemoTextFlags(TAlignment Alignment, TQuickMemoOptions Options, TQuickMe
 }
 
 float MemoZoomHeight(float Height, int32_t Delta, int32_t MaxHeight) {
-  int64_t H = Delta < 10000 ? int64_t(RoundI(Height)) + Delta : int64_t(Delta) - 10000;
+  int64_t H = Delta < 10000 ? int64_t(RoundEven(Height)) + Delta : int64_t(Delta) - 10000;
   H = std::min<int64_t>(std::max<int64_t>(H, 8), MaxHeight);
   return std::clamp(float(H), 1.0f, 1000.0f);
 }
@@ -218,11 +215,11 @@ int32_t MemoCaretAlpha(uint32_t ElapsedMs) {
   const double S = std::cos((double(ElapsedMs) - 100) * 0.007853981633974483);
   const double C = 1 - std::fabs(S);
   const double Sign = S == 0 ? 0 : S > 0 ? 1 : -1;
-  return RoundI(((1 - C * C * C) * Sign * 0.5 + 0.5) * 16) * 16;
+  return RoundEven(((1 - C * C * C) * Sign * 0.5 + 0.5) * 16) * 16;
 }
 
 TRect MemoCaretRect(float CaretX, float CaretY, float CaretWidth, int32_t LineHeight, int32_t HPos, int32_t VPos) {
-  const int32_t Top = RoundI(CaretY);
-  return {RoundI(CaretX - 0.4999999701976776) - HPos, Top - VPos,
-          RoundI(CaretX + CaretWidth + 0.4999999701976776) - HPos, Top + LineHeight - VPos};
+  const int32_t Top = RoundEven(CaretY);
+  return {RoundEven(CaretX - 0.4999999701976776) - HPos, Top - VPos,
+          RoundEven(CaretX + CaretWidth + 0.4999999701976776) - HPos, Top + LineHeight - VPos};
 }
