@@ -56,12 +56,13 @@ double TGlyphFace::Width(const TLine& L) {
   return W;
 }
 
-std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Avail) {
+std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Avail, std::vector<int32_t>& LineBreaks) {
   const uint32_t F = R.Flags;
   const bool Single = F & SingleLine;
   const bool Codes = !(FParams.Flags & QF_FONT_ALLGLYPHS);
   const double XSpacing = std::isfinite(R.XSpacing) ? R.XSpacing : 0;
   std::vector<TLine> Paragraphs(1);
+  std::vector<int32_t> Breaks(1, -1);  // per paragraph: the line break that ends it
   const char16_t* T = R.Text;
   for (int32_t I = 0; T && T[I]; ++I) {
     const int32_t At = I;
@@ -78,7 +79,9 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
     if (C == '\r' || C == '\n') {
       if (C == '\r' && T[I + 1] == '\n') ++I;
       if (!Single) {
+        Breaks.back() = At;
         Paragraphs.emplace_back();
+        Breaks.push_back(-1);
         continue;
       }
       C = ' ';
@@ -89,10 +92,15 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
     Paragraphs.back().push_back(
         {At, G, FFile.AdvanceWidth(G) * FScale * FParams.Aspect + XSpacing, C == ' ', C != ' '});
   }
-  if (Single || !(F & (WordWrap | CharWrap)) || !(Avail > 0)) return Paragraphs;
+  if (Single || !(F & (WordWrap | CharWrap)) || !(Avail > 0)) {
+    LineBreaks = Breaks;
+    return Paragraphs;
+  }
 
   std::vector<TLine> Lines;
-  for (const TLine& P : Paragraphs) {
+  LineBreaks.clear();
+  for (size_t N = 0; N < Paragraphs.size(); ++N) {
+    const TLine& P = Paragraphs[N];
     size_t Start = 0;
     do {
       // The longest run from Start that fits; spaces hang over the edge.
@@ -123,9 +131,11 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
         }
       }
       Lines.push_back(std::move(L));
+      LineBreaks.push_back(-1);
       Start = End;
     } while (Start < P.size());
-    if (P.empty()) Lines.emplace_back();
+    // The break belongs to its paragraph's last line; an empty paragraph is one line.
+    LineBreaks.back() = Breaks[N];
   }
   return Lines;
 }
@@ -165,7 +175,8 @@ void TGlyphFace::Ellipsize(TLine& L, uint32_t Flags, double Avail, double XSpaci
 void TGlyphFace::Request(TQFRequest& R) {
   const uint32_t F = R.Flags;
   const double Avail = R.Right - R.Left;
-  std::vector<TLine> Lines = Layout(R, Avail);
+  std::vector<int32_t> LineBreaks;
+  std::vector<TLine> Lines = Layout(R, Avail, LineBreaks);
   if (F & (EndEllipsis | MidEllipsis))
     for (TLine& L : Lines) Ellipsize(L, F, Avail, std::isfinite(R.XSpacing) ? R.XSpacing : 0);
 
@@ -256,6 +267,12 @@ void TGlyphFace::Request(TQFRequest& R) {
         }
       }
       X += It.Advance;
+    }
+    // A line break sits at the end of the line it ends, where a caret before it goes.
+    const int32_t Break = N < LineBreaks.size() ? LineBreaks[N] : -1;
+    if (Positions && Break >= 0 && size_t(Break) < Length) {
+      R.CharPos[Break] = {float(X), float(X), float(LineY)};
+      Set[size_t(Break)] = true;
     }
     EndX = X;
   }

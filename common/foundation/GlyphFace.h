@@ -31,7 +31,8 @@ private:
 
   TGlyphFace() = default;
   const TTOutline& Outline(uint32_t Glyph);
-  std::vector<TLine> Layout(const TQFRequest& R, double Avail);
+  // LineBreaks: per line, the index of the line break that ends it, or -1.
+  std::vector<TLine> Layout(const TQFRequest& R, double Avail, std::vector<int32_t>& LineBreaks);
   void Ellipsize(TLine& L, uint32_t Flags, double Avail, double XSpacing) const;
   static double Width(const TLine& L);
 

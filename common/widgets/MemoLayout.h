@@ -99,6 +99,10 @@ public:
   TMemoVisibleText VisibleText(const String& Shown, int32_t ClipTop, int32_t ClipBottom) const;
   // The vertical scroll position after a zoom that keeps character N at AtY.
   int32_t ZoomScrollPos(int32_t N, int32_t AtY, int32_t MaxPos) const;
+
+private:
+  void BuildBlocks();
+  String FText;  // the text laid out
 };
 
 // The font engine's text flags of a memo.
