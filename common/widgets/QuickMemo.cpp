@@ -190,7 +190,7 @@ void TQuickCustomMemo::SetAccessMode(TQuickMemoAccessMode Value) {
 void TQuickCustomMemo::SetEffectiveMode(TQuickMemoAccessMode Value) {
   if (Value == FModel.EffectiveMode) return;
   FModel.EffectiveMode = Value;
-  if (Focused()) KillFocusToParent();
+  if (Focused()) Unfocus();
   ApplyEffectiveMode();
 }
 
@@ -514,16 +514,25 @@ void TQuickCustomMemo::KeyPress(wchar_t& Key) {
   FModel.CharInput(Key);
 }
 
+// The focus back to the parent form's window: clearing the form's active control
+// alone would leave the system's focus where it was.
+void TQuickCustomMemo::Unfocus() {
+  KillFocusToParent();
+  if (!HandleAllocated() || GetFocus() != GetHandle()) return;
+  TCustomForm* F = GetParentForm(this);
+  ::SetFocus(F && F->HandleAllocated() ? F->GetHandle() : nullptr);
+}
+
 bool TQuickCustomMemo::DialogKey(TMessage& M) {
   if (!Focused()) return false;
   if (M.WParam == VK_ESCAPE && !FModel.Has(qmNoUnfocus)) {
-    KillFocusToParent();
+    Unfocus();
     return true;
   }
   if (M.WParam == VK_RETURN && FModel.Has(qmSingleLine) && !FModel.Has(qmNoUnfocus)) {
     if (!FModel.Has(qmNoUnfocusOnAccept)) {
       Perform(CN_KEYDOWN, VK_TAB, 0);
-      if (Focused()) KillFocusToParent();
+      if (Focused()) Unfocus();
     } else if (OnExit) {
       OnExit(this);
     }

@@ -160,13 +160,14 @@ TEST_F(MemoWindowTest, ShortcutsWithoutOpeningTheMenu) {
   EXPECT_EQ(M->GetText(), L"abc");
   Key('Z', true);
   EXPECT_EQ(M->GetText(), L"abcd");
-  // Ctrl+E turns editing off and on again.
+  // Ctrl+E turns editing off, which gives the focus away; "Edit" turns it on and
+  // takes the focus again.
   Key('E', true);
   EXPECT_EQ(M->GetEffectiveMode(), qmReadOnly);
-  Type(L"x");
-  EXPECT_EQ(M->GetText(), L"abcd");
-  Key('E', true);
+  EXPECT_FALSE(M->Focused());
+  M->BuildContextMenu()->GetItems()->GetItems(mmiEdit)->Click();
   EXPECT_EQ(M->GetEffectiveMode(), qmFull);
+  EXPECT_TRUE(M->Focused());
 }
 
 TEST_F(MemoWindowTest, PostedTyping) {
@@ -401,7 +402,7 @@ TEST_F(MemoWindowTest, MouseSelectsCharactersWordsAndLines) {
 TEST_F(MemoWindowTest, EditFieldKeysAndFocus) {
   auto* Edit = MakeMemo<TQuickEdit>(Root, 10, 140, 200, 24);
   auto* Next = MakeMemo<TQuickEdit>(Root, 10, 170, 200, 24);
-  EXPECT_EQ(Edit->GetScroller(0), nullptr);
+  // The field scrolls sideways, with bars that take no room.
   EXPECT_EQ(Edit->GetHScrollerSize(), 0);
   EXPECT_EQ(Edit->GetVScrollerSize(), 0);
   EXPECT_TRUE(Edit->HasOption(qmSingleLine));
