@@ -17,7 +17,7 @@ namespace {
 const wchar_t* const EditorText =
     L"The text editor wraps its lines at word boundaries and draws its own caret, which fades in and out, "
     L"over a translucent selection.\r"
-    L"中文的文字也在这里，和拉丁字母一起换行。\r"
+    L"Café, naïve, Ærøskøbing: Ctrl+Left and Ctrl+Right step over whole words.\r"
     L"Ctrl+wheel zooms; a right click opens the edit menu.";
 
 String Box(TControl* C) {
