@@ -102,9 +102,10 @@ TQuickBtn* TQuickCustomTabSelector::CreateTabButton(TComponent* Owner, const Str
   if (HasOption(tsShowPressed)) O |= BtnOption(tbShowPressed);
   B->SetOptions2(HasOption(tsStayDown) ? 1u << tbStayDown : 0);
   B->SetBorderStyle(FBtnBorderStyle);
-  B->SetTransparent(IsVectorBtnStyle());
   if (FBtnBorderStyle != TQuickBorderStyle::bsNone) O |= BtnOption(tbBorder);
   B->SetOptions(O);
+  // After the options, which settle the button's own transparency from its style.
+  B->SetTransparent(IsVectorBtnStyle());
   if (HasOption(tsLeftAlign) || HasOption(tsRightAlign)) {
     B->SetSpacing(FTextSpacing / 2);
     B->SetTextAlign(HasOption(tsLeftAlign) ? ttaLeft : ttaRight);
@@ -300,7 +301,11 @@ void TQuickSheetSelector::TabClick(TObject* Sender) {
   TQuickCustomTabSelector::TabClick(Sender);
   auto* B = dynamic_cast<TComponent*>(Sender);
   if (!B) return;
-  if (auto* Page = dynamic_cast<TQuickCustomControl*>(B->GetOwner())) SetActiveSheet(Page);
+  auto* Page = dynamic_cast<TQuickCustomControl*>(B->GetOwner());
+  if (!Page) return;
+  SetActiveSheet(Page);
+  // OnChanging may have chosen another page: the clicked tab then shows as inactive.
+  if (Page != FActiveSheet) UpdateTabButton(SheetPageOf(Page) ? SheetPageOf(Page)->SheetLink().Button : nullptr, false);
 }
 
 void TQuickSheetSelector::SetActiveSheet(TQuickCustomControl* Value) {
@@ -349,7 +354,9 @@ void TQuickSheetSelector::RegisterSheet(TQuickCustomControl* Sheet, bool Remove)
   ISheetPage* Page = SheetPageOf(Sheet);
   if (!Page) return;
   TSheetLink& L = Page->SheetLink();
-  TQuickCustomControl* Chosen = FActiveSheet;
+  // The page to show afterwards: the first one when the active page left, else
+  // the one active after the layout.
+  bool ChoseFirst = false;
   if (Remove) {
     const int Pos = FButtons.IndexOf(Sheet);
     if (Pos < 0) return;
@@ -357,7 +364,7 @@ void TQuickSheetSelector::RegisterSheet(TQuickCustomControl* Sheet, bool Remove)
     delete L.Button;
     L.Button = nullptr;
     if (Sheet == FActiveSheet) {
-      Chosen = GetSheet(0);
+      ChoseFirst = true;
       FActiveSheet = nullptr;
     }
   } else {
@@ -368,10 +375,12 @@ void TQuickSheetSelector::RegisterSheet(TQuickCustomControl* Sheet, bool Remove)
     L.Button = CreateTabButton(Sheet, Sheet->GetCaption());
     L.Button->SetHint(L.BtnHint);
     UpdateTabButton(L.Button, false);
+    // Only the active page shows; this one shows when it becomes active.
+    if (Sheet != FActiveSheet) Sheet->SetVisible(false);
   }
   if (GetComponentState() & csDestroying) return;
   Arrange();
-  SetActiveSheet(Chosen);
+  if (ChoseFirst) SetActiveSheet(GetSheet(0));
 }
 
 void TQuickSheetSelector::AssignSelector(TQuickCustomControl* Page, TQuickSheetSelector* Value) {
@@ -526,5 +535,6 @@ void TVectorSheet::Dispatch(TMessage& Message) {
   const UINT Msg = Message.Msg;
   TVectorPanel::Dispatch(Message);
   PageNotification(this, FLink, Msg);
-  if (Msg == CM_SHOWINGCHANGED && OnVisibleChanged) OnVisibleChanged(this);
+  // The class library tells a control that it was shown or hidden by CM_VISIBLECHANGED.
+  if (Msg == CM_VISIBLECHANGED && OnVisibleChanged) OnVisibleChanged(this);
 }
