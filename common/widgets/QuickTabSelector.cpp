@@ -479,7 +479,18 @@ void TVectorSheet::ShowSheet(TQuickCustomControl* Previous, int Dir) {
     FSlideDir = Dir;
     SetVisible(false);
   }
-  AnimTimers::Add({this, &SlideTick}, true);
+  // Without a timer the first frame ran and no other will: the switch ends at once
+  // rather than leaving the page shifted under the old picture.
+  if (!AnimTimers::Add({this, &SlideTick}, true)) EndSlide();
+}
+
+void TVectorSheet::EndSlide() {
+  AnimTimers::RemoveCallback({this, &SlideTick});
+  FreeSnapshot();
+  FSnapshotAlpha = 0;
+  FSlidePos = 0;
+  MoveSlideOffset();
+  QuickControls::InvalidateInPaintingParent(this);
 }
 
 void TVectorSheet::SlideTick(void* Sheet) { static_cast<TVectorSheet*>(Sheet)->SlideStep(); }
@@ -496,6 +507,10 @@ void TVectorSheet::SlideStep() {
   } else if (SlideOutStep(FSlidePos, S, FSlideDir)) {
     AnimTimers::RemoveCallback({this, &SlideTick});
   }
+  MoveSlideOffset();
+}
+
+void TVectorSheet::MoveSlideOffset() {
   const int32_t Distance = MetricsOf(this).ScaleRound(12.0);
   const int32_t Offset = int32_t(std::nearbyint(Distance * double(FSlidePos)));
   const int32_t D = Offset - FSlideOffset;

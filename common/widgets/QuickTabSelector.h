@@ -196,6 +196,9 @@ public:
 private:
   static void SlideTick(void* Sheet);
   void SlideStep();
+  // The page's padding and children follow SlidePos.
+  void MoveSlideOffset();
+  void EndSlide();
   void FreeSnapshot();
 
   TSheetLink FLink;

@@ -365,6 +365,27 @@ TEST_F(SheetSelector, VectorSheetsSlideInAndCrossFadeOnTheTimer) {
   EXPECT_EQ(B->GetSlideOffset(), 0);
 }
 
+TEST_F(SheetSelector, WithoutATimerVectorSheetsSwitchAtOnce) {
+  FancyAnimationLevel = 2;
+  TAnimTimerScope NoTimer(nullptr);
+  S->SetOptions(S->GetOptions() | TabOption(tsFadeAnim));
+  auto* A = Page<TVectorSheet>(L"a", 0);
+  auto* B = Page<TVectorSheet>(L"b", 1);
+  auto* Child = new TFillBox(Host->Form);
+  Child->SetParent(B);
+  Child->SetBounds(20, 30, 40, 40);
+  S->SetActiveSheet(B);
+  EXPECT_TRUE(B->GetVisible());
+  EXPECT_FALSE(A->GetVisible());
+  for (auto* P : {A, B}) {
+    EXPECT_EQ(P->GetSlidePos(), 0.f);
+    EXPECT_EQ(P->GetSlideOffset(), 0);
+    EXPECT_EQ(P->GetSnapshot(), nullptr);
+  }
+  EXPECT_EQ(Child->GetLeft(), 20);
+  Host->Settle();
+}
+
 TEST_F(SheetSelector, TheSelectorEndingFirstLeavesThePagesWhole) {
   auto* A = Page<TVectorSheet>(L"a", 0);
   auto* B = Page(L"b", 1);
