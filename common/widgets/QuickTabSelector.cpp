@@ -22,7 +22,7 @@ bool IsLoading(TComponent* C) { return (C->GetComponentState() & csLoading) != 0
 
 // Shows a page or hides it; a page of ours chooses how.
 void ShowPage(TQuickCustomControl* Page, TQuickCustomControl* Previous, int Dir) {
-  if (ISheetPage* P = SheetPageOf(Page))
+  if (TSheetPage* P = SheetPageOf(Page))
     P->ShowSheet(Previous, Dir);
   else
     Page->SetVisible(Dir == 2 || Dir == -2);
@@ -37,7 +37,7 @@ void PageNotification(TControl* Page, TSheetLink& L, UINT Msg) {
 
 }  // namespace
 
-ISheetPage* SheetPageOf(TControl* Control) { return dynamic_cast<ISheetPage*>(Control); }
+TSheetPage* SheetPageOf(TControl* Control) { return dynamic_cast<TSheetPage*>(Control); }
 
 // ---------------------------------------------------------------------------
 // TQuickCustomTabSelector
@@ -257,7 +257,7 @@ TQuickSheetSelector::TQuickSheetSelector(TComponent* AOwner) : TQuickCustomTabSe
 TQuickSheetSelector::~TQuickSheetSelector() {
   // The pages outlive the selector; their tabs are its children and go with it.
   for (int I = 0; I < FButtons.GetCount(); ++I)
-    if (ISheetPage* P = SheetPageOf(GetSheet(I))) {
+    if (TSheetPage* P = SheetPageOf(GetSheet(I))) {
       P->SheetLink().Selector = nullptr;
       P->SheetLink().Button = nullptr;
     }
@@ -271,7 +271,7 @@ TQuickCustomControl* TQuickSheetSelector::GetSheet(int Index) const {
 }
 
 TCustomQuickBtn* TQuickSheetSelector::GetBtn(int Index) {
-  ISheetPage* P = SheetPageOf(GetSheet(Index));
+  TSheetPage* P = SheetPageOf(GetSheet(Index));
   return P ? P->SheetLink().Button : nullptr;
 }
 
@@ -313,7 +313,7 @@ void TQuickSheetSelector::SetActiveSheet(TQuickCustomControl* Value) {
   int Direction = 1;
   TQuickCustomControl* Old = FActiveSheet;
   if (Old) {
-    if (ISheetPage* P = SheetPageOf(Old)) UpdateTabButton(P->SheetLink().Button, false);
+    if (TSheetPage* P = SheetPageOf(Old)) UpdateTabButton(P->SheetLink().Button, false);
     const int Current = GetActiveIndex();
     int NewPos = FButtons.IndexOf(Value);
     if (NewPos < 0) NewPos = Current;
@@ -323,7 +323,7 @@ void TQuickSheetSelector::SetActiveSheet(TQuickCustomControl* Value) {
   if (OnChanging) OnChanging(this, Value);
   if (Value) {
     ShowPage(Value, Old, -2 * Direction);
-    if (ISheetPage* P = SheetPageOf(Value)) UpdateTabButton(P->SheetLink().Button, true);
+    if (TSheetPage* P = SheetPageOf(Value)) UpdateTabButton(P->SheetLink().Button, true);
   }
   FActiveSheet = Value;
   if (OnChange) OnChange(this);
@@ -333,7 +333,7 @@ void TQuickSheetSelector::Arrange() {
   const bool Missing = !FActiveSheet || !FActiveSheet->GetEnabled();
   for (int I = 0; I < FButtons.GetCount(); ++I) {
     TQuickCustomControl* Page = GetSheet(I);
-    if (ISheetPage* P = SheetPageOf(Page); P && P->SheetLink().Button) {
+    if (TSheetPage* P = SheetPageOf(Page); P && P->SheetLink().Button) {
       P->SheetLink().Button->SetVisible(Page->GetEnabled());
       P->SheetLink().Button->SetCaption(Page->GetCaption());
     }
@@ -351,7 +351,7 @@ void TQuickSheetSelector::Loaded() {
 }
 
 void TQuickSheetSelector::RegisterSheet(TQuickCustomControl* Sheet, bool Remove) {
-  ISheetPage* Page = SheetPageOf(Sheet);
+  TSheetPage* Page = SheetPageOf(Sheet);
   if (!Page) return;
   TSheetLink& L = Page->SheetLink();
   // The page to show afterwards: the first one when the active page left, else
@@ -383,11 +383,12 @@ void TQuickSheetSelector::RegisterSheet(TQuickCustomControl* Sheet, bool Remove)
   if (ChoseFirst) SetActiveSheet(GetSheet(0));
 }
 
-void TQuickSheetSelector::AssignSelector(TQuickCustomControl* Page, TQuickSheetSelector* Value) {
-  ISheetPage* P = SheetPageOf(Page);
-  if (!P || P->SheetLink().Selector == Value) return;
-  if (TQuickSheetSelector* Old = P->SheetLink().Selector) Old->RegisterSheet(Page, true);
-  P->SheetLink().Selector = Value;
+void TSheetPage::SetSelector(TQuickSheetSelector* Value) {
+  if (FLink.Selector == Value) return;
+  auto* Page = dynamic_cast<TQuickCustomControl*>(this);
+  if (!Page) return;
+  if (TQuickSheetSelector* Old = FLink.Selector) Old->RegisterSheet(Page, true);
+  FLink.Selector = Value;
   if (Value) Value->RegisterSheet(Page, false);
 }
 

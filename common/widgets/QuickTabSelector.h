@@ -93,19 +93,29 @@ struct TSheetLink {
   TQuickSheetSelector* Selector = nullptr;
 };
 
-// A page of a sheet selector.
-class ISheetPage {
+// A page of a sheet selector: what both page classes keep of their selector.
+class TSheetPage {
 public:
-  virtual TSheetLink& SheetLink() = 0;
+  TSheetLink& SheetLink() { return FLink; }
   // Dir +2 or -2 shows the page (the sign is the direction of travel), +1 or -1 hides it.
   virtual void ShowSheet(TQuickCustomControl* Previous, int Dir) = 0;
 
+  TCustomQuickBtn* GetButton() const { return FLink.Button; }
+  const String& GetBtnHint() const { return FLink.BtnHint; }
+  void SetBtnHint(const String& Value) { FLink.BtnHint = Value; }
+  int32_t GetSheetIndex() const { return FLink.SheetIndex; }
+  void SetSheetIndex(int32_t Value) { FLink.SheetIndex = Value; }
+  TQuickSheetSelector* GetSelector() const { return FLink.Selector; }
+  // Out of the old selector's list, into Value's.
+  void SetSelector(TQuickSheetSelector* Value);
+
 protected:
-  ~ISheetPage() = default;
+  ~TSheetPage() = default;
+  TSheetLink FLink;
 };
 
 // The page interface of a control, or nil.
-ISheetPage* SheetPageOf(TControl* Control);
+TSheetPage* SheetPageOf(TControl* Control);
 
 using TSLChanging = std::function<void(TObject* Sender, TQuickCustomControl*& Value)>;
 
@@ -129,8 +139,6 @@ public:
   TQuickCustomControl* GetSheet(int Index) const;
   // Called by a page's selector writer.
   void RegisterSheet(TQuickCustomControl* Sheet, bool Remove);
-  // The page's selector writer: out of the old selector's list, into Value's.
-  static void AssignSelector(TQuickCustomControl* Page, TQuickSheetSelector* Value);
 
   TSLChanging OnChanging;
 
@@ -141,44 +149,25 @@ private:
 };
 
 // A plain page: a bordered container filled with its colour.
-class TQuickSheet : public TQuickBorderedControl, public ISheetPage {
+class TQuickSheet : public TQuickBorderedControl, public TSheetPage {
 public:
   explicit TQuickSheet(TComponent* AOwner);
   ~TQuickSheet() override;
 
-  TSheetLink& SheetLink() override { return FLink; }
   void ShowSheet(TQuickCustomControl* Previous, int Dir) override;
-  TCustomQuickBtn* GetButton() const { return FLink.Button; }
-  const String& GetBtnHint() const { return FLink.BtnHint; }
-  void SetBtnHint(const String& Value) { FLink.BtnHint = Value; }
-  int32_t GetSheetIndex() const { return FLink.SheetIndex; }
-  void SetSheetIndex(int32_t Value) { FLink.SheetIndex = Value; }
-  TQuickSheetSelector* GetSelector() const { return FLink.Selector; }
-  void SetSelector(TQuickSheetSelector* Value) { TQuickSheetSelector::AssignSelector(this, Value); }
 
   void Paint() override;
   void Dispatch(TMessage& Message) override;
-
-private:
-  TSheetLink FLink;
 };
 
 // A scrollable vector page that slides in by 12 scaled pixels over 150 ms while the
 // picture of the page before it fades out above it.
-class TVectorSheet : public TVectorPanel, public ISheetPage {
+class TVectorSheet : public TVectorPanel, public TSheetPage {
 public:
   explicit TVectorSheet(TComponent* AOwner);
   ~TVectorSheet() override;
 
-  TSheetLink& SheetLink() override { return FLink; }
   void ShowSheet(TQuickCustomControl* Previous, int Dir) override;
-  TCustomQuickBtn* GetButton() const { return FLink.Button; }
-  const String& GetBtnHint() const { return FLink.BtnHint; }
-  void SetBtnHint(const String& Value) { FLink.BtnHint = Value; }
-  int32_t GetSheetIndex() const { return FLink.SheetIndex; }
-  void SetSheetIndex(int32_t Value) { FLink.SheetIndex = Value; }
-  TQuickSheetSelector* GetSelector() const { return FLink.Selector; }
-  void SetSelector(TQuickSheetSelector* Value) { TQuickSheetSelector::AssignSelector(this, Value); }
 
   float GetSlidePos() const { return FSlidePos; }
   int32_t GetSlideOffset() const { return FSlideOffset; }
@@ -201,7 +190,6 @@ private:
   void EndSlide();
   void FreeSnapshot();
 
-  TSheetLink FLink;
   float FSlidePos = 0;
   int32_t FSlideOffset = 0;
   int32_t FSlideDir = 0;
