@@ -215,9 +215,8 @@ TColor TQuickCustomTabSelector::GetBackgroundColor() {
 
 void TQuickCustomTabSelector::ChangeScale(int M, int D) {
   if (M != D && D != 0) {
-    FTextSpacing = MulDiv(FTextSpacing, M, D);
-    FMaxWidth = MulDiv(FMaxWidth, M, D);
-    FBtnGap = MulDiv(FBtnGap, M, D);
+    auto Sc = [&](int32_t V) { return int32_t(int64_t(V) * M / D); };
+    FTextSpacing = Sc(FTextSpacing), FMaxWidth = Sc(FMaxWidth), FBtnGap = Sc(FBtnGap);
   }
   TQuickBorderedControl::ChangeScale(M, D);
 }
