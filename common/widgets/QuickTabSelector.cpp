@@ -458,9 +458,10 @@ void TVectorSheet::ShowSheet(TQuickCustomControl* Previous, int Dir) {
   }
   if (Show) {
     if (Previous && Previous != this) {
-      // The old page's picture fades out above this one.
+      // The old page's picture fades out above this one; a picture this page kept
+      // from its own leaving is stale by now.
+      FreeSnapshot();
       if (auto* Old = dynamic_cast<TVectorSheet*>(Previous)) {
-        FreeSnapshot();
         FSnapshot = Old->FSnapshot;
         Old->FSnapshot = nullptr;
       }

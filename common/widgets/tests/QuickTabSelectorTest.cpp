@@ -365,6 +365,26 @@ TEST_F(SheetSelector, VectorSheetsSlideInAndCrossFadeOnTheTimer) {
   EXPECT_EQ(B->GetSlideOffset(), 0);
 }
 
+TEST_F(SheetSelector, AVectorSheetAfterAPlainPageFadesNoStalePicture) {
+  FancyAnimationLevel = 2;
+  S->SetOptions(S->GetOptions() | TabOption(tsFadeAnim));
+  auto* A = Page<TVectorSheet>(L"a", 0);
+  auto* P = Page(L"p", 1);
+  Timer.RunFrames(20);
+  Host->Settle();
+  S->SetActiveSheet(P);
+  EXPECT_TRUE(P->GetVisible()) << "a plain page shows at once";
+  EXPECT_NE(A->GetSnapshot(), nullptr) << "the leaving page's picture, for a vector page to take";
+  Timer.RunFrames(20);
+  S->SetActiveSheet(A);
+  EXPECT_TRUE(A->IsSliding());
+  EXPECT_EQ(A->GetSnapshot(), nullptr) << "its own old picture is not faded over it";
+  EXPECT_FALSE(P->GetVisible());
+  Timer.RunFrames(20);
+  EXPECT_FALSE(A->IsSliding());
+  EXPECT_EQ(A->GetSlideOffset(), 0);
+}
+
 TEST_F(SheetSelector, WithoutATimerVectorSheetsSwitchAtOnce) {
   FancyAnimationLevel = 2;
   TAnimTimerScope NoTimer(nullptr);
