@@ -438,3 +438,17 @@ TEST_F(SheetSelector, AnActivePageEndingFirstHandsOverToTheFirst) {
   S->SelectNext(1);
   S->Arrange();
 }
+
+TEST_F(SheetSelector, ScalingTruncatesTheLengths) {
+  S->SetTextSpacing(10);
+  S->SetBtnGap(3);
+  S->SetMaxWidth(101);
+  S->ChangeScale(3, 2);
+  EXPECT_EQ(S->GetTextSpacing(), 15);
+  EXPECT_EQ(S->GetBtnGap(), 4);
+  EXPECT_EQ(S->GetMaxWidth(), 151);
+  S->SetMaxWidth(0);
+  S->ChangeScale(2, 3);
+  EXPECT_EQ(S->GetMaxWidth(), 0);
+  EXPECT_EQ(S->GetBtnGap(), 2);
+}
