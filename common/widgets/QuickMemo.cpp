@@ -501,7 +501,7 @@ void TQuickCustomMemo::KeyDown(WORD& Key, TShiftState Shift) {
   const int32_t PageLines = Content.Height() / std::max(FLineHeight, 1);
   uint16_t K = Key;
   const TMemoKeyKind Kind = FModel.KeyDown(
-      K, uint32_t(Shift), [&](int32_t Lines) { return FLayout.VerticalTarget(Preferred - GetHPos(), FCaretY - GetVPos(), Lines); },
+      K, uint32_t(Shift), [&](int32_t Lines) { return FLayout.VerticalTarget(Preferred, FCaretY, Lines); },
       PageLines);
   if (Kind == TMemoKeyKind::Vertical) FPreferredX = Preferred;
   Key = K;

@@ -363,6 +363,31 @@ TEST_F(MemoWindowTest, ZoomKeepsTheAnchoredCharacter) {
   }
 }
 
+TEST_F(MemoWindowTest, VerticalKeysKeepTheColumnWhileScrolled) {
+  String Long;
+  for (int I = 10; I < 50; ++I) Long += L"line " + IntToStr(I) + L"\r";
+  M->SetText(Long);
+  const int32_t Line20 = 10 * 8;  // "line 20" starts there
+  M->SetSelection(Line20 + 6, -1, -1);
+  M->FinishScrollers();
+  ASSERT_GT(M->GetVPos(), 0);
+  Key(VK_DOWN);
+  EXPECT_EQ(M->GetCaret(), Line20 + 8 + 6);
+  // Through the short last line and back: the column stays.
+  M->SetText(Long + L"x");
+  M->SetSelection(Long.size() - 2, -1, -1);
+  M->FinishScrollers();
+  Key(VK_DOWN);
+  EXPECT_EQ(M->GetCaret(), int32_t(Long.size()) + 1);
+  Key(VK_UP);
+  EXPECT_EQ(M->GetCaret(), int32_t(Long.size()) - 2);
+  // A page down moves by the lines the content shows.
+  M->SetSelection(0, -1, -1);
+  Key(VK_NEXT);
+  const int32_t Lines = (120 - 0) / M->GetLineHeight();
+  EXPECT_EQ(M->GetCaret(), Lines * 8);
+}
+
 TEST_F(MemoWindowTest, MouseSelectsCharactersWordsAndLines) {
   M->SetText(L"alpha beta\rgamma");
   auto At = [&](int32_t Index, float DX = 0) {
