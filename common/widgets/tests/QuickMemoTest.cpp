@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "DIBBlits.h"
+#include "DIBmp.h"
 #include "QuickMemoTestSupport.h"
 
 namespace {
@@ -289,6 +291,14 @@ TEST_F(MemoWindowTest, ReadOnlyAndPasswordMemos) {
 TEST_F(MemoWindowTest, CaretBlinkLevels) {
   ASSERT_TRUE(M->Focused());
   EXPECT_TRUE(M->HasCaret());
+  // The system's caret sits where the drawn one does, for input methods and readers.
+  M->SetText(L"caret");
+  M->SetSelection(3, -1, -1);
+  POINT P;
+  ASSERT_TRUE(GetCaretPos(&P));
+  EXPECT_EQ(P.x, int(std::lround(M->GetCaretX())) - M->GetHPos());
+  EXPECT_EQ(P.y, int(std::lround(M->GetCaretY())) - M->GetVPos());
+  EXPECT_NEAR(M->GetCaretX(), M->GetCharPos(3).Left, 0.5f);
   M->ResetCaretBlink();
   const uint32_t T0 = M->GetCaretTick();
   // A period of 800 ms: full right after a reset, half at 300, out at 500.
@@ -312,6 +322,40 @@ TEST_F(MemoWindowTest, CaretBlinkLevels) {
   EXPECT_EQ(M->GetCaretAlpha(), 0);
   M->CaretBlinkAt(T0 + 800);
   EXPECT_EQ(M->GetCaretAlpha(), 256);  // the step itself is pure; the timer no longer calls it
+}
+
+// The selection is mixed over the background by SelColor's alpha, fainter while
+// the memo has no focus; the caret is drawn in the font's colour at its blink level.
+TEST_F(MemoWindowTest, PaintsSelectionAndCaret) {
+  M->SetText(L"      text");
+  M->SetSelColor(0x800000FF);  // blue at half
+  M->SetSelection(5, 0, 5);
+  M->ResetCaretBlink();
+  ASSERT_EQ(M->GetCaretAlpha(), 256);
+  auto Paint = [&] {
+    auto D = std::make_unique<TDIB>(M->GetWidth(), M->GetHeight(), 32, false);
+    QuickControls::PaintControlToDIB(M, D.get(), 0, 0);
+    return D;
+  };
+  const TQFCharPos S = M->GetCharPos(2);
+  const int SX = int(S.Left + S.Right) / 2, SY = int(S.Top) + M->GetLineHeight() / 2;
+  auto D = Paint();
+  const uint32_t Sel = D->GetPixel(SX, SY) & 0xFFFFFF, Plain = D->GetPixel(SX, SY + 2 * M->GetLineHeight()) & 0xFFFFFF;
+  EXPECT_EQ(Plain, 0xFFFFFFu);
+  // Half of 0x0000FF over white.
+  EXPECT_NEAR(int(Sel & 0xFF), 255, 2);
+  EXPECT_NEAR(int(Sel >> 16 & 0xFF), 127, 3);
+  // The caret's column, just right of the selection, is dark.
+  const int CX = int(std::lround(M->GetCaretX())) - M->GetHPos();
+  EXPECT_LT(int(D->GetPixel(CX, SY) & 0xFF), 64);
+  // Without the focus: a third of the opacity, and no caret.
+  auto* Other = MakeMemo<TQuickEdit>(Root, 10, 140, 200, 24);
+  Other->SetFocus();
+  Pump();
+  D = Paint();
+  const uint32_t Faint = D->GetPixel(SX, SY) & 0xFFFFFF;
+  EXPECT_NEAR(int(Faint >> 16 & 0xFF), 255 - 43, 3);
+  EXPECT_GT(int(D->GetPixel(CX, SY) >> 8 & 0xFF), 200);
 }
 
 TEST_F(MemoWindowTest, ZoomStepsAndClamps) {
