@@ -29,6 +29,10 @@ String NextPicture(const TDemoOptions& O, size_t& Used);
 // thread (a dialog's own loop too).
 void AfterDelay(UINT Ms, std::function<void()> Then);
 
+// The machine has none of the presets' faces: the test font stands in for the
+// popup menus' texts (the look is the default one otherwise).
+void UseDemoMenuFonts();
+
 // A painting root filled with its colour: the pages' background, which their
 // controls are painted over.
 class TDemoPanel : public TQuickCustomControl {

@@ -44,10 +44,7 @@ int RunEditorPage(const TDemoOptions& O) {
   const TFoundationStep Steps[] = {{ControlsStart, ControlsStop}};
   FoundationStart(Steps);
   AddFontFolder("Z:\\usr\\share\\fonts\\truetype\\dejavu");
-  TQuickMenuProp* Look = QuickPopup::DefaultProps();
-  for (TQuickFont* F : {Look->ItemFont, Look->DefaultFont, Look->TitleFont, Look->ShortCutFont})
-    F->SetFontFile("DejaVuSans");
-  Look->SetScale(Look->Scale);
+  UseDemoMenuFonts();
   int Result = 0;
   {
     TForm Form(nullptr);

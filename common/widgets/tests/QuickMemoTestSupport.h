@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
 #include "Clipbrd.h"
+#include "ControlsTestSupport.h"
 #include "Forms.h"
 #include "Foundation.h"
 #include "QuickControls.h"
@@ -32,23 +32,8 @@ public:
   std::unique_ptr<TRealFontScope> Fonts;
 };
 
-// Pumps messages until Done, at most a generous time; answers Done().
-inline bool PumpUntil(const std::function<bool()>& Done, int Ms = 5000) {
-  const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-  for (;;) {
-    MSG M;
-    while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&M);
-      DispatchMessageW(&M);
-    }
-    if (Done()) return true;
-    if (std::chrono::steady_clock::now() > End) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
-
 inline void Pump() {
-  PumpUntil([] { return true; }, 0);
+  PumpUntil([] { return true; });
 }
 
 // The modifier keys as GetKeyState answers them while a key is handled.
