@@ -390,6 +390,45 @@ TEST_F(MemoWindowTest, ZoomStepsAndClamps) {
   }
 }
 
+namespace {
+class TTouchMemo : public TQuickCustomMemo {
+public:
+  using TQuickCustomMemo::TQuickCustomMemo;
+  bool Gesture(TGestureID Id, TInteractiveGestureFlags Flags, TPoint At, int Distance) {
+    TGestureEventInfo E;
+    E.GestureID = Id, E.Flags = Flags, E.Location = At, E.Distance = Distance;
+    bool Handled = false;
+    DoGesture(E, Handled);
+    return Handled;
+  }
+};
+}  // namespace
+
+// A pinch scales the font by the fingers' distance against its start; a pan
+// scrolls the text under the finger.
+TEST_F(MemoWindowTest, PinchZoomsAndPanScrolls) {
+  auto* T = MakeMemo<TTouchMemo>(Root, 10, 10, 300, 120);
+  T->SetOptions(QmBit(qmWordBreak));
+  String Long;
+  for (int I = 0; I < 40; ++I) Long += L"row " + IntToStr(I) + L"\r";
+  T->SetText(Long);
+  EXPECT_TRUE(T->Gesture(igiZoom, gfBegin, TPoint{50, 50}, 160));
+  T->Gesture(igiZoom, 0, TPoint{50, 50}, 240);
+  EXPECT_FLOAT_EQ(T->GetQuickFont()->GetHeight(), 24);
+  T->Gesture(igiZoom, 0, TPoint{50, 50}, 1000);
+  EXPECT_FLOAT_EQ(T->GetQuickFont()->GetHeight(), 32);
+  T->Gesture(igiZoom, gfEnd, TPoint{50, 50}, 80);
+  EXPECT_FLOAT_EQ(T->GetQuickFont()->GetHeight(), 8);
+  T->SetVPos(0);
+  T->FinishScrollers();
+  EXPECT_TRUE(T->Gesture(igiPan, gfBegin, TPoint{50, 100}, 0));
+  T->Gesture(igiPan, 0, TPoint{50, 40}, 0);
+  T->FinishScrollers();
+  EXPECT_EQ(T->GetVPos(), 60);
+  EXPECT_TRUE(T->Gesture(igiPan, gfEnd, TPoint{50, 40}, 0));
+  EXPECT_FALSE(T->Gesture(igiRotate, gfBegin, TPoint{50, 40}, 0));
+}
+
 TEST_F(MemoWindowTest, ZoomKeepsTheAnchoredCharacter) {
   String Long;
   for (int I = 0; I < 40; ++I) Long += L"line " + IntToStr(I) + L"\r";
