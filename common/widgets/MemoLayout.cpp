@@ -120,11 +120,9 @@ int32_t TMemoLayout::PosFromPoint(float X, float Y, int32_t HPos, int32_t VPos) 
   return R;
 }
 
-int32_t TMemoLayout::VerticalTarget(float PreferredX, float CaretY, int32_t Lines, int32_t HPos, int32_t VPos) const {
-  // The point in scrolled coordinates, as a click there would give it.
-  const float X = PreferredX - float(HPos);
-  const float Y = CaretY + float(Input.LineHeight / 2) + float(Lines) * float(Input.LineHeight) - float(VPos);
-  return PosFromPoint(X, Y, HPos, VPos);
+int32_t TMemoLayout::VerticalTarget(float PreferredX, float CaretY, int32_t Lines) const {
+  const float Y = CaretY + float(Input.LineHeight / 2) + float(Lines) * float(Input.LineHeight);
+  return PosFromPoint(PreferredX, Y, 0, 0);
 }
 
 void TMemoLayout::CaretPoint(int32_t Caret, float& X, float& Y) const {

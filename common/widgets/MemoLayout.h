@@ -90,8 +90,8 @@ public:
   int32_t PosFromPoint(float X, float Y, int32_t HPos, int32_t VPos) const;
   // Up, Down, Page Up and Page Down: the position Lines below the caret's line
   // (above when negative) at column PreferredX. PreferredX and CaretY are content
-  // coordinates, as the caret keeps them; HPos and VPos the scroll position.
-  int32_t VerticalTarget(float PreferredX, float CaretY, int32_t Lines, int32_t HPos, int32_t VPos) const;
+  // coordinates, as the caret keeps them, so the scroll position does not enter.
+  int32_t VerticalTarget(float PreferredX, float CaretY, int32_t Lines) const;
   // Where the caret of position Caret goes: (Round(Left), Top).
   void CaretPoint(int32_t Caret, float& X, float& Y) const;
   // The selection [A, B) as one box per visual line; boxes without width are left out.

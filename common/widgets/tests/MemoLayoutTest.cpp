@@ -72,13 +72,11 @@ TEST(MemoLayout, CharPositionsAndCaret) {
   EXPECT_EQ(Rig.CaretX, 24);
   EXPECT_EQ(Rig.CaretY, 1);
 
-  // The vertical keys' targets do not depend on the scroll position.
+  // The vertical keys' targets, from the caret's content coordinates.
   Rig.Set(L"abcdef\rab\rabcdef", 5);
-  for (TPoint Scroll : {TPoint{0, 0}, TPoint{30, 0}, TPoint{0, 25}, TPoint{-7, 300}}) {
-    EXPECT_EQ(Rig.L.VerticalTarget(54, 1, 1, Scroll.X, Scroll.Y), 9) << Scroll.X << "," << Scroll.Y;
-    EXPECT_EQ(Rig.L.VerticalTarget(54, 1, 2, Scroll.X, Scroll.Y), 15) << Scroll.X << "," << Scroll.Y;
-    EXPECT_EQ(Rig.L.VerticalTarget(54, 41, -2, Scroll.X, Scroll.Y), 5) << Scroll.X << "," << Scroll.Y;
-  }
+  EXPECT_EQ(Rig.L.VerticalTarget(54, 1, 1), 9);
+  EXPECT_EQ(Rig.L.VerticalTarget(54, 1, 2), 15);
+  EXPECT_EQ(Rig.L.VerticalTarget(54, 41, -2), 5);
 
   const TRect R = MemoCaretRect(24.3f, 21, 1.5f, 20, 10, 5);
   EXPECT_EQ(R.Left, 24 - 10);

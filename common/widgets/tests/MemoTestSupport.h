@@ -50,7 +50,6 @@ struct TMemoRig {
   TFakeLayoutEngine E;
   int32_t Width = 300, Height = 200, VScrollerSize = 16;
   float PreferredX = 0, CaretX = 0, CaretY = 0;
-  int32_t HPos = 0, VPos = 0;  // the scroll position
   int Changes = 0;
 
   explicit TMemoRig(TQuickMemoOptions Options = 0) {
@@ -84,7 +83,7 @@ struct TMemoRig {
     const float Keep = PreferredX;
     const int32_t Page = std::max(Height / std::max(Input().LineHeight, 1), 1);
     const TMemoKeyKind Kind =
-        M.KeyDown(K, Shift, [&](int32_t N) { return L.VerticalTarget(PreferredX, CaretY, N, HPos, VPos); }, Page);
+        M.KeyDown(K, Shift, [&](int32_t N) { return L.VerticalTarget(PreferredX, CaretY, N); }, Page);
     if (Kind == TMemoKeyKind::Vertical) PreferredX = Keep;
     return Kind;
   }
