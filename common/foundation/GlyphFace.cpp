@@ -56,7 +56,8 @@ double TGlyphFace::Width(const TLine& L) {
   return W;
 }
 
-std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Avail, std::vector<int32_t>& LineBreaks) {
+std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Avail,
+                                                  std::vector<std::vector<int32_t>>& LineTails) {
   const uint32_t F = R.Flags;
   const bool Single = F & SingleLine;
   const bool Codes = !(FParams.Flags & QF_FONT_ALLGLYPHS);
@@ -93,12 +94,14 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
         {At, G, FFile.AdvanceWidth(G) * FScale * FParams.Aspect + XSpacing, C == ' ', C != ' '});
   }
   if (Single || !(F & (WordWrap | CharWrap)) || !(Avail > 0)) {
-    LineBreaks = Breaks;
+    LineTails.assign(Paragraphs.size(), {});
+    for (size_t N = 0; N < Breaks.size(); ++N)
+      if (Breaks[N] >= 0) LineTails[N].push_back(Breaks[N]);
     return Paragraphs;
   }
 
   std::vector<TLine> Lines;
-  LineBreaks.clear();
+  LineTails.clear();
   for (size_t N = 0; N < Paragraphs.size(); ++N) {
     const TLine& P = Paragraphs[N];
     size_t Start = 0;
@@ -118,7 +121,8 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
         if (End < P.size()) ++End;
       }
       TLine L(P.begin() + Start, P.begin() + End);
-      while (!L.empty() && L.back().Space) L.pop_back();
+      std::vector<int32_t> Tail;
+      while (!L.empty() && L.back().Space) Tail.push_back(L.back().Index), L.pop_back();
       const bool Last = End >= P.size();
       if ((F & FillWidth) && !Last) {
         const auto Gaps = std::count_if(L.begin(), L.end(), [](const TItem& It) { return It.Space; });
@@ -131,11 +135,11 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
         }
       }
       Lines.push_back(std::move(L));
-      LineBreaks.push_back(-1);
+      LineTails.push_back(std::move(Tail));
       Start = End;
     } while (Start < P.size());
     // The break belongs to its paragraph's last line; an empty paragraph is one line.
-    LineBreaks.back() = Breaks[N];
+    if (Breaks[N] >= 0) LineTails.back().push_back(Breaks[N]);
   }
   return Lines;
 }
@@ -175,8 +179,8 @@ void TGlyphFace::Ellipsize(TLine& L, uint32_t Flags, double Avail, double XSpaci
 void TGlyphFace::Request(TQFRequest& R) {
   const uint32_t F = R.Flags;
   const double Avail = R.Right - R.Left;
-  std::vector<int32_t> LineBreaks;
-  std::vector<TLine> Lines = Layout(R, Avail, LineBreaks);
+  std::vector<std::vector<int32_t>> LineTails;
+  std::vector<TLine> Lines = Layout(R, Avail, LineTails);
   if (F & (EndEllipsis | MidEllipsis))
     for (TLine& L : Lines) Ellipsize(L, F, Avail, std::isfinite(R.XSpacing) ? R.XSpacing : 0);
 
@@ -268,12 +272,14 @@ void TGlyphFace::Request(TQFRequest& R) {
       }
       X += It.Advance;
     }
-    // A line break sits at the end of the line it ends, where a caret before it goes.
-    const int32_t Break = N < LineBreaks.size() ? LineBreaks[N] : -1;
-    if (Positions && Break >= 0 && size_t(Break) < Length) {
-      R.CharPos[Break] = {float(X), float(X), float(LineY)};
-      Set[size_t(Break)] = true;
-    }
+    // The spaces a line wraps at and the break that ends it sit at its end, where a
+    // caret before them goes.
+    if (Positions && N < LineTails.size())
+      for (int32_t I : LineTails[N])
+        if (I >= 0 && size_t(I) < Length) {
+          R.CharPos[I] = {float(X), float(X), float(LineY)};
+          Set[size_t(I)] = true;
+        }
     EndX = X;
   }
   if (Draw) {

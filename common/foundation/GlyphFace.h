@@ -31,8 +31,9 @@ private:
 
   TGlyphFace() = default;
   const TTOutline& Outline(uint32_t Glyph);
-  // LineBreaks: per line, the index of the line break that ends it, or -1.
-  std::vector<TLine> Layout(const TQFRequest& R, double Avail, std::vector<int32_t>& LineBreaks);
+  // LineTails: per line, the characters laid at its end without width: the spaces
+  // where it wraps and the line break that ends it.
+  std::vector<TLine> Layout(const TQFRequest& R, double Avail, std::vector<std::vector<int32_t>>& LineTails);
   void Ellipsize(TLine& L, uint32_t Flags, double Avail, double XSpacing) const;
   static double Width(const TLine& L);
 

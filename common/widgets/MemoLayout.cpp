@@ -6,8 +6,12 @@
 namespace {
 constexpr int32_t FarEdge = 0x1FFFFFFF;
 
-// Round half to even, as everywhere in the controls.
-int32_t RoundEven(double V) { return int32_t(std::nearbyint(V)); }
+// Round half to even, as everywhere in the controls; the places come from the
+// font engine, so a value out of any sane range is held inside it.
+int32_t RoundEven(double V) {
+  if (!(V > -1e9)) return V > 0 ? 1000000000 : -1000000000;  // also NaN
+  return int32_t(std::nearbyint(std::min(V, 1e9)));
+}
 }  // namespace
 
 void TMemoLayout::Clear() {
@@ -52,7 +56,9 @@ void TMemoLayout::BuildBlocks() {
   Blocks.clear();
   if (Input.TextFlags & 0x38) return;  // single line: everything is drawn
   BlockHeight = std::max(4 * Input.LineHeight, 4);
-  const size_t Count = size_t(std::max(RoundEven(double(CharPos.back().Top) / BlockHeight), 1));
+  // Never more blocks than characters, whatever places the engine gave.
+  const size_t Count = std::min(size_t(std::max(RoundEven(double(CharPos.back().Top) / BlockHeight), 1)),
+                                FText.size() + 1);
   Blocks.resize(Count);
   size_t Filled = 0;
   wchar_t Code1 = 0, Code2 = 0;  // the last inline codes of each class before the character
@@ -121,8 +127,8 @@ int32_t TMemoLayout::PosFromPoint(float X, float Y, int32_t HPos, int32_t VPos) 
 }
 
 int32_t TMemoLayout::VerticalTarget(float PreferredX, float CaretY, int32_t Lines) const {
-  return PosFromPoint(PreferredX, CaretY + float(Input.LineHeight / 2) + float(Lines) * float(Input.LineHeight), 0,
-                      0);
+  const float Y = CaretY + float(Input.LineHeight / 2) + float(Lines) * float(Input.LineHeight);
+  return PosFromPoint(PreferredX, Y, 0, 0);
 }
 
 void TMemoLayout::CaretPoint(int32_t Caret, float& X, float& Y) const {

@@ -88,7 +88,9 @@ public:
   // The position nearest a content-relative point (X, Y) scrolled by (HPos, VPos):
   // right of a line's end is before its CR; never inside a surrogate pair.
   int32_t PosFromPoint(float X, float Y, int32_t HPos, int32_t VPos) const;
-  // Up, Down, Page Up and Page Down: Lines below the caret line at column PreferredX.
+  // Up, Down, Page Up and Page Down: the position Lines below the caret's line
+  // (above when negative) at column PreferredX. PreferredX and CaretY are content
+  // coordinates, as the caret keeps them, so the scroll position does not enter.
   int32_t VerticalTarget(float PreferredX, float CaretY, int32_t Lines) const;
   // Where the caret of position Caret goes: (Round(Left), Top).
   void CaretPoint(int32_t Caret, float& X, float& Y) const;

@@ -278,3 +278,20 @@ TEST_F(GlyphText, LineBreaksSitAtTheEndOfTheirLine) {
     EXPECT_FLOAT_EQ(Pos[7].Top, 5 + 3 * Step) << Wrap;
   }
 }
+
+TEST_F(GlyphText, WrappingSpacesSitAtTheEndOfTheirLine) {
+  // "one  two": wrapped after the spaces, which stay on the first line, at its end.
+  const std::u16string Text = u"one  two";
+  const double One = MeasureWidth(u"one");
+  std::vector<TQFCharPos> Pos(Text.size() + 1, TQFCharPos{-1, -1, -1});
+  TQFRequest Q = Req(Text.c_str(), 0, 0, One * 1.5, 1000, QFText::WordWrap | QFText::MeasureOnly | QFText::FillPositions);
+  Q.CharPos = Pos.data();
+  Face->Request(Q);
+  for (int I : {3, 4}) {
+    EXPECT_FLOAT_EQ(Pos[I].Top, 0) << I;
+    EXPECT_NEAR(Pos[I].Left, One, 1e-3) << I;
+    EXPECT_FLOAT_EQ(Pos[I].Right, Pos[I].Left) << I;
+  }
+  EXPECT_FLOAT_EQ(Pos[5].Left, 0);
+  EXPECT_GT(Pos[5].Top, 0);
+}

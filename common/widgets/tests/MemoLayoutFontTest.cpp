@@ -56,6 +56,14 @@ TEST(MemoLayoutFont, BreaksLinesAndPairsThroughTheRealEngine) {
   EXPECT_GT(Lines, 2);
   EXPECT_EQ(L.VMax, int32_t(std::nearbyint(Line0 + float(Lines * LH))) + 1);
   EXPECT_EQ(L.SelectionRuns(0, M.Length()).size(), size_t(Lines));
+  // Right of a wrapped line: before the space it wraps at, still on that line.
+  for (int32_t N = 0; N + 1 < Lines; ++N) {
+    const float Top = Line0 + float(N * LH);
+    const int32_t P = L.PosFromPoint(119, Top + 2, 0, 0);
+    ASSERT_LT(P, M.Length()) << N;
+    EXPECT_EQ(M.State.Text[size_t(P)], L' ') << N;
+    EXPECT_FLOAT_EQ(L.GetCharPos(P).Top, Top) << N;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the caret's blink and the text flags.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "MemoTestSupport.h"
 
 namespace {
@@ -71,6 +73,12 @@ TEST(MemoLayout, CharPositionsAndCaret) {
   Rig.PlaceCaret();
   EXPECT_EQ(Rig.CaretX, 24);
   EXPECT_EQ(Rig.CaretY, 1);
+
+  // The vertical keys' targets, from the caret's content coordinates.
+  Rig.Set(L"abcdef\rab\rabcdef", 5);
+  EXPECT_EQ(Rig.L.VerticalTarget(54, 1, 1), 9);
+  EXPECT_EQ(Rig.L.VerticalTarget(54, 1, 2), 15);
+  EXPECT_EQ(Rig.L.VerticalTarget(54, 41, -2), 5);
 
   const TRect R = MemoCaretRect(24.3f, 21, 1.5f, 20, 10, 5);
   EXPECT_EQ(R.Left, 24 - 10);
@@ -209,6 +217,34 @@ TEST(MemoLayout, BlocksNeverStartInsideAPair) {
   EXPECT_EQ(L.Blocks[1].Index - 1, 2);
   EXPECT_EQ(L.Blocks[2].Index - 1, 7);
   EXPECT_EQ(L.Blocks[3].Index - 1, 10);
+}
+
+TEST(MemoLayout, WildPlacesFromTheEngineStayBounded) {
+  // An engine that answers with places far out of range or not numbers at all.
+  class TWildEngine : public ITextLayoutEngine {
+  public:
+    float Value;
+    explicit TWildEngine(float V) : Value(V) {}
+    void LayoutCharPositions(const String& Text, TQFCharPos* CharPos, double (&Rect)[4], uint32_t) override {
+      for (size_t I = 0; I <= Text.size(); ++I) CharPos[I] = {Value, Value, I % 2 ? -Value : Value};
+      Rect[2] = Rect[3] = Value;
+    }
+  };
+  for (float V : {3e38f, -3e38f, std::nanf(""), 1e12f}) {
+    TWildEngine Engine(V);
+    TMemoLayout L;
+    const String S = L"abc\rdef\r";
+    L.Layout(S, {{0, 0, 300, 200}, {4, 1}, 20, 16, 0x8400, true, false}, Engine);
+    EXPECT_LE(L.Blocks.size(), S.size() + 1) << V;
+    for (float X : {-1e6f, 0.f, 50.f, 1e6f}) {
+      const int32_t P = L.PosFromPoint(X, 10, 0, 0);
+      EXPECT_TRUE(P >= 0 && P <= L.TextLength()) << V;
+    }
+    const TMemoVisibleText T = L.VisibleText(S, 0, 200);
+    EXPECT_LE(T.Text.size(), S.size() + 2) << V;
+    L.SelectionRuns(0, 8);
+    L.ZoomScrollPos(3, 10, 500);
+  }
 }
 
 TEST(MemoLayout, ZoomKeepsTheAnchoredCharacter) {

@@ -400,3 +400,56 @@ TEST(MemoModel, SelectAllAndBoundaries) {
 }
 
 }  // namespace
+
+namespace {
+
+// No position falls between the halves of a pair and no half is left alone,
+// whatever the keys, clicks, pastes, cuts and undos in between.
+TEST(MemoModel, RandomEditsKeepPairsWhole) {
+  const String Pieces[] = {L"a", L"b ", L"\r", L"\r\n", L"\n", Emoji, ExtB, L"x" + Emoji + L"y", L" ", L"\xE9"};
+  const uint16_t Keys[] = {mkLeft, mkRight, mkHome, mkEnd, mkUp, mkDown, mkPageUp, mkPageDown, mkBack, mkDelete,
+                           mkSpace, mkReturn};
+  const uint32_t Mods[] = {0, 0, msShift, msCtrl, msShift | msCtrl};
+  const uint32_t Clicks[] = {0, 0, 0, msDouble, msCtrl, msShift};
+  auto Broken = [](const String& T, int32_t P) {
+    return P > 0 && size_t(P) < T.size() && IsHighSurrogate(T[size_t(P - 1)]) && IsLowSurrogate(T[size_t(P)]);
+  };
+  for (TQuickMemoOptions Options : {TQuickMemoOptions(0), QmBit(qmSingleLine), QmBit(qmCharBreak)}) {
+    TMemoRig Rig(Options);
+    Rig.Width = 80;
+    uint32_t Seed = 12345;
+    auto Next = [&](uint32_t N) {
+      Seed = Seed * 1103515245u + 12345u;
+      return (Seed >> 8) % N;
+    };
+    for (int Step = 0; Step < 3000; ++Step) {
+      switch (Next(8)) {
+        case 0: Rig.M.InsertText(Pieces[Next(std::size(Pieces))] + Pieces[Next(std::size(Pieces))]); break;
+        case 1: Rig.M.CharInput(wchar_t(Next(3) == 0 ? 0xD800 + Next(0x400) : Next(3) == 0 ? 0xDC00 + Next(0x400)
+                                                                                          : L'a' + Next(26)));
+          break;
+        case 2: Rig.Key(Keys[Next(std::size(Keys))], Mods[Next(std::size(Mods))]); break;
+        case 3: Rig.M.MouseDown(Rig.L.PosFromPoint(float(Next(120)), float(Next(200)), 0, 0), Clicks[Next(6)]);
+          break;
+        case 4: Rig.M.MouseMove(Rig.L.PosFromPoint(float(Next(120)), float(Next(200)), 0, 0)); break;
+        case 5: Rig.M.Undo(); break;
+        case 6: Rig.M.ClearSelectedText(); break;
+        case 7: Rig.M.MaxLength = Next(4) == 0 ? int32_t(Next(30)) : MemoNoMaxLength; break;
+      }
+      const String& T = Rig.M.State.Text;
+      for (size_t I = 0; I < T.size(); ++I) {
+        ASSERT_FALSE(IsHighSurrogate(T[I]) && (I + 1 == T.size() || !IsLowSurrogate(T[I + 1]))) << Step;
+        ASSERT_FALSE(IsLowSurrogate(T[I]) && (I == 0 || !IsHighSurrogate(T[I - 1]))) << Step;
+      }
+      ASSERT_TRUE(Rig.M.State.Caret >= 0 && Rig.M.State.Caret <= Rig.M.Length()) << Step;
+      ASSERT_FALSE(Broken(T, Rig.M.State.Caret)) << Step;
+      int32_t A, B;
+      Rig.M.GetSelRange(A, B);
+      ASSERT_FALSE(Broken(T, A) || Broken(T, B)) << Step;
+      const int32_t P = Rig.L.PosFromPoint(float(Next(120)), float(Next(200)), 0, 0);
+      ASSERT_FALSE(Broken(T, P)) << Step;
+    }
+  }
+}
+
+}  // namespace
