@@ -212,6 +212,58 @@ TEST_F(MemoWindowTest, PostedTyping) {
   EXPECT_EQ(M->GetText(), L"-12.5");
 }
 
+TEST_F(MemoWindowTest, TabInsertsOnlyWhenAsked) {
+  auto* Next = MakeMemo<TQuickEdit>(Root, 10, 140, 200, 24);
+  M->SetText(L"ab");
+  M->SetSelection(1, -1, -1);
+  Key(VK_TAB);
+  EXPECT_EQ(M->GetText(), L"ab");
+  EXPECT_TRUE(Next->Focused());
+  M->SetOptions(QmBit(qmWordBreak) | QmBit(qmUseTab));
+  M->SetFocus();
+  Pump();
+  Key(VK_TAB);
+  Key(VK_TAB, true);
+  EXPECT_EQ(M->GetText(), L"a\t\tb");
+  EXPECT_TRUE(M->Focused());
+}
+
+// Every edit, undo and SetText fires OnChange, also with the text unchanged; a
+// change group fires once at its end.
+TEST_F(MemoWindowTest, OnChangeAndChangeGroups) {
+  int Changes = 0;
+  M->OnChange = [&](TObject* S) {
+    EXPECT_EQ(S, M);
+    ++Changes;
+  };
+  M->SetText(L"same");
+  M->SetText(L"same");
+  EXPECT_EQ(Changes, 2);
+  Type(L"x");
+  M->Undo();
+  EXPECT_EQ(Changes, 4);
+  M->BeginChange();
+  M->InsertChar(L'a');
+  M->InsertChar(L'b');
+  EXPECT_EQ(Changes, 4);
+  M->EndChange();
+  EXPECT_EQ(Changes, 5);
+  EXPECT_EQ(M->GetText(), L"absame");
+}
+
+// Painting shows the text as OnGetDisplayText and the numerical display give it;
+// the layout (and so the caret and hit tests) keeps the text itself.
+TEST_F(MemoWindowTest, DisplayTextForPaintingOnly) {
+  M->SetOptions(QmBit(qmSingleLine) | QmBit(qmNumerical));
+  M->SetText(L"12.5");
+  EXPECT_EQ(M->GetDisplayText(false), L"12.5\r");
+  EXPECT_EQ(M->GetDisplayText(true), String(L"12") + MemoDecimalCode + L".5\r");
+  M->OnGetDisplayText = [](TObject*, String& S) { S = L"[" + S + L"]"; };
+  M->SetOptions(QmBit(qmWordBreak));
+  EXPECT_EQ(M->GetDisplayText(true), L"[12.5]\r");
+  EXPECT_EQ(M->GetDisplayText(false), L"12.5\r");
+}
+
 TEST_F(MemoWindowTest, ChineseTextThroughTheRealClipboard) {
   M->SetText(L"你好\r世界");
   Key('A', true);
