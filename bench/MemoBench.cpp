@@ -58,8 +58,8 @@ struct TEditor {
 
 // Words of varied length and a line break every few sentences.
 String LongText(size_t Length) {
-  static const wchar_t* Words[] = {L"wrapped", L"text", L"editor", L"of", L"a", L"long", L"document", L"with",
-                                   L"lines", L"and", L"words", L"caret"};
+  static const wchar_t* Words[] = {L"wrapped",  L"text", L"editor", L"of",  L"a",     L"long",
+                                   L"document", L"with", L"lines",  L"and", L"words", L"caret"};
   String S;
   for (size_t I = 0; S.size() < Length; ++I) {
     S += Words[(I * 7 + I / 5) % 12];

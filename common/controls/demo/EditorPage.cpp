@@ -4,7 +4,6 @@
 // the editor's text with "okok" (a script types, selects, copies and pastes) and
 // reports the text.
 #include "DemoSupport.h"
-
 #include "Forms.h"
 #include "Foundation.h"
 #include "QuickFont.h"
@@ -109,8 +108,8 @@ int RunEditorPage(const TDemoOptions& O) {
           QuickPopup::CloseActivePopup();
         });
       };
-      const TPoint P = Memo->ClientToScreen(
-          TPoint{int(Memo->GetCaretX()) - Memo->GetHPos(), int(Memo->GetCaretY()) + Memo->GetLineHeight() - Memo->GetVPos()});
+      const TPoint P = Memo->ClientToScreen(TPoint{int(Memo->GetCaretX()) - Memo->GetHPos(),
+                                                   int(Memo->GetCaretY()) + Memo->GetLineHeight() - Memo->GetVPos()});
       Menu->PopupAt(P.X, P.Y, Memo, nullptr);
       Menu->OnOpenWindow = nullptr;
     }

@@ -41,10 +41,10 @@ TEST_F(MemoWindowTest, RightClickOpensTheMenuWithTheStatesOfTheMoment) {
   ASSERT_TRUE(PumpUntil([&] { return Opened > 0 && !QuickPopup::IsPopupActive(); }));
   // The selection survives the right press; nothing to undo yet.
   EXPECT_EQ(M->GetSelText(), L"right");
-  EXPECT_EQ(Enabled, (std::vector<String>{L"Cut", L"Copy", L"Paste", L"Clear", L"Select all", L"Character map",
-                                          L"Edit", L"Zoom in", L"Zoom out"}));
-  EXPECT_EQ(Shown, (std::vector<String>{L"Undo", L"Cut", L"Copy", L"Paste", L"Clear", L"Select all",
-                                        L"Character map", L"Edit", L"-View", L"Zoom in", L"Zoom out"}));
+  EXPECT_EQ(Enabled, (std::vector<String>{L"Cut", L"Copy", L"Paste", L"Clear", L"Select all", L"Character map", L"Edit",
+                                          L"Zoom in", L"Zoom out"}));
+  EXPECT_EQ(Shown, (std::vector<String>{L"Undo", L"Cut", L"Copy", L"Paste", L"Clear", L"Select all", L"Character map",
+                                        L"Edit", L"-View", L"Zoom in", L"Zoom out"}));
 
   // A single-line read-only field: no editing items, no zoom, the title stays.
   auto* Edit = MakeMemo<TQuickEdit>(Root, 10, 140, 200, 24);

@@ -30,10 +30,11 @@ std::ostream& operator<<(std::ostream& O, const TMenuStates& S) {
 
 TMenuStates StatesOf(TQuickPopupMenu* Menu) {
   auto I = [&](int N) { return Menu->GetItems()->GetItems(N); };
-  return {I(mmiUndo)->GetEnabled(),        I(mmiCut)->GetEnabled(),      I(mmiCopy)->GetEnabled(),
-          I(mmiPaste)->GetEnabled(),       I(mmiClear)->GetEnabled(),    I(mmiCharMap)->GetVisible(),
-          I(mmiEdit)->GetVisible(),        I(mmiEdit)->GetChecked(),     I(mmiZoomIn)->GetVisible() && I(mmiZoomOut)->GetVisible(),
-          I(mmiView)->GetVisible()};
+  return {
+      I(mmiUndo)->GetEnabled(),  I(mmiCut)->GetEnabled(),   I(mmiCopy)->GetEnabled(),
+      I(mmiPaste)->GetEnabled(), I(mmiClear)->GetEnabled(), I(mmiCharMap)->GetVisible(),
+      I(mmiEdit)->GetVisible(),  I(mmiEdit)->GetChecked(),  I(mmiZoomIn)->GetVisible() && I(mmiZoomOut)->GetVisible(),
+      I(mmiView)->GetVisible()};
 }
 
 }  // namespace
@@ -44,10 +45,11 @@ TEST_F(MemoWindowTest, TheMenuIsBuiltOnceWithItsTable) {
   EXPECT_EQ(M->BuildContextMenu(), Menu);
   EXPECT_EQ(M->GetPopupMenu(), Menu);
   ASSERT_EQ(Menu->GetItems()->GetCount(), int(mmiCount));
-  const wchar_t* Captions[] = {L"Undo", L"-", L"Cut", L"Copy", L"Paste", L"Clear", L"-", L"Select all", L"-",
-                               L"Character map", L"-", L"Edit", L"-View", L"Zoom in", L"Zoom out"};
-  const wchar_t* Keys[] = {L"Ctrl+Z", L"", L"Ctrl+X", L"Ctrl+C", L"Ctrl+V", L"Ctrl+Del", L"", L"Ctrl+A", L"",
-                           L"Ctrl+M", L"", L"Ctrl+E", L"", L"Ctrl+Up", L"Ctrl+Down"};
+  const wchar_t* Captions[] = {L"Undo",  L"-",    L"Cut",        L"Copy",    L"Paste",
+                               L"Clear", L"-",    L"Select all", L"-",       L"Character map",
+                               L"-",     L"Edit", L"-View",      L"Zoom in", L"Zoom out"};
+  const wchar_t* Keys[] = {L"Ctrl+Z", L"",       L"Ctrl+X", L"Ctrl+C", L"Ctrl+V", L"Ctrl+Del", L"",         L"Ctrl+A",
+                           L"",       L"Ctrl+M", L"",       L"Ctrl+E", L"",       L"Ctrl+Up",  L"Ctrl+Down"};
   for (int I = 0; I < mmiCount; ++I) {
     TMenuItem* Item = Menu->GetItems()->GetItems(I);
     EXPECT_EQ(Item->GetCaption(), Captions[I]);
@@ -76,17 +78,53 @@ TEST_F(MemoWindowTest, UpdateMenuItemsMatrix) {
     const String* Clip;
     TMenuStates Want;
   } Rows[] = {
-      {"full multi-line", qmFull, false, QmBit(qmWordBreak), true, true, &Text,
+      {"full multi-line",
+       qmFull,
+       false,
+       QmBit(qmWordBreak),
+       true,
+       true,
+       &Text,
        {true, true, true, true, true, true, true, true, true, true}},
-      {"full single-line, nothing", qmFull, false, QmBit(qmSingleLine), false, false, NoClipboardText,
+      {"full single-line, nothing",
+       qmFull,
+       false,
+       QmBit(qmSingleLine),
+       false,
+       false,
+       NoClipboardText,
        {false, false, false, false, false, true, false, true, false, true}},
-      {"read-only", qmReadOnly, false, QmBit(qmWordBreak), false, true, &Text,
+      {"read-only",
+       qmReadOnly,
+       false,
+       QmBit(qmWordBreak),
+       false,
+       true,
+       &Text,
        {false, false, true, false, false, false, false, false, true, true}},
-      {"edit turned off", qmFull, true, QmBit(qmWordBreak), true, true, &Text,
+      {"edit turned off",
+       qmFull,
+       true,
+       QmBit(qmWordBreak),
+       true,
+       true,
+       &Text,
        {false, false, true, false, false, false, true, false, true, true}},
-      {"password", qmFull, false, QmBit(qmWordBreak) | QmBit(qmPassword), true, true, &Text,
+      {"password",
+       qmFull,
+       false,
+       QmBit(qmWordBreak) | QmBit(qmPassword),
+       true,
+       true,
+       &Text,
        {true, false, false, true, false, true, true, true, true, true}},
-      {"no zoom, no selection", qmFull, false, QmBit(qmNoZoom), false, false, &Text,
+      {"no zoom, no selection",
+       qmFull,
+       false,
+       QmBit(qmNoZoom),
+       false,
+       false,
+       &Text,
        {false, false, false, true, false, true, true, true, false, true}},
   };
   for (const auto& R : Rows) {
@@ -135,8 +173,8 @@ TEST_F(MemoWindowTest, ShortcutsWithoutOpeningTheMenu) {
       {"Ctrl+X cuts", Multi, L"one two", 7, 3, 7, 'X', L"one", 3, -1, -1, 16},
       {"Ctrl+Up zooms a multi-line memo", Multi, L"ab\rcd", 4, -1, -1, VK_UP, L"ab\rcd", 4, -1, -1, 17},
       {"Ctrl+Down zooms out", Multi, L"ab\rcd", 4, -1, -1, VK_DOWN, L"ab\rcd", 4, -1, -1, 15},
-      {"Ctrl+Up moves the caret without zoom", Multi | QmBit(qmNoZoom), L"ab\rcd", 4, -1, -1, VK_UP, L"ab\rcd", 1,
-       -1, -1, 16},
+      {"Ctrl+Up moves the caret without zoom", Multi | QmBit(qmNoZoom), L"ab\rcd", 4, -1, -1, VK_UP, L"ab\rcd", 1, -1,
+       -1, 16},
       {"Ctrl+Up in a single line", QmBit(qmSingleLine), L"abcd", 2, -1, -1, VK_UP, L"abcd", 2, -1, -1, 16},
       {"Ctrl+M leaves the text", Multi, L"abc", 1, -1, -1, 'M', L"abc", 1, -1, -1, 16},
   };

@@ -2,9 +2,8 @@
 // What the memo's window tests share: the control library started with the real
 // font-cache stand-in and the DejaVu fonts, a shown form holding one memo, keys
 // and characters posted to it as the system would deliver them, and the clipboard.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <functional>
 #include <memory>
