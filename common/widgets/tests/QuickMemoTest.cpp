@@ -337,6 +337,18 @@ TEST_F(MemoWindowTest, EmptyClipboardPastesNothing) {
   EXPECT_EQ(M->GetText(), L"abc");
   EXPECT_EQ(M->GetSelText(), L"b");
   EXPECT_FALSE(M->CanUndo());
+  // Another program's text without its closing zero: read within its block (the
+  // system may put a zero in its last place).
+  const wchar_t Unterminated[8] = {L'a', L'b', L'c', L'd', L'e', L'f', L'g', L'h'};
+  HGLOBAL H = GlobalAlloc(GMEM_MOVEABLE, sizeof(Unterminated));
+  ASSERT_NE(H, nullptr);
+  memcpy(GlobalLock(H), Unterminated, sizeof(Unterminated));
+  GlobalUnlock(H);
+  Clipboard()->SetAsHandle(CF_UNICODETEXT, H);
+  M->SetSelection(3, -1, -1);
+  Key('V', true);
+  const String T = M->GetText();
+  EXPECT_TRUE(T == L"abcabcdefgh" || T == L"abcabcdefg") << T.size();
 }
 
 TEST_F(MemoWindowTest, ReadOnlyAndPasswordMemos) {
