@@ -589,6 +589,13 @@ TEST_F(MemoWindowTest, MouseSelectsCharactersWordsAndLines) {
   SendMessageW(H, WM_LBUTTONDBLCLK, MK_LBUTTON, At(7, 1));
   SendMessageW(H, WM_LBUTTONUP, 0, At(7, 1));
   EXPECT_EQ(M->GetSelText(), L"beta");
+  // A drag after it extends by words, backwards too, and the first word stays.
+  SendMessageW(H, WM_LBUTTONDBLCLK, MK_LBUTTON, At(7, 1));
+  SendMessageW(H, WM_MOUSEMOVE, MK_LBUTTON, At(1, 1));
+  EXPECT_EQ(M->GetSelText(), L"alpha beta");
+  SendMessageW(H, WM_MOUSEMOVE, MK_LBUTTON, At(12, 1));
+  SendMessageW(H, WM_LBUTTONUP, 0, At(12, 1));
+  EXPECT_EQ(M->GetSelText(), L"beta\rgamma");
   // Ctrl+click: the whole line with its break; a drag then extends by lines.
   SendMessageW(H, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(2, 1));
   EXPECT_EQ(M->GetSelText(), L"alpha beta\r");
