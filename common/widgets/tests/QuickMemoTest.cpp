@@ -9,6 +9,7 @@
 
 #include "DIBBlits.h"
 #include "DIBmp.h"
+#include "QuickBtn.h"
 #include "QuickMemoTestSupport.h"
 
 namespace {
@@ -248,6 +249,21 @@ TEST_F(MemoWindowTest, PostedTyping) {
   M->SetText(L"");
   Type(L"-1a2.5e");
   EXPECT_EQ(M->GetText(), L"-12.5");
+}
+
+// Characters typed into the memo are its own: a button's accelerator on the same
+// form does not take them.
+TEST_F(MemoWindowTest, TypedCharactersAreNoAccelerators) {
+  auto* Save = new TQuickBtn(Form.get());
+  Save->SetParent(Root);
+  Save->SetBounds(320, 10, 80, 24);
+  Save->SetCaption(L"&Save");
+  Save->SetAccelKey(0);  // its caption's accelerator is on
+  int Clicks = 0;
+  Save->OnClick = [&](TObject*) { ++Clicks; };
+  Type(L"s");
+  EXPECT_EQ(M->GetText(), L"s");
+  EXPECT_EQ(Clicks, 0);
 }
 
 TEST_F(MemoWindowTest, TabInsertsOnlyWhenAsked) {
