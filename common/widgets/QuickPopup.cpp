@@ -484,7 +484,10 @@ TQuickPopupMenuWindow* TQuickPopupMenu::OpenWindow(TMenuItem* Item, int X, int Y
   }
   // The handler may have closed the menu.
   if (std::find(FWindows.begin(), FWindows.end(), W) == FWindows.end()) return nullptr;
-  W->SetColor(TColor(W->GetProps()->Color));
+  const TQuickMenuProp* P = W->GetProps();
+  W->SetColor(TColor(P->Color));
+  W->GetScrollBar()->SetColor(TColor(BlendColors(P->LineColor, P->Color, 128)));
+  W->GetScrollBar()->GetQuickFont()->SetColor(TColor(P->HotColor));
   W->Layout(X, Y, Level == 0 ? int(GetAlignment()) : 0);
   W->SetWindowAlpha(W->GetProps()->Alpha);
   UpdateWindowAlphas();
