@@ -337,6 +337,9 @@ void QuickPopupStop() {
 
 namespace {
 
+// The system's message for the help key.
+constexpr UINT KeyF1Message = 0x4D;
+
 HWND PreviousActive = nullptr;
 POINT LastMousePos{INT_MAX, INT_MAX};
 HHOOK CallWndHook = nullptr, MouseHook = nullptr;
@@ -578,13 +581,21 @@ void TQuickPopupMenu::TrackModal() {
     while (FTracking) {
       MSG M;
       if (!PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) {
-        bool Pending = false;
-        if (GetCurrentThreadId() == MainThreadID()) Pending = TThread::CheckSynchronize();
-        if (!Pending && FTracking) WaitMessage();
+        bool Done = true;
+        if (Application.OnIdle) Application.OnIdle(&Application, Done);
+        if (GetCurrentThreadId() == MainThreadID() && TThread::CheckSynchronize()) Done = false;
+        if (Done && FTracking) WaitMessage();
         continue;
       }
       const TInputOrigin Origin = OriginOf(GetMessageExtraInfo());
-      if (M.message == WM_QUIT) {
+      if (Application.OnMessage) {
+        bool Handled = false;
+        Application.OnMessage(M, Handled);
+        if (Handled) continue;
+      }
+      if (M.message == KeyF1Message) {
+        ShowHelp();
+      } else if (M.message == WM_QUIT) {
         // The program still ends: the loop outside gets the message again.
         Quit = true;
         QuitCode = M.wParam;
@@ -615,6 +626,23 @@ void TQuickPopupMenu::TrackModal() {
   FTracking = false;
   ShowCaret(nullptr);
   if (Quit) PostQuitMessage(int(QuitCode));
+}
+
+int TQuickPopupMenu::HelpContextNow() const {
+  if (FWindows.empty()) return 0;
+  const TQuickPopupMenuWindow* Top = FWindows.back();
+  if (Top->GetHotItem() && Top->GetHotItem()->GetHelpContext()) return Top->GetHotItem()->GetHelpContext();
+  for (const TMenuItem* I = Top->GetParentItem(); I; I = I->GetParent())
+    if (I->GetHelpContext()) return I->GetHelpContext();
+  return GetHelpContext();
+}
+
+void TQuickPopupMenu::ShowHelp() {
+  if (FWindows.empty()) return;
+  // Help for the plain key only: a modifier or a held button means something else.
+  for (int K : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+    if (GetKeyState(K) < 0) return;
+  if (const int C = HelpContextNow()) Application.HelpContext(C);
 }
 
 void TQuickPopupMenu::HandleKeyMessage(UINT Msg, WPARAM Key) {

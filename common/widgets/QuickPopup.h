@@ -103,6 +103,9 @@ public:
   // Runs a leaf (posts its command) or opens a submenu.
   void ActivateItem(TMenuItem* Item, bool ByKeyboard, TShiftState Shift);
   void SetCurrentWindow(TQuickPopupMenuWindow* Window);
+  // The help context of the moment: the top window's highlighted item's, else
+  // the first of its item and that item's parents, else the menu's.
+  int HelpContextNow() const;
 
   TOnOpenWindow OnOpenWindow;
   TOnOpenWindow OnCloseWindow;
@@ -131,6 +134,8 @@ private:
   void DetachWindow(TQuickPopupMenuWindow* Window);
   // The chosen item's fading feedback, with the effects on.
   void StartFeedback(TMenuItem* Item);
+  // F1 while the menu is open.
+  void ShowHelp();
   static void CALLBACK SubmenuTimerProc(HWND, UINT, UINT_PTR, DWORD);
 
   TQuickPopupOptions FOptions = DefaultQuickPopupOptions;

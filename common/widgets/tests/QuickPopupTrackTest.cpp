@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "Forms.h"
 #include "Foundation.h"
 #include "HiddenCursorDrag.h"
 #include "QuickControls.h"
@@ -288,6 +289,69 @@ TEST_F(QuickPopupTrack, LayoutOfTheOpenWindow) {
   EXPECT_EQ(Bounds.Left, 700);
   EXPECT_EQ(Bounds.Top, 500);
   EXPECT_GT(Bounds.Width(), 40);
+}
+
+// The application's message handler sees the loop's messages first and may drop
+// them; its idle handler runs while the loop waits.
+TEST_F(QuickPopupTrack, TheApplicationsMessageAndIdleHandlersRun) {
+  int Seen = 0, Idle = 0;
+  Application.OnMessage = [&](MSG& M, bool& Handled) {
+    if (M.message != WM_KEYDOWN) return;
+    ++Seen;
+    Handled = M.wParam == VK_DOWN;  // the highlight never moves: Enter runs nothing
+  };
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    for (WPARAM K : {VK_DOWN, VK_RETURN}) PostKey(W, K);
+    Application.OnIdle = [&, W](TObject*, bool& Done) {
+      if (++Idle == 1) PostKey(W, VK_ESCAPE);
+      Done = true;
+    };
+  };
+  Menu.PopupAt(700, 500, nullptr, nullptr);
+  Application.OnMessage = nullptr;
+  Application.OnIdle = nullptr;
+  EXPECT_FALSE(QuickPopup::IsPopupActive());
+  EXPECT_EQ(Seen, 3);
+  EXPECT_GE(Idle, 1);
+  PumpUntil([] { return false; }, 50);
+  EXPECT_TRUE(Clicked.empty());
+}
+
+// F1 asks the application's help for the highlighted item's context, else the
+// first of the shown item and its parents, else the menu's.
+TEST_F(QuickPopupTrack, F1AsksForTheHelpOfTheMoment) {
+  Items[0]->SetHelpContext(11);
+  TMenuItem* More = NewQuickMenuItem(Menu.GetItems(), -1, L"More", nullptr);
+  More->SetHelpContext(7);
+  NewQuickMenuItem(More, -1, L"Leaf", nullptr);
+  Menu.SetHelpContext(3);
+  std::vector<intptr_t> Asked;
+  Application.OnHelp = [&](uint16_t Command, intptr_t Data, bool&) {
+    if (Command == HELP_CONTEXT) Asked.push_back(Data);
+    return true;
+  };
+  struct {
+    const char* Name;
+    std::vector<WPARAM> Keys;
+    intptr_t Context;
+  } const Cases[] = {
+      {"nothing highlighted", {}, 3},
+      {"an item of its own", {VK_DOWN}, 11},
+      {"from the submenu's item", {VK_UP, VK_RIGHT, VK_DOWN}, 7},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Asked.clear();
+    Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+      if (W->GetLevel() > 0) return;
+      for (WPARAM K : C.Keys) PostKey(W, K);
+      PostMessageW(W->GetHandle(), 0x4D, 0, 0);  // the help key's message
+      Later([] { QuickPopup::CloseActivePopup(); });
+    };
+    Menu.PopupAt(700, 500, nullptr, nullptr);
+    EXPECT_EQ(Asked, std::vector<intptr_t>{C.Context});
+  }
+  Application.OnHelp = nullptr;
 }
 
 }  // namespace
