@@ -209,6 +209,7 @@ TQuickPopupMenu::TQuickPopupMenu(TComponent* AOwner) : TPopupMenu(AOwner) {
 
 TQuickPopupMenu::~TQuickPopupMenu() {
   CloseWindow(nullptr);
+  delete FDragBitmap;
   StopSubmenuTimer();
   if (QuickPopup::ActivePopup == this) QuickPopup::ActivePopup = nullptr;
 }
@@ -716,6 +717,11 @@ void TQuickPopupMenu::HandleMouseMessage(const MSG& M, TInputOrigin Origin) {
       } else if (MovedBeyond({P.x, P.y}, {Drag.x, Drag.y}, 8)) {
         TMenuItem* Hot = W->GetHotItem();
         if (Hot && (QuickItemFlags(Hot) & MenuItemFlag(qmfDraggable)) && Selectable(Hot)) {
+          // The picture the caller drags on, and where the pointer holds it.
+          TPoint At;
+          delete FDragBitmap;
+          FDragBitmap = W->RenderItemPicture(Hot, At);
+          FDragOffset = {P.x - At.X + 1, P.y - At.Y + 1};
           FDragged = true;
           ActivateItem(Hot, true, 0);
         }
@@ -1298,8 +1304,14 @@ TNavWindow TQuickPopupMenuWindow::NavModel() const {
   return N;
 }
 
+void TQuickPopupMenuWindow::UpdateHint() {
+  if (!FHotItem || FHotItem->GetHint() == GetHint()) return;
+  SetHint(GetLongHint(FHotItem->GetHint()));
+  if (GetVisible()) Application.SetHint(GetHint());
+}
+
 void TQuickPopupMenuWindow::SetHotItem(TMenuItem* Item, bool ScrollIntoView, bool MakeCurrent) {
-  if (Item == FHotItem) return;
+  if (Item == FHotItem) return UpdateHint();
   SetDragStartPoint(INT_MAX, INT_MAX);
   if (FHotItem) {
     JoinAnimated(FHotItem);
@@ -1323,6 +1335,7 @@ void TQuickPopupMenuWindow::SetHotItem(TMenuItem* Item, bool ScrollIntoView, boo
   if (HandleAllocated()) Update();
   FMenu->SelectItem(FHotItem);
   if (FHotItem) JoinAnimated(FHotItem);
+  UpdateHint();
 }
 
 void TQuickPopupMenuWindow::SetWindowAlpha(int Alpha) {

@@ -76,6 +76,10 @@ public:
   int GetSingleColumnWidth() const { return FSingleColumnWidth; }
   void SetSingleColumnWidth(int Value) { FSingleColumnWidth = Value; }
   bool GetDragged() const { return FDragged; }
+  // After a drag out of the menu: the dragged item's picture (owned by the
+  // menu) and the grab point inside it.
+  TDIB* GetDragBitmap() const { return FDragBitmap; }
+  TPoint GetDragOffset() const { return FDragOffset; }
 
   TMenuItem* CreateMenuItem(TComponent* AOwner) override { return new TQuickMenuItem(AOwner); }
   // Never a system menu.
@@ -142,6 +146,8 @@ private:
   TPopupAlign FPopupAlign = Popup_Normal;
   int FSingleColumnWidth = 0;
   bool FDragged = false;
+  TDIB* FDragBitmap = nullptr;
+  TPoint FDragOffset{};
   std::vector<TQuickPopupMenuWindow*> FWindows;
   TMenuItem* FPopupItem = nullptr;
   TQuickPopupMenuWindow* FCurrentWindow = nullptr;
@@ -223,6 +229,8 @@ private:
   void DrawItem(TDIB& D, int Index, const TRect& R);
   void DrawGlyph(TDIB& D, int Glyph, const TRect& R, uint32_t Colour, int Opacity);
   void Closed();
+  // The highlighted item's long hint becomes the window's and the application's.
+  void UpdateHint();
   // The per-frame step, and an item joining the animated ones (false when the
   // level or the missing registration leave it still).
   static void AnimStep(void* Self);

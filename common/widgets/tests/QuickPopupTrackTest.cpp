@@ -2,6 +2,7 @@
 // its own handlers, the commands it posts, its submenus, the clicks that close
 // it, the one-open rule and the ways out of the loop.
 #include <windows.h>
+#include <windowsx.h>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,50 @@ TEST_F(QuickPopupTrack, F1AsksForTheHelpOfTheMoment) {
     EXPECT_EQ(Asked, std::vector<intptr_t>{C.Context});
   }
   Application.OnHelp = nullptr;
+}
+
+// The highlighted item's long hint goes to the application while the menu is up.
+TEST_F(QuickPopupTrack, TheHighlightedItemsHintGoesToTheApplication) {
+  Items[1]->SetHint(L"Second|Saves the second take");
+  std::vector<String> Hints;
+  Application.OnHint = [&](TObject*) { Hints.push_back(Application.GetHint()); };
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    for (WPARAM K : {VK_DOWN, VK_DOWN, VK_ESCAPE}) PostKey(W, K);
+  };
+  Menu.PopupAt(700, 500, nullptr, nullptr);
+  Application.OnHint = nullptr;
+  EXPECT_EQ(Hints, std::vector<String>{L"Saves the second take"});
+  Application.SetHint(L"");
+}
+
+// Dragging a draggable item out of the menu runs it once and leaves its
+// picture and the grab point for the caller; no fade follows a drag.
+TEST_F(QuickPopupTrack, DraggingAnItemLeavesItsPicture) {
+  static_cast<TQuickMenuItem*>(Items[1])->SetFlags(MenuItemFlag(qmfDraggable));
+  TRect R{};
+  POINT Grab{};
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    Later([&, W] {
+      R = W->ItemScreenRect(Items[1]);
+      const LPARAM P = ItemPoint(W, Items[1]);
+      Grab = {W->GetLeft() + GET_X_LPARAM(P), W->GetTop() + GET_Y_LPARAM(P)};
+      PostMessageW(W->GetHandle(), WM_MOUSEMOVE, 0, P);
+      PostMessageW(W->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, P);
+      PostMessageW(W->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(GET_X_LPARAM(P) + 12, GET_Y_LPARAM(P)));
+    });
+  };
+  const int Fading = QuickPopup::FadingWindowCount();  // earlier tests' fades may still run
+  Menu.PopupAt(700, 500, nullptr, nullptr);
+  EXPECT_FALSE(QuickPopup::IsPopupActive());
+  EXPECT_TRUE(Menu.GetDragged());
+  ASSERT_NE(Menu.GetDragBitmap(), nullptr);
+  EXPECT_EQ(Menu.GetDragBitmap()->GetWidth(), R.Width());
+  EXPECT_EQ(Menu.GetDragBitmap()->GetHeight(), R.Height());
+  EXPECT_EQ(Menu.GetDragOffset().X, Grab.x + 12 - R.Left + 1);
+  EXPECT_EQ(Menu.GetDragOffset().Y, Grab.y - R.Top + 1);
+  EXPECT_LE(QuickPopup::FadingWindowCount(), Fading);
+  EXPECT_TRUE(PumpUntil([&] { return !Clicked.empty(); }));
+  EXPECT_EQ(Clicked, std::vector<String>{L"Second"});
 }
 
 }  // namespace
