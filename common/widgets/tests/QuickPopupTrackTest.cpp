@@ -178,6 +178,39 @@ TEST_F(QuickPopupTrack, SubmenuOpensOnHoverAndALeafClickRunsIt) {
   EXPECT_EQ(Clicked, std::vector<String>{L"Leaf"});
 }
 
+// Hovering a plain sibling of an open submenu's item closes the submenu after
+// half as long again as the submenu delay; the root stays open.
+TEST_F(QuickPopupTrack, APlainSiblingClosesAnOpenSubmenuLater) {
+  TMenuItem* Sub = NewQuickMenuItem(Menu.GetItems(), -1, L"More", nullptr);
+  NewQuickMenuItem(Sub, -1, L"Leaf", nullptr);
+  QuickPopup::SubmenuDelay = 40;
+  std::chrono::steady_clock::time_point Hovered{}, Closed{};
+  size_t OpenAfter = 0;
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    if (W->GetLevel() == 0) {
+      Later([=] { PostMessageW(W->GetHandle(), WM_MOUSEMOVE, 0, ItemPoint(W, Sub)); });
+      return;
+    }
+    Later([&] {
+      TQuickPopupMenuWindow* Root = Menu.Windows()[0];
+      Hovered = std::chrono::steady_clock::now();
+      PostMessageW(Root->GetHandle(), WM_MOUSEMOVE, 0, ItemPoint(Root, Items[1]));
+    });
+  };
+  Menu.OnCloseWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    if (W->GetLevel() != 1 || Closed != std::chrono::steady_clock::time_point{}) return;
+    Closed = std::chrono::steady_clock::now();
+    Later([&] {
+      OpenAfter = Menu.Windows().size();
+      QuickPopup::CloseActivePopup();
+    });
+  };
+  Menu.PopupAt(700, 500, nullptr, nullptr);
+  QuickPopup::SubmenuDelay = 300;
+  EXPECT_EQ(OpenAfter, 1u) << "the root stays";
+  EXPECT_GE(Closed - Hovered, std::chrono::milliseconds(60));
+}
+
 // A window that records the clicks it is given.
 struct TClickSink {
   HWND Wnd = nullptr;
