@@ -227,6 +227,33 @@ TEST_F(QuickPopupAnim, HighlightRisesAndFallsBack) {
   EXPECT_EQ(TRecordingFont::Last(u"Item 0")->Left, Caption0.Left);
 }
 
+// Opening a submenu kicks its item's arrow to full, from where it decays with
+// the 750 ms factor.
+TEST_F(QuickPopupAnim, TheArrowKicksWhenItsSubmenuOpens) {
+  SetLevels(2, 0);
+  NewQuickMenuItem(Menu.GetItems(), -1, L"First", nullptr);
+  TMenuItem* More = NewQuickMenuItem(Menu.GetItems(), -1, L"More", nullptr);
+  NewQuickMenuItem(More, -1, L"Leaf", nullptr);
+  float AtOpen = -1, After = -1;
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    if (W->GetLevel() == 0)
+      for (WPARAM K : {VK_UP, VK_RIGHT, VK_ESCAPE, VK_ESCAPE}) PostMessageW(W->GetHandle(), WM_KEYDOWN, K, 0);
+  };
+  Menu.OnCloseWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    if (W->GetLevel() != 1) return;
+    TQuickPopupMenuWindow* Root = Menu.Windows()[0];
+    AtOpen = Root->GetArrowValue(1);
+    Timer.RunFrames(3);
+    After = Root->GetArrowValue(1);
+  };
+  Menu.PopupAt(700, 500, nullptr, nullptr);
+  EXPECT_EQ(AtOpen, 1.0f);
+  float Arrow = 1, High = 0;
+  StepMenuItemAnim(Arrow, High, false, 1, Factors(), 3);
+  EXPECT_FLOAT_EQ(After, Arrow);
+  EXPECT_LT(After, 1.0f);
+}
+
 // What the levels and a missing timer switch off: the slide, the highlight's
 // animation and the opacity's fade (set at once).
 TEST_F(QuickPopupAnim, EffectsOffMeanNoAnimation) {
