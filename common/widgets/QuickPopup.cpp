@@ -513,21 +513,29 @@ TQuickPopupMenuWindow* TQuickPopupMenu::OpenWindow(TMenuItem* Item, int X, int Y
 void TQuickPopupMenu::CloseWindow(TQuickPopupMenuWindow* Window) {
   if (FWindows.empty()) return;
   if (!Window) Window = FWindows.front();
-  const auto It = std::find(FWindows.begin(), FWindows.end(), Window);
-  if (It == FWindows.end()) return;
-  if (OnCloseWindow) {
-    THandlerScope Scope(FInHandler);
-    OnCloseWindow(this, Window);
-  }
+  if (std::find(FWindows.begin(), FWindows.end(), Window) == FWindows.end()) return;
+  AnnounceClose(Window);
   while (!FWindows.empty() && FWindows.back() != Window) CloseWindow(FWindows.back());
+  if (!Unlink(Window)) return;
+  Window->Closed();
+  EndTrackingIfEmpty();
+}
+
+void TQuickPopupMenu::AnnounceClose(TQuickPopupMenuWindow* Window) {
+  if (!OnCloseWindow) return;
+  THandlerScope Scope(FInHandler);
+  OnCloseWindow(this, Window);
+}
+
+bool TQuickPopupMenu::Unlink(TQuickPopupMenuWindow* Window) {
+  // A handler may have closed it already.
   const auto At = std::find(FWindows.begin(), FWindows.end(), Window);
-  if (At == FWindows.end()) return;
+  if (At == FWindows.end()) return false;
   FWindows.erase(At);
   for (TQuickPopupMenuWindow* W : FWindows)
     if (W->FOpenedItem == Window->GetParentItem()) W->FOpenedItem = nullptr;
   if (FWaitingItem && Window->IndexOf(FWaitingItem) >= 0) StopSubmenuTimer();
-  Window->Closed();
-  EndTrackingIfEmpty();
+  return true;
 }
 
 void TQuickPopupMenu::EndTrackingIfEmpty() {
@@ -540,16 +548,8 @@ void TQuickPopupMenu::EndTrackingIfEmpty() {
 
 void TQuickPopupMenu::DetachWindow(TQuickPopupMenuWindow* Window) {
   if (std::find(FWindows.begin(), FWindows.end(), Window) == FWindows.end()) return;
-  if (OnCloseWindow) {
-    THandlerScope Scope(FInHandler);
-    OnCloseWindow(this, Window);
-  }
-  const auto It = std::find(FWindows.begin(), FWindows.end(), Window);
-  if (It == FWindows.end()) return;
-  FWindows.erase(It);
-  for (TQuickPopupMenuWindow* W : FWindows)
-    if (W->FOpenedItem == Window->GetParentItem()) W->FOpenedItem = nullptr;
-  if (FWaitingItem && Window->IndexOf(FWaitingItem) >= 0) StopSubmenuTimer();
+  AnnounceClose(Window);
+  if (!Unlink(Window)) return;
   if (FCurrentWindow == Window) FCurrentWindow = nullptr;
   if (!FCurrentWindow && !FWindows.empty()) SetCurrentWindow(FWindows.back());
   if (Window->HandleAllocated() && GetCapture() == Window->GetHandle()) ReleaseCapture();

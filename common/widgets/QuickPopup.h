@@ -133,6 +133,10 @@ private:
   void UpdateWindowAlphas();
   void SelectItem(TMenuItem* Item);
   void EndTrackingIfEmpty();
+  // OnCloseWindow for a window about to go; then its removal from the list
+  // (false when a handler removed it already).
+  void AnnounceClose(TQuickPopupMenuWindow* Window);
+  bool Unlink(TQuickPopupMenuWindow* Window);
   // A window turned into a click fade leaves the menu: closing the menu does
   // not close it, and the application owns it until it releases itself.
   void DetachWindow(TQuickPopupMenuWindow* Window);
