@@ -254,6 +254,37 @@ TEST_F(QuickPopupAnim, TheArrowKicksWhenItsSubmenuOpens) {
   EXPECT_LT(After, 1.0f);
 }
 
+// With the submenu current, the level below fades toward its opacity less one
+// step (poMultiAlphaBlend); the submenu keeps its own.
+TEST_F(QuickPopupAnim, LowerLevelsFadeBehindTheCurrentOne) {
+  SetLevels(2, 2);
+  NewQuickMenuItem(Menu.GetItems(), -1, L"First", nullptr);
+  TMenuItem* More = NewQuickMenuItem(Menu.GetItems(), -1, L"More", nullptr);
+  NewQuickMenuItem(More, -1, L"Leaf", nullptr);
+  int RootTarget = -1, RootAtOnce = -1, RootLater = -1, SubAlpha = -1;
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    W->GetProps()->Alpha = 250;
+    W->GetProps()->AlphaStep = 40;
+    if (W->GetLevel() == 0)
+      for (WPARAM K : {VK_UP, VK_RIGHT, VK_DOWN, VK_ESCAPE, VK_ESCAPE}) PostMessageW(W->GetHandle(), WM_KEYDOWN, K, 0);
+  };
+  Menu.OnCloseWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    if (W->GetLevel() != 1) return;
+    TQuickPopupMenuWindow* Root = Menu.Windows()[0];
+    SubAlpha = W->GetAlpha();
+    RootTarget = Root->GetTargetAlpha();
+    RootAtOnce = Root->GetAlpha();
+    Timer.RunFrames(10);
+    RootLater = Root->GetAlpha();
+  };
+  Menu.PopupAt(700, 500, nullptr, nullptr);
+  EXPECT_EQ(SubAlpha, 250);
+  EXPECT_EQ(RootTarget, 210);
+  EXPECT_EQ(RootAtOnce, 250) << "a fade, not a jump";
+  EXPECT_LT(RootLater, 250);
+  EXPECT_GT(RootLater, 210);
+}
+
 // What the levels and a missing timer switch off: the slide, the highlight's
 // animation and the opacity's fade (set at once).
 TEST_F(QuickPopupAnim, EffectsOffMeanNoAnimation) {
