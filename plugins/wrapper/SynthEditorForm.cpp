@@ -9,7 +9,7 @@
 #include "Threads.h"
 #include "VSTPlug.h"
 #include "VX_NativePlug.h"
-#include "WPControl.h"
+#include "ExtCtrls.h"
 #include "WrapperHost.h"
 #include "WrapperOptions.h"
 
@@ -17,11 +17,10 @@ namespace {
 
 constexpr int FormWidth = 480, FormHeight = 320;
 // The caption strip must keep room for its page buttons.
-constexpr int MinFormWidth = 360;
-constexpr int PageButtonWidth = 74;
+constexpr int MinFormWidth = 4 * 92 + 110;
+constexpr int PageButtonWidth = 92;
 constexpr int LineHeight = 18, OptionHeight = 24;
 constexpr TColor TextColour = 13881289;
-constexpr TColor AreaColour = 2565927;  // RGB 39, 39, 39
 
 const wchar_t* const PageCaptions[fpPageCount] = {L"Plugin", L"Options", L"Plugin options", L"Messages"};
 
@@ -74,11 +73,12 @@ TSynthEditorForm::TSynthEditorForm(TWrapperHostInterface* AWrapper) : TQVBaseVec
   CloseBtn->SetVisible(false);
   NewCaption->SetTextRightGap(fpPageCount * PageButtonWidth + 8);
 
-  for (int32_t P = 0; P < fpPageCount; ++P) {
+  // Aligned right, each new one to the left of those before: the first page ends
+  // up at the left.
+  for (int32_t P = fpPageCount - 1; P >= 0; --P) {
     auto* B = new TQuickBtn(this);
     B->SetParent(NewCaption);
-    // Aligned right in the order of their places: the first page at the left.
-    B->SetBounds(100 + P * PageButtonWidth, 0, PageButtonWidth, 21);
+    B->SetBounds(0, 0, PageButtonWidth, 21);
     B->SetAlign(alRight);
     B->SetCaption(PageCaptions[P]);
     B->SetTag(P);
@@ -89,13 +89,13 @@ TSynthEditorForm::TSynthEditorForm(TWrapperHostInterface* AWrapper) : TQVBaseVec
     FPageButtons[P] = B;
   }
 
-  auto* Area = new TWPControl(this);
-  Area->SetParent(this);
-  Area->SetAlign(alClient);
-  Area->SetColor(AreaColour);
-  Area->SetParentColor(false);
-  Area->SetVisible(false);
-  FPages[fpPlugin] = Area;
+  // A plain panel, not one of the buffered controls that the form paints into its
+  // own picture (over the plugins' windows, which it does not know); the system's
+  // button face behind them, whose controls take their parent's colours.
+  FPluginArea = new TPanel(this);
+  FPluginArea->SetParent(this);
+  FPluginArea->SetAlign(alClient);
+  FPluginArea->SetVisible(false);
 
   FPluginName = new TQuickLabel(this);
   FPluginName->SetParent(this);
@@ -123,7 +123,7 @@ TSynthEditorForm::TSynthEditorForm(TWrapperHostInterface* AWrapper) : TQVBaseVec
 
   FPopupMenu = NewEntryMenu(this);
   HandleNeeded();
-  BuildPages();
+  ShowPage(fpPlugin);
 }
 
 TSynthEditorForm::~TSynthEditorForm() {
@@ -221,7 +221,7 @@ int TSynthEditorForm::HitTestBorder(int X, int Y) {
   return FEmbedded ? VFEdgeNone : TQVBaseVectorForm::HitTestBorder(X, Y);
 }
 
-HWND TSynthEditorForm::GetPluginArea() { return FPages[fpPlugin]->GetHandle(); }
+HWND TSynthEditorForm::GetPluginArea() { return FPluginArea->GetHandle(); }
 
 // ---------------------------------------------------------------------------
 // The plugin page
@@ -229,7 +229,13 @@ HWND TSynthEditorForm::GetPluginArea() { return FPages[fpPlugin]->GetHandle(); }
 void TSynthEditorForm::OpenPluginEditor() {
   TBaseAudioPlugin* Plugin = FWrapper->HostedPlugin();
   if (FEditor && FEditorPlugin != Plugin) ClosePluginEditor();
-  if (FEditor || !FEmbedded || !Plugin || Plugin->GetEditorCount() == 0) {
+  if (FEditor) {
+    // Back on the plugin page: the form takes the editor's size again.
+    FitToPluginArea(FEditor->GetWidth(), FEditor->GetHeight());
+    UpdatePluginPage();
+    return;
+  }
+  if (!FEmbedded || !Plugin || Plugin->GetEditorCount() == 0) {
     UpdatePluginPage();
     return;
   }
@@ -280,8 +286,9 @@ void TSynthEditorForm::IdleEditors() {
 }
 
 void TSynthEditorForm::FitToPluginArea(int32_t Width, int32_t Height) {
-  TWPControl* Area = FPages[fpPlugin];
-  if (FFitting || Width <= 0 || Height <= 0) return;
+  TWinControl* Area = FPluginArea;
+  // Another page keeps its own size; the plugin page takes the editor's on return.
+  if (FFitting || FPage != fpPlugin || Width <= 0 || Height <= 0) return;
   FFitting = true;
   Area->SetVisible(true);
   // What the caption strip and the border take around the area.
@@ -302,7 +309,7 @@ String TSynthEditorForm::GetPluginPageText() const {
 void TSynthEditorForm::UpdatePluginPage() {
   const bool Shown = FPage == fpPlugin;
   const bool WithEditor = Shown && FEditor;
-  FPages[fpPlugin]->SetVisible(WithEditor);
+  FPluginArea->SetVisible(WithEditor);
   FPluginName->SetCaption(FShellPanel ? String(L"This library holds several plugins.") : GetPluginPageText());
   FPluginName->SetVisible(Shown && !WithEditor);
   FShellButton->SetVisible(Shown && !WithEditor && FShellPanel);
@@ -354,10 +361,17 @@ void TSynthEditorForm::ShowPage(int32_t Page) {
   if (Page < 0 || Page >= fpPageCount) return;
   if (FFixedMode && (Page == fpSettings || Page == fpPluginSettings)) return;
   FPage = Page;
+  // The boxes show the options of the plugin of now, as they are now.
+  if (FPage == fpSettings || FPage == fpPluginSettings) BuildOptionBoxes();
   for (const auto& [Option, Box] : FOptionBoxes) Box->SetVisible(OnPage(Option, FPage));
   for (TQuickLabel* L : FMessageLabels) L->SetVisible(FPage == fpMessages);
   for (int32_t P = 0; P < fpPageCount; ++P) FPageButtons[P]->SetDownImmediate(P == FPage);
-  if (FPage == fpPlugin) OpenPluginEditor();
+  if (FPage == fpPlugin)
+    OpenPluginEditor();
+  else if (GetClientWidth() < FormWidth || GetClientHeight() < FormHeight)
+    // The settings and the messages need the form's own size at least.
+    SetBounds(GetLeft(), GetTop(), std::max(GetWidth(), GetWidth() - GetClientWidth() + FormWidth),
+              std::max(GetHeight(), GetHeight() - GetClientHeight() + FormHeight));
   UpdatePluginPage();
   Refresh();
 }
@@ -371,17 +385,15 @@ void TSynthEditorForm::SetFixedMode(bool Value) {
 
 void TSynthEditorForm::Rebuild() {
   if (FEditor && FEditorPlugin != FWrapper->HostedPlugin()) ClosePluginEditor();
-  BuildPages();
-  if (FPage == fpPlugin) OpenPluginEditor();
-  Refresh();
+  BuildOptionBoxes();
+  ShowPage(FPage);
 }
 
-void TSynthEditorForm::BuildPages() {
+void TSynthEditorForm::BuildOptionBoxes() {
   for (auto& Entry : FOptionBoxes) delete Entry.second;
   FOptionBoxes.clear();
   BuildOptionPage(fpSettings);
   BuildOptionPage(fpPluginSettings);
-  ShowPage(FPage);
 }
 
 void TSynthEditorForm::BuildOptionPage(int32_t Page) {

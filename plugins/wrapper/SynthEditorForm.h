@@ -24,7 +24,6 @@
 #include "SysUtils.h"
 
 class TWrapperHostInterface;
-class TWPControl;
 class TQuickBtn;
 class TQuickLabel;
 class TQuickPopupMenu;
@@ -122,7 +121,7 @@ public:
 
 private:
   bool HandleFormMessage(UINT Msg, WPARAM W, LPARAM L);
-  void BuildPages();
+  void BuildOptionBoxes();
   void BuildOptionPage(int32_t Page);
   void ShowMessageLabels();
   void UpdatePluginPage();
@@ -133,7 +132,8 @@ private:
 
   TWrapperHostInterface* FWrapper;
   HWND FParking = nullptr;  // holds the form's window while no workstation window does
-  TWPControl* FPages[fpPageCount] = {};
+  // A window the form's painting leaves alone: the plugins' windows lie on it.
+  TWinControl* FPluginArea = nullptr;
   TQuickBtn* FPageButtons[fpPageCount] = {};
   TQuickLabel* FPluginName = nullptr;
   TQuickBtn* FShellButton = nullptr;
