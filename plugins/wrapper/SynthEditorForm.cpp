@@ -137,6 +137,12 @@ TSynthEditorForm::~TSynthEditorForm() {
 // Messages
 
 void TSynthEditorForm::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_DESTROY && FEmbedded) {
+    // The workstation's window goes with ours inside (it never hid the editor):
+    // the plugin closes its editor while its windows are still there.
+    VxSlot([&] { ClosePluginEditor(); });
+    FEmbedded = false;
+  }
   if (Message.Msg >= wmUpdatePrograms && Message.Msg <= wmMessageLines) {
     // Messages arrive from the workstation's loop: nothing of ours may unwind into it.
     const UINT Msg = Message.Msg;

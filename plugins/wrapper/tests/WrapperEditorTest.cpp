@@ -237,6 +237,31 @@ TEST_F(WrapperEditor, TheFormAndTheFrameFollowTheEditorsSize) {
   EXPECT_TRUE(FrameFitsForm());
 }
 
+TEST_F(WrapperEditor, AFrameDestroyedWithTheFormInsideClosesTheEditorFirst) {
+  ASSERT_EQ(Ws->LoadHosted(0, "Vxt Gain", VstPlugin("vxt_gain.dll")), 1);
+  auto* Vst = dynamic_cast<TVSTPlugin*>(W->HostedPlugin());
+  ASSERT_NE(Vst, nullptr);
+  AEffect* Effect = Vst->GetEffect();
+  auto Query = [&](VstIntPtr What) { return Effect->dispatcher(Effect, effVendorSpecific, VxtQueryIndex, What, nullptr, 0); };
+  HWND Frame = nullptr;
+  Gui([&] { Frame = NewEditorParent(); });
+  Ws->Dispatch(0, 0, reinterpret_cast<intptr_t>(Frame));
+  ASSERT_EQ(Query(vqEditorOpens), 1);
+  const HWND PluginWindow = reinterpret_cast<HWND>(Query(vqEditorWindow));
+  ASSERT_TRUE(IsWindow(PluginWindow));
+  // The plugin's effEditClose comes while its window still exists.
+  Gui([&] { DestroyWindow(Frame); });
+  EXPECT_EQ(Query(vqEditorCloses), 1);
+  EXPECT_EQ(Query(vqEditorWindow), 0);
+  EXPECT_EQ(Form()->GetOpenEditor(), nullptr);
+  // Shown again in another window, the form comes back with the editor.
+  Show();
+  EXPECT_TRUE(IsChild(Ws->MainWindow(), W->EditorHandle));
+  EXPECT_EQ(Query(vqEditorOpens), 2);
+  EXPECT_NE(Form()->GetOpenEditor(), nullptr);
+  EXPECT_TRUE(FrameFitsForm());
+}
+
 TEST_F(WrapperEditor, APluginWithoutAnEditorShowsItsName) {
   ASSERT_EQ(Ws->LoadHosted(0, "Vxt Gain", VstPlugin("vxt_gain_editor_none.dll")), 1);
   Show();
