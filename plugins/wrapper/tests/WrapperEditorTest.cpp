@@ -125,6 +125,14 @@ protected:
       }
     });
   }
+  // GUI thread: the test commands of the open VST 3 editor's view (one reference,
+  // the caller's); nil when the page shows no VST 3 editor.
+  IVxt3View* ViewProbe() {
+    auto* Editor = dynamic_cast<TVST3Editor*>(Form()->GetOpenEditor());
+    void* Obj = nullptr;
+    if (!Editor || Editor->GetView()->queryInterface(IVxt3View::iid.Bytes, &Obj) != vst3::kResultOk) return nullptr;
+    return static_cast<IVxt3View*>(Obj);
+  }
   void Shot(const wchar_t* Name) {
     EXPECT_TRUE(FrameFitsForm());
     Gui([&] { Paint(Ws->MainWindow()); });
@@ -217,15 +225,10 @@ TEST_F(WrapperEditor, TheFormAndTheFrameFollowTheEditorsSize) {
 
   // A VST 3 view's request through its frame, the same way.
   ASSERT_EQ(Ws->LoadHosted(7, "Vxt3 Gain", Vst3Plugin("vxt3_gain.vst3")), 1);
-  auto* Vst3 = dynamic_cast<TVST3Plugin*>(W->HostedPlugin());
-  ASSERT_NE(Vst3, nullptr);
   vst3::tresult Asked = -1;
   Gui([&] {
-    auto* Editor = dynamic_cast<TVST3Editor*>(Form()->GetOpenEditor());
-    ASSERT_NE(Editor, nullptr);
-    void* Obj = nullptr;
-    ASSERT_EQ(Editor->GetView()->queryInterface(IVxt3View::iid.Bytes, &Obj), vst3::kResultOk);
-    auto* Probe = static_cast<IVxt3View*>(Obj);
+    IVxt3View* Probe = ViewProbe();
+    ASSERT_NE(Probe, nullptr);
     Asked = Probe->requestResize(520, 300, false);
     Probe->release();
     // The plugin tells the change in its idle call.
@@ -415,11 +418,8 @@ TEST_F(WrapperEditor, APluginsContextMenuChoiceReachesThePlugin) {
   Show();
   TVxt3ViewRecord Record{};
   Gui([&] {
-    auto* Editor = dynamic_cast<TVST3Editor*>(Form()->GetOpenEditor());
-    ASSERT_NE(Editor, nullptr);
-    void* Obj = nullptr;
-    ASSERT_EQ(Editor->GetView()->queryInterface(IVxt3View::iid.Bytes, &Obj), vst3::kResultOk);
-    auto* Probe = static_cast<IVxt3View*>(Obj);
+    IVxt3View* Probe = ViewProbe();
+    ASSERT_NE(Probe, nullptr);
     // The plugin's two items follow the workstation's entries for the parameter:
     // its first item, tag 101.
     ChooseByCaption(Form()->GetPopupMenu(), L"Plugin item");
