@@ -62,6 +62,9 @@ public:
   void Embed(HWND Parent);
   void Detach();
   bool GetEmbedded() const { return FEmbedded; }
+  // The form's window again, in the wrapper's hidden window, after the workstation's
+  // window took the old one with it.
+  void Repark();
   // The plugin page's panel, in which the plugin's editor sits.
   HWND GetPluginArea();
 
