@@ -255,7 +255,7 @@ HWND TSynthEditorForm::GetPluginArea() { return FPluginArea->GetHandle(); }
 
 void TSynthEditorForm::OpenPluginEditor() {
   TBaseAudioPlugin* Plugin = FWrapper->HostedPlugin();
-  if (FEditor && FEditorPlugin != Plugin) ClosePluginEditor();
+  ForgetGoneEditor();
   if (FEditor) {
     // Back on the plugin page: the form takes the editor's size again.
     FitToPluginArea(FEditor->GetWidth(), FEditor->GetHeight());
@@ -278,6 +278,15 @@ void TSynthEditorForm::OpenPluginEditor() {
     FitToPluginArea(FEditor->GetWidth(), FEditor->GetHeight());
   }
   UpdatePluginPage();
+}
+
+void TSynthEditorForm::ForgetGoneEditor() {
+  // The editor of a plugin that is no longer hosted went with it (the wrapper
+  // closes it before a plugin goes): nothing of it may be called.
+  if (FEditor && FEditorPlugin != FWrapper->HostedPlugin()) {
+    FEditor = nullptr;
+    FEditorPlugin = nullptr;
+  }
 }
 
 void TSynthEditorForm::ClosePluginEditor() {
@@ -411,7 +420,7 @@ void TSynthEditorForm::SetFixedMode(bool Value) {
 }
 
 void TSynthEditorForm::Rebuild() {
-  if (FEditor && FEditorPlugin != FWrapper->HostedPlugin()) ClosePluginEditor();
+  ForgetGoneEditor();
   BuildOptionBoxes();
   ShowPage(FPage);
 }

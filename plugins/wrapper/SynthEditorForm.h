@@ -128,6 +128,7 @@ private:
   void BuildOptionPage(int32_t Page);
   void ShowMessageLabels();
   void UpdatePluginPage();
+  void ForgetGoneEditor();
   void FitToPluginArea(int32_t Width, int32_t Height);
   void PageButtonClick(TObject* Sender);
   // Runs the shared popup menu of Items at a screen point: the chosen index, -1.
