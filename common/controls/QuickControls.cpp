@@ -8,6 +8,7 @@
 
 #include <windowsx.h>
 
+#include "CommonQuickControls2.h"
 #include "Forms.h"
 #include "GenericAnim.h"
 #include "HiddenCursorDrag.h"
@@ -824,6 +825,7 @@ void ControlsStart() {
 void ControlsStop() {
   GenericAnimStop();
   LayeredControlsStop();
+  QuickComboStop();
   QuickPopup::QuickPopupStop();
   mt19937Stop();
   HiddenCursorDragStop();

@@ -10,7 +10,7 @@ class TMenuItem;
 // A key with its shift keys: the virtual-key code in the low byte, Shift, Ctrl
 // and Alt in the top bits.
 using TShortCut = uint16_t;
-enum : TShortCut { scNone = 0, scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
+enum : TShortCut { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
 
 TShortCut ShortCut(WORD Key, TShiftState Shift);
 void ShortCutToKey(TShortCut ShortCut, WORD& Key, TShiftState& Shift);
