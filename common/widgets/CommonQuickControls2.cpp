@@ -42,6 +42,8 @@ int TNotifyingStrings::AddObject(const String& S, TObject* AObject) {
 
 namespace {
 TQuickPopupMenu* ComboPopup = nullptr;
+// The combo whose lines the shared popup holds now.
+TQuickCombo* ComboPopupFiller = nullptr;
 // A message whose sender asks whether a control is a combo box.
 constexpr UINT WM_IsQuickCombo = 0x064D;
 }  // namespace
@@ -51,6 +53,7 @@ TQuickPopupMenu* SharedComboPopup() { return ComboPopup; }
 void QuickComboStop() {
   delete ComboPopup;
   ComboPopup = nullptr;
+  ComboPopupFiller = nullptr;
 }
 
 TMenuItem* TQuickCombo::BuildingItem = nullptr;
@@ -69,6 +72,12 @@ TQuickCombo::TQuickCombo(TComponent* AOwner) : TCustomQuickBtn(AOwner) {
 }
 
 TQuickCombo::~TQuickCombo() {
+  // No item of the shared popup keeps a handler of a combo that is gone.
+  if (ComboPopup && ComboPopupFiller == this) {
+    ComboPopup->GetItems()->Clear();
+    ComboPopup->OnOpenWindow = nullptr;
+    ComboPopupFiller = nullptr;
+  }
   if (ComboPopup && ComboPopup->GetPopupComponent() == this) ComboPopup->SetPopupComponent(nullptr);
   delete FItems;
   delete FHints;
@@ -157,15 +166,15 @@ void TQuickCombo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     ComboPopup = new TQuickPopupMenu(nullptr);
     ComboPopup->SetOptions(ComboPopup->GetOptions() | PopupOption(poHideGutter) | PopupOption(poHideSubArrows));
   }
-  ComboPopup->OnOpenWindow = OnOpenWindow;
+  // Every use starts from an empty menu, so no item keeps another combo's handler;
+  // the chosen item's click comes after the menu has closed, from its posted command.
   ComboPopup->GetItems()->Clear();
+  ComboPopup->OnOpenWindow = OnOpenWindow;
+  ComboPopupFiller = this;
   FillMenu(ComboPopup->GetItems(), [this](TObject* Sender) { ItemClick(Sender); });
   QuickControls::ReleaseCaptureIfOwner(this);
   SetMouseCapture(false);
   DropDownPopup(ComboPopup, GetPopupAlign() == Popup_Left ? Popup_Left : Popup_Normal, 1);
-  // No item keeps this combo's handler once the menu is done with it; the click of
-  // a chosen item comes from the posted command and runs first.
-  if (ComboPopup && ComboPopup->GetPopupComponent() == this) ComboPopup->OnOpenWindow = nullptr;
 }
 
 void TQuickCombo::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -142,7 +142,7 @@ TNameEditForm::TNameEditForm(TComponent* AOwner) : TQVBaseVectorForm(AOwner) {
   SetName(L"NameEditForm");
   SetClientWidth(233);
   SetClientHeight(75);
-  SetColor(FormColour);
+  TQVBaseVectorForm::SetColor(FormColour);
   GetFont()->SetName(L"Arial");
   SetKeyPreview(true);
   OnActivate = [this](TObject* S) { FormActivate(S); };
@@ -269,6 +269,16 @@ void TNameEditForm::FormCreate(TObject*) {
   IconBtn->GetQuickFont()->SetColor(CloseBtn->GetColor());
   NewCaption->SetTextActiveColor(NewCaption->GetTextInactiveColor());
   NewCaption->SetAlign(alNone);
+}
+
+void TNameEditForm::Dispatch(TMessage& Message) {
+  // Escape in the name field is the close button's accelerator, as it is
+  // everywhere else on the form.
+  if (Message.Msg == CM_DIALOGKEY && Message.WParam == VK_ESCAPE) {
+    Message.Result = Perform(CM_DIALOGCHAR, VK_ESCAPE, Message.LParam);
+    if (Message.Result) return;
+  }
+  TQVBaseVectorForm::Dispatch(Message);
 }
 
 void TNameEditForm::FormActivate(TObject*) {
@@ -545,6 +555,8 @@ bool ShowNameEditor(int X, int Y, const String& Caption, String& Name, TColor& C
 
   bool Result;
   if (!(Options & neIconPicker)) {
+    F->SetActiveControl(Edit);
+    Edit->HandleNeeded();
     Edit->SelectAll();
     Result = F->ShowModal() == mrOk;
     if (Result) {

@@ -42,6 +42,7 @@ public:
   TQuickPopupMenu* IconMenu = nullptr;
   TQuickPopupMenu* PresetsMenu = nullptr;
 
+  // The colour button's colour and the edit's accent (the form's own colour is TControl::SetColor).
   void SetColor(TColor C);
   void SetIcon(int32_t Id);
   void MoreColors();
@@ -69,6 +70,8 @@ public:
   void FillPresetsMenu();
   // The tag of a random swatch of the grid.
   TColor RandomGridColor();
+
+  void Dispatch(TMessage& Message) override;
 
   uint8_t GetEditorOptions() const { return FEditorOptions; }
   void SetEditorOptions(uint8_t Value) { FEditorOptions = Value; }

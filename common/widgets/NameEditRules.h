@@ -94,7 +94,8 @@ String IconLabel(int32_t Id);
 void ClampIntoWorkArea(const TRect& WorkArea, int W, int H, int& X, int& Y);
 
 // ---------------------------------------------------------------------------
-// The choosers' items as they draw themselves (colours in class-library order).
+// The choosers' items as they draw themselves (colours in class-library order);
+// Windows builds (the text goes through the quick fonts).
 struct TDIBSurface;
 class TQuickFont;
 
