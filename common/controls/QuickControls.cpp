@@ -13,6 +13,7 @@
 #include "GenericAnim.h"
 #include "HiddenCursorDrag.h"
 #include "QuickPopup.h"
+#include "QuickMemo.h"
 #include "QuickControlsGeometry.h"
 #include "SoundKernels.h"
 #include "TouchInput.h"
@@ -819,6 +820,7 @@ void ControlsStart() {
   mt19937Start();
   WaveTablesStart();
   QuickPopup::QuickPopupStart();
+  QuickMemo::QuickMemoStart();
   GenericAnimStart();
 }
 
@@ -826,6 +828,7 @@ void ControlsStop() {
   GenericAnimStop();
   LayeredControlsStop();
   QuickComboStop();
+  QuickMemo::QuickMemoStop();
   QuickPopup::QuickPopupStop();
   mt19937Stop();
   HiddenCursorDragStop();

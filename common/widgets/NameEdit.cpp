@@ -12,24 +12,9 @@
 #include "TouchInput.h"
 #include "mt19937.h"
 
-// ---------------------------------------------------------------------------
-// The name field
-
-TNameField::TNameField(TComponent* AOwner) : TEdit(AOwner), FFont(TQuickFont::CreateUnnamed(this)) {}
-
-TNameField::~TNameField() { delete FFont; }
-
-void TNameField::SelectAll() {
-  if (HandleAllocated()) SendMessageW(GetHandle(), EM_SETSEL, 0, -1);
-}
-
 namespace {
 
-// The few places that know what the name field is.
-void FieldSetFontHeight(TNameField* F, int Height) {
-  F->GetQuickFont()->SetHeight(float(Height));
-  F->GetFont()->SetHeight(-Height);
-}
+void FieldSetFontHeight(TNameField* F, int Height) { F->GetQuickFont()->SetHeight(float(Height)); }
 int FieldLineHeight(TNameField* F) {
   // Without the font's metrics the field is as tall as its font.
   const int L = int(std::lrint(F->GetQuickFont()->LineHeightF()));
@@ -129,7 +114,7 @@ void DrawIconItem(TMenuItem* Item, TCanvas* Canvas, TRect R, TOwnerDrawState Sta
 // The colour scheme of the three choosers.
 void ChooserColours(TNameEditForm* F, TQuickPopupMenuWindow* W) {
   W->GetProps()->SetColorScheme(ColorAddSaturate(TColorRef(F->GetColor()), 164),
-                                F->NameEdit->GetAccentColor());
+                                SwapRedBlue(F->NameEdit->GetSelColor() & 0xFFFFFFu));
 }
 
 }  // namespace
@@ -246,6 +231,10 @@ TNameEditForm::TNameEditForm(TComponent* AOwner) : TQVBaseVectorForm(AOwner) {
   NameEdit->SetAlign(alClient);
   NameEdit->SetAlignWithMargins(true);
   NameEdit->GetMargins()->SetBounds(6, 6, 4, 26);
+  NameEdit->SetOptions(QmBit(qmSingleLine) | QmBit(qmNoUnfocus));
+  NameEdit->SetTransparent(true);
+  NameEdit->SetAlpha(0);
+  NameEdit->SetBorderStyle(TQuickBorderStyle::bsNone);
   NameEdit->GetQuickFont()->SetName("P_Large");
   NameEdit->GetQuickFont()->SetColor(EditTextColour);
   NameEdit->SetText(L"名称");
@@ -268,6 +257,7 @@ void TNameEditForm::FormCreate(TObject*) {
   IconBtn->SetColor(CloseBtn->GetColor());
   IconBtn->GetQuickFont()->SetColor(CloseBtn->GetColor());
   NewCaption->SetTextActiveColor(NewCaption->GetTextInactiveColor());
+  NameEdit->SetMargin(TPoint{1, 0});
   NewCaption->SetAlign(alNone);
 }
 
@@ -310,7 +300,7 @@ void TNameEditForm::NameEditKeyDown(TObject*, WORD& Key, TShiftState) {
 
 void TNameEditForm::SetColor(TColor C) {
   ColorBtn->SetColor(C);
-  NameEdit->SetAccentColor(AccentOf(C));
+  NameEdit->SetSelColor((NameEdit->GetSelColor() & 0xFF000000u) | SwapRedBlue(AccentOf(C) & 0xFFFFFFu));
   NameEdit->Invalidate();
 }
 
@@ -556,7 +546,6 @@ bool ShowNameEditor(int X, int Y, const String& Caption, String& Name, TColor& C
   bool Result;
   if (!(Options & neIconPicker)) {
     F->SetActiveControl(Edit);
-    Edit->HandleNeeded();
     Edit->SelectAll();
     Result = F->ShowModal() == mrOk;
     if (Result) {

@@ -11,23 +11,10 @@
 #include "QuickBtn.h"
 #include "QuickLabel.h"
 #include "QuickPopup.h"
-#include "StdCtrls.h"
+#include "QuickMemo.h"
 
-// The name field. A plain single-line field stands here until the library's edit
-// field is there; only NameEdit.cpp's few field calls know which it is.
-class TNameField : public TEdit {
-public:
-  explicit TNameField(TComponent* AOwner);
-  ~TNameField() override;
-  TQuickFont* GetQuickFont() { return FFont; }
-  TColorRef GetAccentColor() const { return FAccent; }
-  void SetAccentColor(TColorRef Value) { FAccent = Value; }
-  void SelectAll();
-
-private:
-  TQuickFont* FFont;
-  TColorRef FAccent = 0;
-};
+// The name field is the library's one-line edit field.
+using TNameField = TQuickEdit;
 
 class TNameEditForm : public TQVBaseVectorForm {
 public:

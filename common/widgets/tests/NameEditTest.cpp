@@ -11,8 +11,8 @@ TEST(NameEditor, ConfirmedWithEnterGivesTheTypedName) {
   int32_t Icon = 5;
   bool Selected = false, Visible = false;
   TDialogScript Script([&](TNameEditForm* F) {
-    DWORD From = 1, To = 0;
-    SendMessageW(F->NameEdit->GetHandle(), EM_GETSEL, WPARAM(&From), LPARAM(&To));
+    int32_t From = 1, To = 0;
+    F->NameEdit->GetSelRange(From, To);
     Selected = From == 0 && To == 3;
     Visible = F->ColorBtn->GetVisible() && F->IconBtn->GetVisible();
     TypeInto(F, L"Kick");
