@@ -23,6 +23,7 @@ const struct {
     {L"forms", RunFormsPage},
     {L"waitanim", RunWaitAnimPage},
     {L"panels", RunPanelsPage},
+    {L"name-editor", RunNameEditorPage},
 };
 
 int Usage() {
