@@ -339,8 +339,9 @@ void TNameEditForm::ColorBtnBeforePopup(TObject*, TPoint& P) {
 }
 
 void TNameEditForm::IconBtnBeforePopup(TObject*, TPoint& P) {
+  const TDispMetrics* M = MetricsOf(this);
   P.X -= MenuBtn->GetLeft();
-  P.Y += GetHeight() - (NewCaption->GetTop() + MenuBtn->GetTop() + MenuBtn->GetHeight());
+  P.Y += GetHeight() - (NewCaption->GetTop() + MenuBtn->GetTop() + MenuBtn->GetHeight()) - (M ? M->CaptionOffset : 0);
 }
 
 void TNameEditForm::ColMenuPopup(TObject*) { FSavedValue = ChosenColor(); }

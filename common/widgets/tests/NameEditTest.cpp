@@ -164,6 +164,39 @@ TEST(NameEditor, IconButtonShowsTheArrowOrTheIconsCharacter) {
   EXPECT_EQ(F.IconMenu->GetItems()->GetCount(), IconRowCount);
 }
 
+// Picks the menu item tagged Tag once a menu is open; polled on a thread timer.
+int32_t PickTag = 0;
+bool Picked = false, DialogShown = false;
+void CALLBACK PickWhenOpen(HWND, UINT, UINT_PTR Id, DWORD) {
+  for (int I = 0; I < Screen.GetFormCount(); ++I)
+    if (auto* F = dynamic_cast<TNameEditForm*>(Screen.GetForms(I)); F && F->GetVisible()) DialogShown = true;
+  TQuickPopupMenu* M = QuickPopup::ActivePopup;
+  if (!M || M->Windows().empty()) return;
+  KillTimer(nullptr, Id);
+  TMenuItem* Root = M->Windows().front()->GetParentItem();
+  for (int I = 0; I < Root->GetCount(); ++I)
+    if (Root->GetItems(I)->GetTag() == PickTag) {
+      M->ActivateItem(Root->GetItems(I), false, 0);
+      Picked = true;
+      return;
+    }
+  QuickPopup::CloseActivePopup();
+}
+
+TEST(NameEditor, IconPickerOpensOnlyTheIconMenu) {
+  PickTag = 70;
+  SetTimer(nullptr, 0, 20, PickWhenOpen);
+  String Name = L"unchanged";
+  TColor Colour = 0x00112233;
+  int32_t Icon = 3;
+  EXPECT_TRUE(ShowNameEditor(-1, 0, L"Icon", Name, Colour, Icon, 0, neIconPicker));
+  EXPECT_TRUE(Picked);
+  EXPECT_FALSE(DialogShown);
+  EXPECT_EQ(Icon, 70);
+  EXPECT_EQ(Name, L"unchanged");
+  EXPECT_EQ(Colour, 0x00112233);
+}
+
 TEST(NameEditor, PlacedInsideTheWorkArea) {
   TMonitor M;
   M.BoundsRect = TRect{0, 0, 800, 600};
