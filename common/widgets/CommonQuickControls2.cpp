@@ -123,8 +123,9 @@ void TQuickCombo::FillMenu(TMenuItem* ParentItem, TNotifyEvent OnClick) {
 }
 
 void TQuickCombo::OnPopupItem(TQuickMenuItem* Item) {
-  if (!Item->OnClick) return;
+  // Only value lines: a separator is no choice.
   const intptr_t Tag = Item->GetTag();
+  if (!Item->OnClick || Tag < 0 || Tag >= FItems->GetCount() || IsComboSeparator(FItems->Get(int(Tag)))) return;
   if (Tag >= 0 && Tag < FHints->GetCount()) Item->SetHint(FHints->Get(int(Tag)));
   Item->SetDefault(Tag == GetItemIndex());
   if (!OnGetItemFlags) return;

@@ -5,6 +5,7 @@
 #include "NameEditTestSupport.h"
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -107,15 +108,31 @@ TEST_F(Combo, DownAndEnterInTheListChangeAfterItClosed) {
   SetLines(L"Low\n-\nMid\n-Hi-fi\nHigh");
   Form.Show();
   Application.ProcessMessages();
+  Box->GetHints()->SetText(L"the lowest\n\nin between");
+  std::vector<int> Asked;
+  Box->OnGetItemFlags = [&](TObject*, int Line, TCIFlags& Flags) {
+    Asked.push_back(Line);
+    if (Line == 4) Flags |= CIFlag(CIDisabled);
+  };
   int Items = 0;
+  bool LowDefault = false, HighDisabled = false;
+  String MidHint;
   Box->OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
-    Items = W->GetParentItem()->GetCount();
+    TMenuItem* Root = W->GetParentItem();
+    Items = Root->GetCount();
+    LowDefault = Root->GetItems(0)->GetDefault() && !Root->GetItems(2)->GetDefault();
+    MidHint = Root->GetItems(2)->GetHint();
+    HighDisabled = !Root->GetItems(4)->GetEnabled();
     PostMessageW(W->GetHandle(), WM_KEYDOWN, VK_DOWN, 0);
     PostMessageW(W->GetHandle(), WM_KEYDOWN, VK_RETURN, 0);
   };
   Box->PointerDown(mbLeft, 0, 5, 5);
   ASSERT_TRUE(PumpUntil([&] { return Changes > 0; }));
   EXPECT_EQ(Items, 5);
+  EXPECT_TRUE(LowDefault);
+  EXPECT_EQ(MidHint, L"in between");
+  EXPECT_TRUE(HighDisabled);
+  EXPECT_EQ(Asked, (std::vector<int>{0, 2, 4}));  // value lines only
   EXPECT_FALSE(OpenAtChange);
   EXPECT_EQ(Box->GetValue(), 1);
   EXPECT_EQ(Box->GetCaption(), L"Mid");

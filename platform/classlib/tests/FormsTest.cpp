@@ -265,12 +265,13 @@ TEST_F(Forms, ShowModalRunsItsOwnLoopAndDisablesTheOtherWindows) {
 
 // Runs Then once from the message loop running at the time.
 std::function<void()> PendingTick;
+void CALLBACK PendingTickProc(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  if (auto F = std::move(PendingTick)) F();
+}
 void AfterTicks(std::function<void()> Then) {
   PendingTick = std::move(Then);
-  SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR Id, DWORD) {
-    KillTimer(nullptr, Id);
-    if (auto F = std::move(PendingTick)) F();
-  });
+  SetTimer(nullptr, 0, 1, PendingTickProc);
 }
 
 TEST_F(Forms, ShowModalEnablesTheOtherWindowsWhenTheFormIsFreedDuringItsRun) {
