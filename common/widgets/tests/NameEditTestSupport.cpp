@@ -13,15 +13,6 @@ public:
 };
 const auto* const Env = ::testing::AddGlobalTestEnvironment(new TNameEditEnvironment());
 
-LRESULT CALLBACK LaterProc(HWND H, UINT M, WPARAM W, LPARAM L) {
-  if (M == WM_APP + 1) {
-    std::unique_ptr<std::function<void()>> Fn(reinterpret_cast<std::function<void()>*>(L));
-    (*Fn)();
-    return 0;
-  }
-  return DefWindowProcW(H, M, W, L);
-}
-
 TDialogScript* Running = nullptr;
 
 TNameEditForm* ShownDialog() {
@@ -32,18 +23,6 @@ TNameEditForm* ShownDialog() {
 }
 
 }  // namespace
-
-void Later(std::function<void()> F) {
-  static HWND Wnd = [] {
-    WNDCLASSW C{};
-    C.lpfnWndProc = LaterProc;
-    C.hInstance = GetModuleHandleW(nullptr);
-    C.lpszClassName = L"NameEditTestLater";
-    RegisterClassW(&C);
-    return CreateWindowExW(0, C.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, C.hInstance, nullptr);
-  }();
-  PostMessageW(Wnd, WM_APP + 1, 0, LPARAM(new std::function<void()>(std::move(F))));
-}
 
 void TypeInto(TNameEditForm* F, const String& Text) {
   for (wchar_t C : Text) PostMessageW(F->NameEdit->GetHandle(), WM_CHAR, C, 1);

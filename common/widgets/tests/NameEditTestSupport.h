@@ -11,13 +11,11 @@
 
 #include "CommonQuickControls2.h"
 #include "Forms.h"
+#include "LaterCall.h"
 #include "Foundation.h"
 #include "NameEdit.h"
 #include "QuickControls.h"
 #include "QuickFont.h"
-
-// Runs F from whatever loop dispatches this thread's messages next.
-void Later(std::function<void()> F);
 
 // Posts the characters, as typed, to the name field.
 void TypeInto(TNameEditForm* F, const String& Text);
