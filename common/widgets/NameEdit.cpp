@@ -518,7 +518,12 @@ bool ShowNameEditor(int X, int Y, const String& Caption, String& Name, TColor& C
   C->SetBounds(CM - 2, Edit->GetTop() + Edit->GetHeight() - 1,
                std::min(W - CM + C->GetTextRightGap() + 2, ColourLeft - CM + 8), C->GetHeight());
   C->BringToFront();
-  C->SetTextLeft(F->CloseBtn->GetMargins()->GetLeft() + F->CloseBtn->GetMargins()->GetRight());
+  // The title starts after the buttons on the bar's left, so none of them covers it.
+  int ButtonsRight = 0;
+  for (int I = 0; I < C->GetControlCount(); ++I)
+    if (TControl* B = C->GetControls(I); B->GetVisible() && B->GetAlign() == alLeft)
+      ButtonsRight = std::max(ButtonsRight, B->GetLeft() + B->GetWidth());
+  C->SetTextLeft(ButtonsRight + F->CloseBtn->GetMargins()->GetLeft() + F->CloseBtn->GetMargins()->GetRight());
 
   POINT Cursor{};
   const TMonitor* M = nullptr;
