@@ -151,6 +151,43 @@ TEST(NameEditor, KeysApplyRecentAndRandomColoursAndTheIconLabel) {
   EXPECT_EQ(Name, L"Kick drum");
 }
 
+// Confirms the system's colour dialog of this thread, once it shows, with the
+// colour typed into its red, green and blue fields.
+bool ColourDialogSeen = false;
+BOOL CALLBACK ConfirmColourDialog(HWND W, LPARAM) {
+  wchar_t Class[16] = {};
+  GetClassNameW(W, Class, 16);
+  if (String(Class) != L"#32770" || !IsWindowVisible(W)) return TRUE;
+  ColourDialogSeen = true;
+  SetDlgItemInt(W, 706, 10, FALSE);
+  SetDlgItemInt(W, 707, 20, FALSE);
+  SetDlgItemInt(W, 708, 30, FALSE);
+  PostMessageW(W, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+void CALLBACK WatchColourDialog(HWND, UINT, UINT_PTR Id, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), ConfirmColourDialog, 0);
+  if (ColourDialogSeen) KillTimer(nullptr, Id);
+}
+
+TEST(NameEditor, MoreColorsTakesTheSystemDialogsColour) {
+  String Name = L"Keys";
+  TColor Colour = 0x00808080;
+  int32_t Icon = 0;
+  TColor Chosen = -1;
+  TDialogScript Script([&](TNameEditForm* F) {
+    SetTimer(nullptr, 0, 50, WatchColourDialog);
+    F->ColorBtn->PointerDown(mbMiddle, 0, 5, 5);  // the middle button is "More colors..."
+    Chosen = F->ChosenColor();
+    PressKey(F, VK_RETURN);
+  });
+  EXPECT_TRUE(ShowNameEditor(-1, 0, L"Rename", Name, Colour, Icon, 0, 0));
+  EXPECT_FALSE(Script.TimedOut());
+  EXPECT_TRUE(ColourDialogSeen);
+  EXPECT_EQ(Chosen, 0x001E140A);
+  EXPECT_EQ(Colour, 0x001E140A);
+}
+
 TEST(NameEditor, IconButtonShowsTheArrowOrTheIconsCharacter) {
   TNameEditForm F(nullptr);
   F.SetIcon(0);
