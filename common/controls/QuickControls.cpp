@@ -9,6 +9,7 @@
 #include <windowsx.h>
 
 #include "CommonQuickControls2.h"
+#include "NameEdit.h"
 #include "Forms.h"
 #include "GenericAnim.h"
 #include "HiddenCursorDrag.h"
@@ -828,6 +829,7 @@ void ControlsStop() {
   GenericAnimStop();
   LayeredControlsStop();
   QuickComboStop();
+  NameEditStop();
   QuickMemo::QuickMemoStop();
   QuickPopup::QuickPopupStop();
   mt19937Stop();

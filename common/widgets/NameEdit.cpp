@@ -40,13 +40,13 @@ Tmt19937& Generator() {
 int RandomBelow(int N) { return N > 0 ? int(Generator().Next() % uint32_t(N)) : 0; }
 
 // The icon font of every icon chooser, made on first use.
+TQuickFont* SharedIconFont = nullptr;
 TQuickFont* IconFont() {
-  static TQuickFont* F = [] {
-    TQuickFont* Q = TQuickFont::CreateUnnamed(nullptr);
-    Q->SetName("P_KXGlyphs");
-    return Q;
-  }();
-  return F;
+  if (!SharedIconFont) {
+    SharedIconFont = TQuickFont::CreateUnnamed(nullptr);
+    SharedIconFont->SetName("P_KXGlyphs");
+  }
+  return SharedIconFont;
 }
 
 // The open window that shows Item.
@@ -568,4 +568,11 @@ bool ShowNameEditor(int X, int Y, const String& Caption, String& Name, TColor& C
     Icon = F->ChosenIcon();
   }
   return Result;
+}
+
+void NameEditStop() {
+  delete SharedIconFont;
+  SharedIconFont = nullptr;
+  RecentColors() = {};
+  RecentPresets() = {};
 }

@@ -86,3 +86,7 @@ bool ShowNameEditor(int X, int Y, const String& Caption, String& Name, TColor& C
                     uint8_t Options);
 bool ShowNameEditor(int X, int Y, const String& Caption, String& Name, TColor& Color, int32_t& Icon,
                     int FontHeight, uint8_t Options);
+
+// The unit's end (a step of the control library's stop): the shared icon font
+// freed, the recent colours and presets forgotten.
+void NameEditStop();
