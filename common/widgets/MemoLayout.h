@@ -88,7 +88,9 @@ public:
   // The position nearest a content-relative point (X, Y) scrolled by (HPos, VPos):
   // right of a line's end is before its CR; never inside a surrogate pair.
   int32_t PosFromPoint(float X, float Y, int32_t HPos, int32_t VPos) const;
-  // Up, Down, Page Up and Page Down: Lines below the caret line at column PreferredX.
+  // Up, Down, Page Up and Page Down: the position Lines below the caret's line
+  // (above when negative) at column PreferredX. PreferredX and CaretY are content
+  // coordinates, as the caret keeps them, so the scroll position does not enter.
   int32_t VerticalTarget(float PreferredX, float CaretY, int32_t Lines) const;
   // Where the caret of position Caret goes: (Round(Left), Top).
   void CaretPoint(int32_t Caret, float& X, float& Y) const;
@@ -99,6 +101,10 @@ public:
   TMemoVisibleText VisibleText(const String& Shown, int32_t ClipTop, int32_t ClipBottom) const;
   // The vertical scroll position after a zoom that keeps character N at AtY.
   int32_t ZoomScrollPos(int32_t N, int32_t AtY, int32_t MaxPos) const;
+
+private:
+  void BuildBlocks();
+  String FText;  // the text laid out
 };
 
 // The font engine's text flags of a memo.

@@ -8,25 +8,20 @@ wchar_t MemoPasswordChar = 0x2605;
 namespace {
 constexpr wchar_t CR = 13, LF = 10;
 
-bool IsHigh(wchar_t C) { return C >= 0xD800 && C <= 0xDBFF; }
-bool IsLow(wchar_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
-
 // Keeps max(MaxLength, 1) characters. A pair is never cut in two: it goes whole,
 // unless it is the one character kept.
 void CutToMaxLength(String& T, int32_t MaxLength) {
   if (MaxLength >= MemoNoMaxLength) return;
   size_t Keep = size_t(std::max(MaxLength, 1));
   if (Keep >= T.size()) return;
-  if (IsHigh(T[Keep - 1]) && IsLow(T[Keep])) Keep = Keep == 1 ? 2 : Keep - 1;
+  if (IsHighSurrogate(T[Keep - 1]) && IsLowSurrogate(T[Keep])) Keep = Keep == 1 ? 2 : Keep - 1;
   T.resize(Keep);
 }
 }  // namespace
 
 wchar_t FoldMemoChar(wchar_t C) {
   if (C >= L'a' && C <= L'z') return wchar_t(C - 32);
-  if (C < 0xC0) {
-    return C;
-  }
+  if (C < 0xC0) return C;
   if ((C >= 0xC0 && C <= 0xC5) || (C >= 0xE0 && C <= 0xE5)) return L'A';
   if (C == 0xC7 || C == 0xE7) return L'C';
   if ((C >= 0xC8 && C <= 0xCB) || (C >= 0xE8 && C <= 0xEB)) return L'E';
@@ -75,7 +70,7 @@ bool MemoTextIsNumber(const String& Text, wchar_t Sep) {
 int32_t TMemoModel::ClampPos(int32_t P) const {
   const int32_t Len = Length();
   P = std::clamp(P, 0, Len);
-  if (P > 0 && P < Len && IsHigh(State.Text[P - 1]) && IsLow(State.Text[P])) --P;
+  if (P > 0 && P < Len && IsHighSurrogate(State.Text[P - 1]) && IsLowSurrogate(State.Text[P])) --P;
   return P;
 }
 
@@ -89,7 +84,7 @@ void TMemoModel::GetSelRange(int32_t& A, int32_t& B) const {
   A = ClampPos(std::min(State.SelStart, State.SelEnd));
   B = std::clamp(std::max(State.SelStart, State.SelEnd), 0, Length());
   // The end steps over a pair it would split.
-  if (B > 0 && B < Length() && IsHigh(State.Text[B - 1]) && IsLow(State.Text[B])) ++B;
+  if (B > 0 && B < Length() && IsHighSurrogate(State.Text[B - 1]) && IsLowSurrogate(State.Text[B])) ++B;
 }
 
 String TMemoModel::GetSelText() const {
@@ -187,13 +182,13 @@ void TMemoModel::InsertUnits(const String& Units) {
 
 void TMemoModel::InsertChar(wchar_t C) {
   if (EffectiveMode != qmFull) return;
-  if (IsHigh(C)) {
+  if (IsHighSurrogate(C)) {
     FPendingHigh = C;
     return;
   }
   const wchar_t High = FPendingHigh;
   FPendingHigh = 0;
-  if (IsLow(C)) {
+  if (IsLowSurrogate(C)) {
     // A low half without its high half would leave a broken character.
     if (!High) return;
     InsertUnits(String{High, C});
@@ -265,14 +260,14 @@ void TMemoModel::MoveToBoundary(int32_t& P, int32_t Dir, bool Lines) const {
 int32_t TMemoModel::StepRight(int32_t P) const {
   P = ClampPos(P);
   if (P >= Length()) return P;
-  if (P + 1 < Length() && IsHigh(State.Text[P]) && IsLow(State.Text[P + 1])) return P + 2;
+  if (P + 1 < Length() && IsHighSurrogate(State.Text[P]) && IsLowSurrogate(State.Text[P + 1])) return P + 2;
   return P + 1;
 }
 
 int32_t TMemoModel::StepLeft(int32_t P) const {
   P = ClampPos(P);
   if (P <= 0) return 0;
-  if (P >= 2 && IsLow(State.Text[P - 1]) && IsHigh(State.Text[P - 2])) return P - 2;
+  if (P >= 2 && IsLowSurrogate(State.Text[P - 1]) && IsHighSurrogate(State.Text[P - 2])) return P - 2;
   return P - 1;
 }
 
@@ -324,7 +319,8 @@ TMemoKeyKind TMemoModel::KeyDown(uint16_t& Key, uint32_t Shift,
                                  const std::function<int32_t(int32_t Lines)>& VerticalTarget, int32_t PageLines) {
   const bool Ctrl = (Shift & msCtrl) != 0, ShiftKey = (Shift & msShift) != 0;
   const int32_t OldStart = State.SelStart, OldEnd = State.SelEnd;
-  if (ShiftKey && !HasSelection()) State.SelStart = Caret();
+  const bool Anchored = ShiftKey && !HasSelection();
+  if (Anchored) State.SelStart = Caret();
   TMemoKeyKind Kind = TMemoKeyKind::Horizontal;
   const int32_t C = Caret();
   switch (Key) {
@@ -383,7 +379,7 @@ TMemoKeyKind TMemoModel::KeyDown(uint16_t& Key, uint32_t Shift,
   }
   if (Kind == TMemoKeyKind::None) {
     // A Shift press that moved nothing leaves no anchor behind.
-    if (State.SelEnd < 0) State.SelStart = OldStart;
+    if (Anchored && State.SelEnd < 0) State.SelStart = OldStart;
     return Kind;
   }
   State.Caret = ClampPos(State.Caret);

@@ -53,6 +53,10 @@ enum class TMemoKeyKind { None, Horizontal, Vertical };
 // "segoeui" (chosen at the unit's start by the control).
 extern wchar_t MemoPasswordChar;
 
+// The halves of a surrogate pair.
+inline bool IsHighSurrogate(wchar_t C) { return C >= 0xD800 && C <= 0xDBFF; }
+inline bool IsLowSurrogate(wchar_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
+
 // Word characters after folding: "0" to "9" and "A" to "Z".
 bool IsMemoWordChar(wchar_t C);
 // Latin-1 letters with diacritics to their base capital, "a" to "z" to capitals.
