@@ -13,10 +13,6 @@
 
 namespace {
 
-String Box(const TRect& R) {
-  return IntToStr(R.Left) + L" " + IntToStr(R.Top) + L" " + IntToStr(R.Width()) + L" " + IntToStr(R.Height());
-}
-
 // The presets' faces are not on the harness's display: the machine's DejaVu
 // fonts stand in for the texts of the dialog and the menus.
 void UseDejaVu() {
@@ -43,7 +39,7 @@ void PictureNameEditor(const TDemoOptions& O, const String& File) {
     }
     if (Opened) return;
     Opened = true;
-    DemoReport(O, L"name editor: " + Box(F->GetBoundsRect()));
+    DemoReport(O, L"name editor: " + DemoBox(F->GetBoundsRect()));
     auto Saved = F->ColMenu->OnOpenWindow;
     F->ColMenu->OnOpenWindow = [&, F, Saved](TObject* S, TQuickPopupMenuWindow* W) {
       Saved(S, W);
@@ -100,21 +96,12 @@ int RunNameEditorPage(const TDemoOptions& O) {
       DemoReport(O, L"value: " + IntToStr(Combo->GetValue()) + L" " + Combo->GetItems()->Get(Combo->GetItemIndex()));
     };
     // Where the list's items are, once it is laid out.
-    Combo->OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
-      AfterDelay(1, [&, W] {
-        TQuickPopupMenu* M = SharedComboPopup();
-        if (!M || std::find(M->Windows().begin(), M->Windows().end(), W) == M->Windows().end()) return;
-        for (int I = 0; I < W->GetParentItem()->GetCount(); ++I) {
-          TMenuItem* C = W->GetParentItem()->GetItems(I);
-          if (C->GetVisible() && !C->IsLine()) DemoReport(O, L"item " + C->GetCaption() + L": " + Box(W->ItemScreenRect(C)));
-        }
-      });
-    };
+    Combo->OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) { ReportMenuWindowLater(O, SharedComboPopup(), W); };
 
     Form.Show();
     for (int I = 0; I < 20; ++I) Application.ProcessMessages();
     const TPoint B = Combo->ClientToScreen(TPoint{0, 0});
-    DemoReport(O, L"combo: " + Box(TRect{B.X, B.Y, B.X + Combo->GetWidth(), B.Y + Combo->GetHeight()}));
+    DemoReport(O, L"combo: " + DemoBox(TRect{B.X, B.Y, B.X + Combo->GetWidth(), B.Y + Combo->GetHeight()}));
 
     size_t Pictures = 0;
     if (const String File = NextPicture(O, Pictures); !File.empty()) PictureNameEditor(O, File);
