@@ -8,6 +8,8 @@
 
 #include <windowsx.h>
 
+#include "CommonQuickControls2.h"
+#include "NameEdit.h"
 #include "Forms.h"
 #include "GenericAnim.h"
 #include "HiddenCursorDrag.h"
@@ -826,6 +828,8 @@ void ControlsStart() {
 void ControlsStop() {
   GenericAnimStop();
   LayeredControlsStop();
+  QuickComboStop();
+  NameEditStop();
   QuickMemo::QuickMemoStop();
   QuickPopup::QuickPopupStop();
   mt19937Stop();

@@ -25,6 +25,7 @@ const struct {
     {L"panels", RunPanelsPage},
     {L"tabs", RunTabsPage},
     {L"editor", RunEditorPage},
+    {L"name-editor", RunNameEditorPage},
 };
 
 int Usage() {
