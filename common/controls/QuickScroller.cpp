@@ -482,7 +482,11 @@ void TQuickScroller::StyleButton(TQuickBtn* Button) {
 }
 
 uint32_t TQuickScroller::GetKnobColor(double FXLevel) {
-  return ScrollerKnobColor(uint32_t(ColorToRGB(GetColor())), uint32_t(GetQuickFont()->GetColor()), FXLevel);
+  // A font without a colour of its own writes black, as the buttons' captions do;
+  // its -1 taken as a colour would turn every highlighted glyph white.
+  const TColor Font = GetQuickFont()->GetColor();
+  return ScrollerKnobColor(uint32_t(ColorToRGB(GetColor())), uint32_t(ColorToRGB(Font == TColor(-1) ? clBlack : Font)),
+                           FXLevel);
 }
 
 bool TQuickScroller::CustomPaints(int32_t DrawWhat) const {

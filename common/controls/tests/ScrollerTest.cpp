@@ -365,3 +365,35 @@ TEST_F(Scroller, KnobDragByWindowMessages) {
   EXPECT_EQ(Releases, 1);
   EXPECT_EQ(GetCapture(), nullptr);
 }
+
+TEST_F(Scroller, HighlightedArrowGlyphTurnsToTheFontColour) {
+  // Over a mid grey with no face drawn, the glyph of a fully highlighted arrow is
+  // all that is dark or bright in the arrow's square.
+  struct Case {
+    TColor Font;
+    bool Dark;
+  } Cases[] = {{TColor(-1), true}, {clBlack, true}, {clWindowText, true}, {clWhite, false}};
+  S->SetOptions(0);
+  S->SetColor(TColor(0x00C8B8A8));
+  S->SetStyle(TQuickScrollerStyle::ssSimpleTransparent);
+  S->SetBtnStyle(FS_VectorTransparent);
+  TQuickScrollerBtn* A = S->GetArrow(0);
+  A->StartFX(true, false);
+  ASSERT_EQ(A->FXLevel(), 1.0);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(C.Font));
+    S->GetQuickFont()->SetColor(C.Font);
+    TDIB D(200, 16, 32, false);
+    FillSurfaceRect(D, D.GetBounds(), 0xFF808080u, 256);
+    QuickControls::PaintControlToDIB(A, &D, 0, 0);
+    int Dark = 0, Bright = 0;
+    for (int Y = 0; Y < 16; ++Y)
+      for (int X = 0; X < A->GetWidth(); ++X) {
+        const uint32_t G = D.GetPixel(X, Y) & 0xFF;
+        Dark += G < 0x40;
+        Bright += G > 0xC0;
+      }
+    EXPECT_EQ(Dark > 0, C.Dark) << Dark;
+    EXPECT_EQ(Bright > 0, !C.Dark) << Bright;
+  }
+}
