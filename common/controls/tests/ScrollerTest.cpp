@@ -397,3 +397,40 @@ TEST_F(Scroller, HighlightedArrowGlyphTurnsToTheFontColour) {
     EXPECT_EQ(Bright > 0, !C.Dark) << Bright;
   }
 }
+
+TEST_F(Scroller, SoberOpaqueTrackIsAGroovedBand) {
+  // Inside the frame, across the bar: light near the first side, the darkest tone
+  // in the middle, lighter again near the other side; soft lines along both sides
+  // and a darker band where the track meets the knob.
+  for (bool V : {false, true}) {
+    SCOPED_TRACE(V);
+    auto* N = Make<TTestScroller>(10, 40, V ? 16 : 200, V ? 200 : 16);
+    N->SetOrientation(V ? TTrackBarOrientation::trVertical : TTrackBarOrientation::trHorizontal);
+    N->SetColor(TColor(0x00A0A0A0));
+    N->SetStyle(TQuickScrollerStyle::ssSoberOpaque);
+    N->SetPosition(50);
+    TDIB D(V ? 16 : 200, V ? 200 : 16, 32, false);
+    FillSurfaceRect(D, D.GetBounds(), 0xFFFF00FFu, 256);
+    QuickControls::PaintControlToDIB(N, &D, 0, 0);
+    TQuickScrollerHandle* K = N->GetKnob();
+    ASSERT_TRUE(K->GetVisible());
+    const int32_t KnobStart = V ? K->GetTop() : K->GetLeft();
+    // Green of the pixel at Along on the axis and Across from the bar's side.
+    auto At = [&](int32_t Along, int32_t Across) {
+      return int32_t((V ? D.GetPixel(Across, Along) : D.GetPixel(Along, Across)) >> 8 & 0xFF);
+    };
+    const int32_t Fill = int32_t(N->GetShades().Base >> 8 & 0xFF);
+    const int32_t A = N->GetLayout().TrackStart + 4;
+    EXPECT_NEAR(At(A, 8), Fill * 242 / 256, 1);
+    EXPECT_NEAR(At(A, 2), Fill * 271 / 256, 4);
+    EXPECT_NEAR(At(A, 13), Fill * 253 / 256, 2);
+    EXPECT_GT(At(A, 2), At(A, 13));
+    EXPECT_GT(At(A, 13), At(A, 8));
+    EXPECT_LT(At(A, 1), At(A, 2) - 8) << "edge line";
+    EXPECT_LT(At(A, 14), At(A, 13) - 8) << "edge line";
+    EXPECT_LT(At(KnobStart - 1, 8), At(KnobStart - 3, 8) - 16) << "end band at the knob";
+    for (int32_t Along : {A, KnobStart - 1})
+      for (int32_t Across = 0; Across < 16; ++Across) EXPECT_NE(At(Along, Across), 0) << "unpainted at " << Across;
+    delete N;
+  }
+}
