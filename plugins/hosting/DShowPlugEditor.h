@@ -61,6 +61,8 @@ public:
 
 private:
   void ReadPageInfo();
+  // A failed filter's page windows are silenced first (SilenceWindows).
+  void DestroyPanel();
   template <class F>
   bool CallPage(const wchar_t* What, F&& Call);
 

@@ -1437,6 +1437,7 @@ void TVST3Editor::DestroyPanel() {
   TVST3Panel* Panel = std::exchange(FPanel, nullptr);
   if (!Panel) return;
   Panel->OnResize = nullptr;
+  if (FPlugin->GetFailed() && Panel->HandleAllocated()) SilenceWindows(Panel->GetHandle(), false);
   delete Panel;
 }
 

@@ -198,6 +198,32 @@ TEST_F(VST3Editor, FaultInTheViewTakesThePanelAway) {
   ViewProbe = nullptr;  // the failed module is not called again, not even to release
 }
 
+// After the fault the view's window never runs again: not when it is destroyed, not
+// for keys, the wheel or any later call of the host's, not at unload.
+TEST_F(VST3Editor, FailedViewsWindowNeverRunsAgain) {
+  SetEnvironmentVariableA("VXT_LATE_MESSAGES", nullptr);
+  TVST3Editor* E = Load(L"vxt3_crash_wheel_window");
+  ASSERT_NE(ViewProbe, nullptr);
+  ASSERT_TRUE(E->Open(Parent, 0, 0));
+  const HWND Window = static_cast<HWND>(Record().Window);
+  ASSERT_TRUE(IsWindow(Window));
+  ViewProbe = nullptr;  // the failed module is not called again, not even to release
+  EXPECT_FALSE(Plugin->EditorMouseWheel(120));
+  ASSERT_TRUE(Plugin->GetFailed());
+  EXPECT_FALSE(IsWindow(Window));
+  EXPECT_EQ(E->GetWindowHandle(), nullptr);
+  EXPECT_FALSE(Plugin->EditorMouseWheel(120));
+  EXPECT_FALSE(Plugin->EditorKeyDown(VK_F1, 0));
+  E->SetPosition(5, 5);
+  E->Show(true);
+  E->ReadSize();
+  EXPECT_FALSE(E->Open(Parent, 0, 0));
+  E->CloseEditor();
+  Paint(Parent);
+  Plugin.reset();
+  EXPECT_EQ(LateMessages(), 0);
+}
+
 // Unloading lets go of the view and of every reference the module was given.
 TEST_F(VST3Editor, UnloadReleasesTheViewAndItsFrame) {
   ClearModuleMark("vxt3_gain.vst3");

@@ -216,6 +216,37 @@ TEST_F(VSTEditor, FaultInTheEditorTakesThePanelAway) {
   EXPECT_FALSE(E->Open(Parent, 0, 0));
 }
 
+// After the fault the plugin's window never runs again: not when it is destroyed, not
+// for any later call of the host's, not for our messages, not at unload.
+TEST_F(VSTEditor, FailedPluginsWindowNeverRunsAgain) {
+  for (const bool InPanel : {true, false}) {
+    SCOPED_TRACE(InPanel ? "in its panel" : "in the parent");
+    SetEnvironmentVariableA("VXT_LATE_MESSAGES", nullptr);
+    TVSTPluginEditor* E = Load(L"vxt_crash_editidle_window");
+    ASSERT_NE(E, nullptr);
+    if (InPanel) E->CreatePanel(Parent);
+    ASSERT_TRUE(E->Open(Parent, 0, 0));
+    const HWND Own = PluginWindow();
+    ASSERT_TRUE(IsWindow(Own));
+    Plugin->Idle();
+    ASSERT_TRUE(Plugin->GetFailed());
+    EXPECT_FALSE(IsWindow(Own));
+    EXPECT_EQ(E->GetPanel(), nullptr);
+    EXPECT_EQ(E->GetWindowHandle(), nullptr);
+    E->EditorIdle();
+    E->RefreshEditor();
+    E->SizeWindow(500, 300);
+    E->SetPosition(5, 5);
+    E->Show(true);
+    E->RestoreFocus(true);
+    EXPECT_FALSE(E->Open(Parent, 0, 0));
+    E->CloseEditor();
+    Paint(Parent);
+    Plugin.reset();
+    EXPECT_EQ(LateMessages(), 0);
+  }
+}
+
 // The plugin goes with its editor open: the editor is closed first.
 TEST_F(VSTEditor, DestroyingThePluginClosesItsEditor) {
   TVSTPluginEditor* E = Load(L"vxt_synth");

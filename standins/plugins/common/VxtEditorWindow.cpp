@@ -1,12 +1,26 @@
 #include "VxtEditorWindow.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace {
+
+bool Broken = false;
+volatile int* const NoWhere = nullptr;
+
+void LateMessage() {
+  char Text[16] = {};
+  GetEnvironmentVariableA(VxtLateMessagesVariable, Text, sizeof Text);
+  SetEnvironmentVariableA(VxtLateMessagesVariable, std::to_string(std::atoi(Text) + 1).c_str());
+  *NoWhere = 1;
+}
 
 const char ClassName[] = "VxtEditorWindow";
 const char BackProp[] = "VxtBack";
 const char TopProp[] = "VxtTop";
 
 LRESULT CALLBACK EditorProc(HWND Window, UINT Msg, WPARAM W, LPARAM L) {
+  if (Broken) LateMessage();
   if (Msg == WM_PAINT) {
     PAINTSTRUCT Ps;
     HDC Dc = BeginPaint(Window, &Ps);
@@ -56,6 +70,8 @@ HWND VxtCreateEditorWindow(HWND Parent, const char* Title, COLORREF Back, int Wi
   }
   return Window;
 }
+
+void VxtBreakEditorWindows() { Broken = true; }
 
 void VxtDestroyEditorWindow(HWND Window) {
   if (Window) DestroyWindow(Window);

@@ -166,8 +166,11 @@ VstIntPtr TVxtPlug::EditorDispatch(VstInt32 opcode, VstInt32 index, VstIntPtr va
       return 1;
     case effEditIdle:
       ++FEditorCounts[vqEditorIdles];
-      if (FOptions.Get("crash") == "editidle")
+      if (FOptions.Get("crash") == "editidle") {
+        if (FOptions.Get("window") == "fault")
+          VxtBreakEditorWindows();
         Crash();
+      }
       if (FOptions.Get("editor") == "resize" && FEditorWindow && !FResizeAsked) {
         FResizeAsked = true;
         FEditorRect.right += 100;

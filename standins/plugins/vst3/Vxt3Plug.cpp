@@ -569,7 +569,10 @@ class TView : public IPlugView, public IContextMenuTarget, public IVxt3View {
     return kResultOk;
   }
   tresult VST3CALL onWheel(float Distance) override {
-    if (Options().Get("crash") == "wheel") Crash();
+    if (Options().Get("crash") == "wheel") {
+      if (Options().Get("window") == "fault") VxtBreakEditorWindows();
+      Crash();
+    }
     ++FRecord.Wheels;
     FRecord.WheelDistance = Distance;
     return kResultOk;
