@@ -284,8 +284,7 @@ bool TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
   auto unload = [this](const wchar_t* line) {
     FEffect = nullptr;
     RemoveApiHooks();
-    FreeLibrary(FModule);
-    FModule = nullptr;
+    ReleaseLibrary();
     Log(line);
   };
   if (!entry) {
@@ -403,10 +402,17 @@ TVSTPlugin::~TVSTPlugin() {
     FEffect = nullptr;
   }
   RemoveApiHooks();
-  if (FModule)
+  ReleaseLibrary();
+  Log(L"Finished (VSTPlugin.Destroy)");
+}
+
+void TVSTPlugin::ReleaseLibrary() {
+  // A plugin that faulted keeps its library: unloading would run its code once more
+  // (its DLL detach, its static destructors), and what it left behind (threads,
+  // timers, window classes) may still call into it.
+  if (FModule && !FFailed)
     FreeLibrary(FModule);
   FModule = nullptr;
-  Log(L"Finished (VSTPlugin.Destroy)");
 }
 
 VstEntryProc TVSTPlugin::GetEntryPoint(HMODULE Module) { return FindVstEntryPoint(Module); }

@@ -150,6 +150,8 @@ class TVSTPlugin : public TBaseAudioPlugin {
   int32_t EffectParamCount() const;
   int32_t EffectProgramCount() const;
   void LogDamagedCounts(const AEffect& Effect);
+  // Unloads the library, unless the plugin has faulted.
+  void ReleaseLibrary();
   void ReadProgramNames();
   void SnapshotEveryProgram();
   void SendEvents();

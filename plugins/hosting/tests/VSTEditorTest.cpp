@@ -244,6 +244,8 @@ TEST_F(VSTEditor, FailedPluginsWindowNeverRunsAgain) {
     Paint(Parent);
     Plugin.reset();
     EXPECT_EQ(LateMessages(), 0);
+    // Unloading would run the plugin's code again: its library stays.
+    EXPECT_NE(GetModuleHandleW(PluginPath(L"vxt_crash_editidle_window").c_str()), nullptr);
   }
 }
 

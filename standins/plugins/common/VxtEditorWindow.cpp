@@ -5,7 +5,7 @@
 
 namespace {
 
-bool Broken = false;
+const char BrokenProp[] = "VxtBroken";
 volatile int* const NoWhere = nullptr;
 
 void LateMessage() {
@@ -20,7 +20,7 @@ const char BackProp[] = "VxtBack";
 const char TopProp[] = "VxtTop";
 
 LRESULT CALLBACK EditorProc(HWND Window, UINT Msg, WPARAM W, LPARAM L) {
-  if (Broken) LateMessage();
+  if (GetPropA(Window, BrokenProp)) LateMessage();
   if (Msg == WM_PAINT) {
     PAINTSTRUCT Ps;
     HDC Dc = BeginPaint(Window, &Ps);
@@ -71,7 +71,7 @@ HWND VxtCreateEditorWindow(HWND Parent, const char* Title, COLORREF Back, int Wi
   return Window;
 }
 
-void VxtBreakEditorWindows() { Broken = true; }
+void VxtBreakEditorWindow(HWND Window) { SetPropA(Window, BrokenProp, reinterpret_cast<HANDLE>(1)); }
 
 void VxtDestroyEditorWindow(HWND Window) {
   if (Window) DestroyWindow(Window);

@@ -13,7 +13,7 @@ HWND VxtCreateEditorWindow(HWND Parent, const char* Title, COLORREF Back, int Wi
 void VxtDestroyEditorWindow(HWND Window);
 
 // The plugin has faulted (side file window=fault): from now on every message that
-// reaches an editor window of this module adds 1 to the process environment variable
+// reaches its editor window adds 1 to the process environment variable
 // VxtLateMessagesVariable, then faults as well, as code that just faulted may.
-void VxtBreakEditorWindows();
+void VxtBreakEditorWindow(HWND Window);
 constexpr char VxtLateMessagesVariable[] = "VXT_LATE_MESSAGES";

@@ -168,7 +168,7 @@ VstIntPtr TVxtPlug::EditorDispatch(VstInt32 opcode, VstInt32 index, VstIntPtr va
       ++FEditorCounts[vqEditorIdles];
       if (FOptions.Get("crash") == "editidle") {
         if (FOptions.Get("window") == "fault")
-          VxtBreakEditorWindows();
+          VxtBreakEditorWindow(static_cast<HWND>(FEditorWindow));
         Crash();
       }
       if (FOptions.Get("editor") == "resize" && FEditorWindow && !FResizeAsked) {

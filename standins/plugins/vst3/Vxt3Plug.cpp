@@ -570,7 +570,7 @@ class TView : public IPlugView, public IContextMenuTarget, public IVxt3View {
   }
   tresult VST3CALL onWheel(float Distance) override {
     if (Options().Get("crash") == "wheel") {
-      if (Options().Get("window") == "fault") VxtBreakEditorWindows();
+      if (Options().Get("window") == "fault") VxtBreakEditorWindow(FWindow);
       Crash();
     }
     ++FRecord.Wheels;
