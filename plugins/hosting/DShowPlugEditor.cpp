@@ -138,6 +138,10 @@ void TDShowPluginEditor::DestroyPanel() {
   delete Panel;
 }
 
+void TDShowPluginEditor::EditorIdle() {
+  if (FOpen && FPlugin->GetFailed()) Close();
+}
+
 void TDShowPluginEditor::Show(bool Visible) {
   TBaseAudioPluginEditor::Show(Visible);
   if (FPanel) FPanel->SetVisible(Visible);

@@ -52,6 +52,8 @@ public:
 
   void CloseEditor() override { Close(); }
   void RefreshEditor() override {}
+  // A filter that faulted elsewhere (processing, a parameter) loses its page here.
+  void EditorIdle() override;
   void SetPosition(int32_t X, int32_t Y) override { Move(X, Y); }
   HWND GetWindowHandle() override { return WindowHandle(); }
   void Show(bool Visible) override;

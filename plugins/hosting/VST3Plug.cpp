@@ -1386,6 +1386,12 @@ void TVST3Editor::CloseEditor() {
   DestroyPanel();
 }
 
+void TVST3Editor::EditorIdle() {
+  if (!FOpen || !FPlugin->GetFailed()) return;
+  FOpen = false;
+  DestroyPanel();
+}
+
 void TVST3Editor::Show(bool Visible) {
   TBaseAudioPluginEditor::Show(Visible);
   if (FPanel) FPanel->SetVisible(Visible);

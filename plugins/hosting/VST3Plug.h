@@ -373,6 +373,8 @@ class TVST3Editor : public TBaseAudioPluginEditor {
   bool Open(HWND Parent, int32_t X, int32_t Y) override;
   void CloseEditor() override;
   void RefreshEditor() override {}
+  // A plugin that faulted elsewhere (processing, a parameter) loses its panel here.
+  void EditorIdle() override;
   void Show(bool Visible) override;
   void SetPosition(int32_t X, int32_t Y) override;
   void ReadSize() override;

@@ -13,7 +13,8 @@ HWND VxtCreateEditorWindow(HWND Parent, const char* Title, COLORREF Back, int Wi
 void VxtDestroyEditorWindow(HWND Window);
 
 // The plugin has faulted (side file window=fault): from now on every message that
-// reaches its editor window adds 1 to the process environment variable
-// VxtLateMessagesVariable, then faults as well, as code that just faulted may.
-void VxtBreakEditorWindow(HWND Window);
+// reaches one of the module's editor windows open now adds 1 to the process
+// environment variable VxtLateMessagesVariable, then faults as well, as code that
+// just faulted may.
+void VxtBreakEditorWindows();
 constexpr char VxtLateMessagesVariable[] = "VXT_LATE_MESSAGES";

@@ -135,8 +135,11 @@ void TVxtPlug::ProcessFaults() {
   }
   if (FOptions.Get("delay").rfind("process:", 0) == 0)
     FEffect.initialDelay = std::atoi(FOptions.Get("delay").c_str() + 8);
-  if (FOptions.Get("crash") == "process")
+  if (FOptions.Get("crash") == "process") {
+    if (FOptions.Get("window") == "fault")
+      VxtBreakEditorWindows();
     Crash();
+  }
   if (FOptions.Get("fpu") == "change")
     ChangeFpu();
 }
@@ -168,7 +171,7 @@ VstIntPtr TVxtPlug::EditorDispatch(VstInt32 opcode, VstInt32 index, VstIntPtr va
       ++FEditorCounts[vqEditorIdles];
       if (FOptions.Get("crash") == "editidle") {
         if (FOptions.Get("window") == "fault")
-          VxtBreakEditorWindow(static_cast<HWND>(FEditorWindow));
+          VxtBreakEditorWindows();
         Crash();
       }
       if (FOptions.Get("editor") == "resize" && FEditorWindow && !FResizeAsked) {
