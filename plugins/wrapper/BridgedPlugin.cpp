@@ -591,9 +591,16 @@ void TBridgedPluginEditor::CloseEditor() {
 }
 
 void TBridgedPluginEditor::RefreshEditor() {
-  if (!FOpen || !FPlugin->GetProperties(ppRefreshEditors) || !Alive()) return;
-  FPlugin->FBridge->SendMessage(bcMessages, FPlugin->FBridge->NewRequest(bpEditorIdle, false), true,
-                                BridgedRequestTimeout);
+  if (FPlugin->GetProperties(ppRefreshEditors)) Idle(true);
+}
+
+void TBridgedPluginEditor::EditorIdle() { Idle(false); }
+
+void TBridgedPluginEditor::Idle(bool Refresh) {
+  if (!FOpen || !Alive()) return;
+  TBridgeMessage* M = FPlugin->FBridge->NewRequest(bpEditorIdle, false);
+  M->Header()->Arg1 = Refresh ? 1 : 0;
+  FPlugin->FBridge->SendMessage(bcMessages, M, true, BridgedRequestTimeout);
 }
 
 void TBridgedPluginEditor::SetPosition(int32_t X, int32_t Y) {

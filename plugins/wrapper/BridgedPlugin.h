@@ -46,9 +46,10 @@ class TBridgedPluginEditor : public TBaseAudioPluginEditor {
   // Only when not open and the program is there; waits up to the editor's time-out.
   bool Open(HWND Parent, int32_t X, int32_t Y) override;
   void CloseEditor() override;
-  // The plugin's editor idle in the program while the editors are refreshed
-  // (property 8); nothing is waited for.
+  // The plugin's editor refresh in the program while the editors are refreshed
+  // (property 8), and its idle call; neither is waited for.
   void RefreshEditor() override;
+  void EditorIdle() override;
   void SetPosition(int32_t X, int32_t Y) override;
   void ReadSize() override;
   HWND GetWindowHandle() override;
@@ -59,6 +60,8 @@ class TBridgedPluginEditor : public TBaseAudioPluginEditor {
   friend class TBridgedPlugin;
   // Asks the program to do Flags (es...) and takes the size that it answers.
   void Place(int32_t Flags);
+  // bpEditorIdle with Arg1 = Refresh.
+  void Idle(bool Refresh);
   // The size the plugin took in the program, bounded as in process.
   void TakeSize(int64_t Width, int64_t Height);
   // False, and the editor closed, once the program is gone.

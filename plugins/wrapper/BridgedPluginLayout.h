@@ -46,7 +46,7 @@ enum : uint32_t {
                      // Arg1 = 1 when it opened, More[0..1] = size, More[2] = its window (32-bit value)
   bpEditorClose,
   bpEditorSize,      // Arg1 = es... flags, More[0..1] = x, y; reply More[0..1] = size
-  bpEditorIdle,      // sent while the editors are refreshed (the wrapper's property 8); no reply
+  bpEditorIdle,      // Arg1 = 0 the editor's idle call, 1 its refresh (the wrapper's property 8); no reply
   bpIdle,
   bpSetPinEnabled,   // Arg1 = index, Arg3 = 1 input, More[0] = enabled
   bpStop,            // the bridge program ends (no reply)

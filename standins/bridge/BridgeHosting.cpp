@@ -212,10 +212,14 @@ bool TBridgeHosting::Handle(TBridgeMessage* M) {
     case bpEditorClose: EditorClose(); break;
     case bpEditorSize: EditorSize(M); return true;
     case bpEditorIdle:
-      // The wrapper refreshes its editors: so does the plugin here, now and on its display updates.
       if (TBaseAudioPluginEditor* E = Editor(); E && E->GetOpen()) {
-        P->SetProperties(ppRefreshEditors, true);
-        E->RefreshEditor();
+        if (A == 1) {
+          // The wrapper refreshes its editors: so does the plugin here, now and on its display updates.
+          P->SetProperties(ppRefreshEditors, true);
+          E->RefreshEditor();
+        } else {
+          E->EditorIdle();
+        }
       }
       break;
     default:

@@ -12,17 +12,24 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BridgedPlugin.h"
 #include "EditorTestSupport.h"
+#include "SynthEditorForm.h"
+#include "Threads.h"
 #include "VexoWrapper.h"
 #include "WorkstationHost.h"
 #include "WrapperLogFile.h"
 #include "WrapperTestSupport.h"
+
+extern "C" TVexoPlug* VXCALL CreatePlugInstance(TVexoPlugHost* Host, intptr_t Tag);
 
 namespace {
 
@@ -301,6 +308,119 @@ TEST_F(BridgedEditorInTheWrapper, AProgramKilledWithTheEditorOpenDisablesThePlug
   EXPECT_EQ(Out, In);
   W->UnloadPlugin(false, false);
   EXPECT_FALSE(Ws.Faulted());
+}
+
+// In the wrapper's editor form as the workstation shows it (the wrapper made by the
+// stand-in on its GUI thread): the plugin page opens the bridged editor in its panel
+// or, in a window of its own, over it; the plugin's size request reaches the form and
+// the workstation's frame.
+class BridgedEditorInTheForm : public testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteWrapperOptions();
+    Gui([] {
+      StartThreadSync();
+      FoundationStart(WrapperStartSteps);
+    });
+    ASSERT_TRUE(Ws.CreatePlugin(&CreatePlugInstance));
+    W = dynamic_cast<TVexoWrapper*>(Ws.Plug());
+    ASSERT_NE(W, nullptr);
+    Ws.Dispatch(4, 0, 48000);
+    Ws.Dispatch(3, 0, 256);
+  }
+  void TearDown() override {
+    Ws.Dispatch(0, 0, 0);
+    Ws.DestroyPlugin();
+    Gui([] { FoundationStop(); });
+    DeleteWrapperOptions();
+  }
+  void Gui(const std::function<void()>& Body) { Ws.RunOnGui(Body); }
+  // Asks the GUI thread until Done answers true, at most Ms.
+  bool WaitOnGui(const std::function<bool()>& Done, int Ms = 10000) {
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    for (;;) {
+      bool Now = false;
+      Gui([&] { Now = Done(); });
+      if (Now) return true;
+      if (std::chrono::steady_clock::now() > End) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  SIZE AreaSize() {
+    SIZE S{};
+    Gui([&] {
+      RECT R{};
+      GetWindowRect(W->EditorForm()->GetPluginArea(), &R);
+      S = {R.right - R.left, R.bottom - R.top};
+    });
+    return S;
+  }
+
+  TWorkstationHost Ws{false, true};
+  TVexoWrapper* W = nullptr;
+};
+
+TEST_F(BridgedEditorInTheForm, ShowsOnThePluginPageAndFollowsTheSizeRequest) {
+  Gui([&] {
+    TPluginInfoRecord I{};
+    std::snprintf(I.Name, sizeof I.Name, "Vxt");
+    std::snprintf(I.FileName, sizeof I.FileName, "%s/vxt_gain_editor_resize.dll", VXT_VST2_DIR);
+    W->LoadPlugin(I, 12 | lfBridge);
+  });
+  ASSERT_TRUE(WaitOnGui([&] { return !W->LoadPending(); }, 60000));
+  ASSERT_NE(dynamic_cast<TBridgedPlugin*>(W->HostedPlugin()), nullptr);
+  for (bool External : {false, true}) {
+    SCOPED_TRACE(External ? "external" : "child");
+    Gui([&] { W->GetOptions()->SetBoolOption("BridgedExternalWindow", External); });
+    Ws.Dispatch(0, 0, reinterpret_cast<intptr_t>(Ws.MainWindow()));
+    TBridgedPluginEditor* E = nullptr;
+    HWND Window = nullptr, Area = nullptr;
+    SIZE Opened{};
+    Gui([&] {
+      E = dynamic_cast<TBridgedPluginEditor*>(W->EditorForm()->GetOpenEditor());
+      Area = W->EditorForm()->GetPluginArea();
+      if (E) {
+        Window = E->GetWindowHandle();
+        Opened = {E->GetWidth(), E->GetHeight()};
+      }
+    });
+    ASSERT_NE(E, nullptr);
+    ASSERT_NE(Window, nullptr);
+    EXPECT_EQ(E->GetExternal(), External);
+    EXPECT_GT(Opened.cx, 0);
+    EXPECT_EQ(AreaSize().cy, Opened.cy);
+    if (External) {
+      EXPECT_EQ(GetWindow(Window, GW_OWNER), Ws.MainWindow());
+    } else {
+      EXPECT_EQ(GetParent(Window), Area);
+    }
+    // The plugin asks for 100 x 50 more in its first editor idle call: the form's
+    // plugin area and the workstation's frame take the new size.
+    Gui([&] { W->IdleTick(); });
+    EXPECT_TRUE(WaitOnGui([&] { return E->GetHeight() == Opened.cy + 50; }));
+    EXPECT_EQ(E->GetWidth(), Opened.cx + 100);
+    EXPECT_TRUE(WaitOnGui([&] {
+      RECT R{};
+      GetWindowRect(Area, &R);
+      return R.bottom - R.top == Opened.cy + 50;
+    }));
+    SIZE Frame{};
+    EXPECT_TRUE(WaitOnGui([&] {
+      Frame = Ws.FrameClientSize();
+      RECT R{};
+      GetWindowRect(W->EditorHandle, &R);
+      return Frame.cx == R.right - R.left && Frame.cy == R.bottom - R.top;
+    }));
+    if (External) {
+      Gui([&] { Paint(Ws.MainWindow()); });
+      EXPECT_TRUE(WaitOnGui([&] { return ShowsEditor(Window); }));
+      SaveShot(Ws.MainWindow(), (L"wrapper-bridged-editor-form-" + std::to_wstring(OwnBits) + L".png").c_str());
+    }
+    // Hidden: the form leaves the frame and the editor closes in the program.
+    Ws.Dispatch(0, 0, 0);
+    EXPECT_FALSE(E->GetOpen());
+    EXPECT_FALSE(IsWindow(Window));
+  }
 }
 
 }  // namespace
