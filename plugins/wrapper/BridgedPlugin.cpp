@@ -62,7 +62,8 @@ TBridgedPlugin::TBridgedPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecor
 }
 
 TBridgedPlugin::~TBridgedPlugin() {
-  CloseAllEditors();
+  // Only a finished load has editors (the starting thread makes them) or an open one.
+  if (FLoaded.load()) CloseAllEditors();
   FDestroying = true;
   FSkipped = true;
   FBridge->Shutdown();
@@ -93,7 +94,7 @@ void TBridgedPlugin::Skip() {
 void TBridgedPlugin::Stop() {
   if (FToldToStop.exchange(true)) return;
   // The plugin's editor closes as the plugin expects, before its program ends.
-  CloseAllEditors();
+  if (FLoaded.load()) CloseAllEditors();
   Log(L"TBridgedPlugin - told to stop", 0);
   if (FBridge->IsConnected()) FBridge->SendMessage(bcMessages, FBridge->NewRequest(bpStop, false), true, 1000);
   FDead = true;

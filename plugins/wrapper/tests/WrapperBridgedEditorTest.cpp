@@ -62,15 +62,20 @@ SIZE ClientSize(HWND Window) {
   return {R.right - R.left, R.bottom - R.top};
 }
 
-// The plugin's editor background (the test plugins' editor window) on the screen.
-bool ShowsEditor(HWND Window) {
+// The screen's colour near the lower right corner of Window's client area.
+COLORREF ScreenColour(HWND Window) {
   RECT R{};
-  GetWindowRect(Window, &R);
+  GetClientRect(Window, &R);
+  POINT P{R.right - 4, R.bottom - 4};
+  ClientToScreen(Window, &P);
   HDC Screen = GetDC(nullptr);
-  const COLORREF C = GetPixel(Screen, R.right - 4, R.bottom - 4);
+  const COLORREF C = GetPixel(Screen, P.x, P.y);
   ReleaseDC(nullptr, Screen);
-  return C == RGB(40, 70, 110);
+  return C;
 }
+
+// The plugin's editor background (the test plugins' editor window) on the screen.
+bool ShowsEditor(HWND Window) { return ScreenColour(Window) == RGB(40, 70, 110); }
 
 // The plugin's host: what the editor tells it.
 class TEditorHost : public TBaseAudioPluginHost {
@@ -208,13 +213,19 @@ TEST_F(BridgedEditor, APluginsSizeRequestIsOneEditorChange) {
       ASSERT_TRUE(E->Open(Parent, 5, 5));
       const HWND Window = E->GetWindowHandle();
       ASSERT_NE(Window, nullptr);
-      // Each size query below is answered after what the program sent before it.
-      E->ReadSize();
+      // What the program sent before it answers a size query waits in this thread's
+      // queue when the answer is there: handled, nothing of it is outstanding.
+      auto Settle = [&] {
+        E->ReadSize();
+        MSG M;
+        while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
+      };
+      Settle();
       EXPECT_TRUE(Host.Changes.empty());
       Plugin->Idle();  // the plugin's first editor idle asks for 100 x 50 more
-      E->ReadSize();
+      Settle();
       Plugin->Idle();
-      E->ReadSize();
+      Settle();
       EXPECT_EQ(Host.Changes, std::vector<bool>{false});
       EXPECT_EQ(E->GetWidth(), 420);
       EXPECT_EQ(E->GetHeight(), 210);
@@ -369,8 +380,12 @@ TEST_F(BridgedEditorInTheForm, ShowsOnThePluginPageAndFollowsTheSizeRequest) {
   });
   ASSERT_TRUE(WaitOnGui([&] { return !W->LoadPending(); }, 60000));
   ASSERT_NE(dynamic_cast<TBridgedPlugin*>(W->HostedPlugin()), nullptr);
+  // The plugin's editor is 320 x 160 at first and grows by 100 x 50 at the first
+  // editor idle call after each open (the form's refresh may give that call too).
+  SIZE Grown{320, 160};
   for (bool External : {false, true}) {
     SCOPED_TRACE(External ? "external" : "child");
+    Grown = {Grown.cx + 100, Grown.cy + 50};
     Gui([&] { W->GetOptions()->SetBoolOption("BridgedExternalWindow", External); });
     Ws.Dispatch(0, 0, reinterpret_cast<intptr_t>(Ws.MainWindow()));
     TBridgedPluginEditor* E = nullptr;
@@ -387,23 +402,18 @@ TEST_F(BridgedEditorInTheForm, ShowsOnThePluginPageAndFollowsTheSizeRequest) {
     ASSERT_NE(E, nullptr);
     ASSERT_NE(Window, nullptr);
     EXPECT_EQ(E->GetExternal(), External);
-    EXPECT_GT(Opened.cx, 0);
-    EXPECT_EQ(AreaSize().cy, Opened.cy);
+    EXPECT_TRUE(Opened.cy == Grown.cy - 50 || Opened.cy == Grown.cy) << Opened.cy;
     if (External) {
       EXPECT_EQ(GetWindow(Window, GW_OWNER), Ws.MainWindow());
     } else {
       EXPECT_EQ(GetParent(Window), Area);
     }
-    // The plugin asks for 100 x 50 more in its first editor idle call: the form's
-    // plugin area and the workstation's frame take the new size.
+    // The plugin's request for the new size: the form's plugin area and the
+    // workstation's frame take it.
     Gui([&] { W->IdleTick(); });
-    EXPECT_TRUE(WaitOnGui([&] { return E->GetHeight() == Opened.cy + 50; }));
-    EXPECT_EQ(E->GetWidth(), Opened.cx + 100);
-    EXPECT_TRUE(WaitOnGui([&] {
-      RECT R{};
-      GetWindowRect(Area, &R);
-      return R.bottom - R.top == Opened.cy + 50;
-    }));
+    EXPECT_TRUE(WaitOnGui([&] { return E->GetHeight() == Grown.cy; }));
+    EXPECT_EQ(E->GetWidth(), Grown.cx);
+    EXPECT_TRUE(WaitOnGui([&] { return AreaSize().cy == Grown.cy; }));
     SIZE Frame{};
     EXPECT_TRUE(WaitOnGui([&] {
       Frame = Ws.FrameClientSize();
@@ -413,7 +423,7 @@ TEST_F(BridgedEditorInTheForm, ShowsOnThePluginPageAndFollowsTheSizeRequest) {
     }));
     if (External) {
       Gui([&] { Paint(Ws.MainWindow()); });
-      EXPECT_TRUE(WaitOnGui([&] { return ShowsEditor(Window); }));
+      EXPECT_TRUE(WaitOnGui([&] { return ShowsEditor(Window); })) << std::hex << ScreenColour(Window);
       SaveShot(Ws.MainWindow(), (L"wrapper-bridged-editor-form-" + std::to_wstring(OwnBits) + L".png").c_str());
     }
     // Hidden: the form leaves the frame and the editor closes in the program.
