@@ -3,28 +3,38 @@
 #include <algorithm>
 #include <utility>
 
+#include "ExtCtrls.h"
 #include "QuickBtn.h"
 #include "QuickLabel.h"
 #include "SynthEditorMenus.h"
 #include "Threads.h"
 #include "VSTPlug.h"
 #include "VX_NativePlug.h"
-#include "ExtCtrls.h"
 #include "WrapperHost.h"
 #include "WrapperOptions.h"
 
 namespace {
 
 constexpr int FormWidth = 480, FormHeight = 320;
-// The caption strip must keep room for its page buttons.
-constexpr int MinFormWidth = 4 * 92 + 110;
 constexpr int PageButtonWidth = 92;
+// The caption strip keeps room for its page buttons and the start of its text.
+constexpr int MinFormWidth = fpPageCount * PageButtonWidth + 110;
 constexpr int LineHeight = 18, OptionHeight = 24;
 constexpr TColor TextColour = 13881289;
 
 const wchar_t* const PageCaptions[fpPageCount] = {L"Plugin", L"Options", L"Plugin options", L"Messages"};
 
-LRESULT CALLBACK ParkingProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) { return DefWindowProcW(Wnd, Msg, W, L); }
+// Sent to the parking window once the form's window went with the workstation's.
+constexpr UINT WM_REPARK = WM_APP + 39;
+
+LRESULT CALLBACK ParkingProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
+  if (Msg == WM_REPARK)
+    if (auto* Form = reinterpret_cast<TSynthEditorForm*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA))) {
+      VxSlot([&] { Form->Repark(); });
+      return 0;
+    }
+  return DefWindowProcW(Wnd, Msg, W, L);
+}
 
 HWND NewParkingWindow() {
   static const wchar_t* const Class = L"VexoWrapperEditorParking";
@@ -63,6 +73,7 @@ std::vector<String> NewestLines(const std::vector<String>& Lines, int Count) {
 
 TSynthEditorForm::TSynthEditorForm(TWrapperHostInterface* AWrapper) : TQVBaseVectorForm(nullptr), FWrapper(AWrapper) {
   FParking = NewParkingWindow();
+  SetWindowLongPtrW(FParking, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   // The form is always a child window: of the parking window until the workstation
   // gives it one of its own.
   SetParentWindow(FParking);
@@ -128,9 +139,10 @@ TSynthEditorForm::TSynthEditorForm(TWrapperHostInterface* AWrapper) : TQVBaseVec
 
 TSynthEditorForm::~TSynthEditorForm() {
   ClosePluginEditor();
+  SetWindowLongPtrW(FParking, GWLP_USERDATA, 0);
   // The children go with the form while its window still exists.
   DestroyHandle();
-  if (FParking) DestroyWindow(FParking);
+  DestroyWindow(FParking);
 }
 
 // ---------------------------------------------------------------------------
@@ -142,6 +154,9 @@ void TSynthEditorForm::Dispatch(TMessage& Message) {
     // the plugin closes its editor while its windows are still there.
     VxSlot([&] { ClosePluginEditor(); });
     FEmbedded = false;
+    // Other threads post to the form's window: it is made again in the parking
+    // window once this one has gone.
+    PostMessageW(FParking, WM_REPARK, 0, 0);
   }
   if (Message.Msg >= wmUpdatePrograms && Message.Msg <= wmMessageLines) {
     // Messages arrive from the workstation's loop: nothing of ours may unwind into it.
@@ -219,6 +234,12 @@ void TSynthEditorForm::Detach() {
   UpdatePluginPage();
 }
 
+void TSynthEditorForm::Repark() {
+  if (FEmbedded || HandleAllocated()) return;
+  SetParentWindow(FParking);
+  HandleNeeded();
+}
+
 void TSynthEditorForm::DragMove(TControl* Source, TShiftState Shift, int X, int Y) {
   if (!FEmbedded) TQVBaseVectorForm::DragMove(Source, Shift, X, Y);
 }
@@ -234,7 +255,7 @@ HWND TSynthEditorForm::GetPluginArea() { return FPluginArea->GetHandle(); }
 
 void TSynthEditorForm::OpenPluginEditor() {
   TBaseAudioPlugin* Plugin = FWrapper->HostedPlugin();
-  if (FEditor && FEditorPlugin != Plugin) ClosePluginEditor();
+  ForgetGoneEditor();
   if (FEditor) {
     // Back on the plugin page: the form takes the editor's size again.
     FitToPluginArea(FEditor->GetWidth(), FEditor->GetHeight());
@@ -257,6 +278,15 @@ void TSynthEditorForm::OpenPluginEditor() {
     FitToPluginArea(FEditor->GetWidth(), FEditor->GetHeight());
   }
   UpdatePluginPage();
+}
+
+void TSynthEditorForm::ForgetGoneEditor() {
+  // The editor of a plugin that is no longer hosted went with it (the wrapper
+  // closes it before a plugin goes): nothing of it may be called.
+  if (FEditor && FEditorPlugin != FWrapper->HostedPlugin()) {
+    FEditor = nullptr;
+    FEditorPlugin = nullptr;
+  }
 }
 
 void TSynthEditorForm::ClosePluginEditor() {
@@ -390,7 +420,7 @@ void TSynthEditorForm::SetFixedMode(bool Value) {
 }
 
 void TSynthEditorForm::Rebuild() {
-  if (FEditor && FEditorPlugin != FWrapper->HostedPlugin()) ClosePluginEditor();
+  ForgetGoneEditor();
   BuildOptionBoxes();
   ShowPage(FPage);
 }

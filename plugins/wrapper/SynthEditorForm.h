@@ -62,6 +62,9 @@ public:
   void Embed(HWND Parent);
   void Detach();
   bool GetEmbedded() const { return FEmbedded; }
+  // The form's window again, in the wrapper's hidden window, after the workstation's
+  // window took the old one with it.
+  void Repark();
   // The plugin page's panel, in which the plugin's editor sits.
   HWND GetPluginArea();
 
@@ -125,6 +128,7 @@ private:
   void BuildOptionPage(int32_t Page);
   void ShowMessageLabels();
   void UpdatePluginPage();
+  void ForgetGoneEditor();
   void FitToPluginArea(int32_t Width, int32_t Height);
   void PageButtonClick(TObject* Sender);
   // Runs the shared popup menu of Items at a screen point: the chosen index, -1.

@@ -23,6 +23,8 @@ const struct {
     {L"forms", RunFormsPage},
     {L"waitanim", RunWaitAnimPage},
     {L"panels", RunPanelsPage},
+    {L"tabs", RunTabsPage},
+    {L"name-editor", RunNameEditorPage},
 };
 
 int Usage() {

@@ -3,6 +3,7 @@
 #include "DIBBlits.h"
 #include "PngCodec.h"
 #include "QuickFrames.h"
+#include "QuickPopup.h"
 #include "SysUtils.h"
 
 #include <cstdio>
@@ -81,4 +82,19 @@ void TDemoPanel::Paint() {
   auto* Canvas = QuickControls::QuickCanvasOf(this);
   if (TDIB* S = Canvas ? Canvas->GetDIB() : nullptr)
     FillSurfaceRect(*S, Rect(0, 0, FWidth, FHeight), SwapRedBlue(uint32_t(FColor)) | 0xFF000000u, 256);
+}
+
+String DemoBox(const TRect& R) {
+  return IntToStr(R.Left) + L" " + IntToStr(R.Top) + L" " + IntToStr(R.Width()) + L" " + IntToStr(R.Height());
+}
+
+void ReportMenuWindowLater(const TDemoOptions& O, TQuickPopupMenu* Menu, TQuickPopupMenuWindow* W) {
+  AfterDelay(1, [&O, Menu, W] {
+    if (std::find(Menu->Windows().begin(), Menu->Windows().end(), W) == Menu->Windows().end()) return;
+    DemoReport(O, L"window " + IntToStr(W->GetLevel()) + L": " + DemoBox(W->GetBoundsRect()));
+    for (int I = 0; I < W->GetParentItem()->GetCount(); ++I) {
+      TMenuItem* C = W->GetParentItem()->GetItems(I);
+      if (C->GetVisible() && !C->IsLine()) DemoReport(O, L"item " + C->GetCaption() + L": " + DemoBox(W->ItemScreenRect(C)));
+    }
+  });
 }

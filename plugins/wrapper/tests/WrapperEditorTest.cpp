@@ -257,6 +257,11 @@ TEST_F(WrapperEditor, AFrameDestroyedWithTheFormInsideClosesTheEditorFirst) {
   EXPECT_EQ(Query(vqEditorCloses), 1);
   EXPECT_EQ(Query(vqEditorWindow), 0);
   EXPECT_EQ(Form()->GetOpenEditor(), nullptr);
+  // The form's window is made again for what other threads post to it.
+  Drain();
+  std::thread([&] { Form()->QueueMessageLine(L"Still heard"); }).join();
+  Drain();
+  EXPECT_EQ(Form()->GetMessageLines().back(), L"Still heard");
   // Shown again in another window, the form comes back with the editor.
   Show();
   EXPECT_TRUE(IsChild(Ws->MainWindow(), W->EditorHandle));
