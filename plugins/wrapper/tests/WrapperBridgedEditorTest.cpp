@@ -27,6 +27,7 @@
 #include "VexoWrapper.h"
 #include "WorkstationHost.h"
 #include "WrapperLogFile.h"
+#include "WrapperObjectSupport.h"
 #include "WrapperTestSupport.h"
 
 extern "C" TVexoPlug* VXCALL CreatePlugInstance(TVexoPlugHost* Host, intptr_t Tag);
@@ -76,13 +77,6 @@ COLORREF ScreenColour(HWND Window) {
 
 // The plugin's editor background (the test plugins' editor window) on the screen.
 bool ShowsEditor(HWND Window) { return ScreenColour(Window) == RGB(40, 70, 110); }
-
-// The plugin's host: what the editor tells it.
-class TEditorHost : public TBaseAudioPluginHost {
- public:
-  void OnEditorChanged(bool Resized) override { Changes.push_back(Resized); }
-  std::vector<bool> Changes;
-};
 
 // The editor base directly: a bridged plugin as the scanner loads it, the editor in a
 // plain window of ours.
@@ -243,11 +237,7 @@ TEST_F(BridgedEditor, APluginsSizeRequestIsOneEditorChange) {
 class BridgedEditorInTheWrapper : public testing::Test {
  protected:
   void SetUp() override {
-    DeleteWrapperOptions();
-    FoundationStart(WrapperStartSteps);
-    W = new TEffectWrapper(7, &Ws, WrapperInfoTemplate);
-    W->Dispatcher(4, 0, 48000);
-    W->Dispatcher(3, 0, 256);
+    W = NewTestWrapper(Ws);
     Parent = NewEditorParent();
     ASSERT_NE(Parent, nullptr);
   }
