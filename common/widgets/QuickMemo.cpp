@@ -11,8 +11,8 @@
 #include "DIBSurface.h"
 #include "DIBVector.h"
 #include "Forms.h"
-#include "QuickFont.h"
 #include "MemoLayoutFont.h"
+#include "QuickFont.h"
 #include "QuickFrames.h"
 #include "SysUtils.h"
 
@@ -62,11 +62,21 @@ constexpr struct {
   const wchar_t* Caption;
   const wchar_t* ShortCut;
 } MenuTable[mmiCount] = {
-    {L"Undo", L"Ctrl+Z"},        {L"-", nullptr},          {L"Cut", L"Ctrl+X"},
-    {L"Copy", L"Ctrl+C"},        {L"Paste", L"Ctrl+V"},    {L"Clear", L"Ctrl+Del"},
-    {L"-", nullptr},             {L"Select all", L"Ctrl+A"}, {L"-", nullptr},
-    {L"Character map", L"Ctrl+M"}, {L"-", nullptr},        {L"Edit", L"Ctrl+E"},
-    {L"-View", nullptr},         {L"Zoom in", L"Ctrl+Up"}, {L"Zoom out", L"Ctrl+Down"},
+    {L"Undo", L"Ctrl+Z"},
+    {L"-", nullptr},
+    {L"Cut", L"Ctrl+X"},
+    {L"Copy", L"Ctrl+C"},
+    {L"Paste", L"Ctrl+V"},
+    {L"Clear", L"Ctrl+Del"},
+    {L"-", nullptr},
+    {L"Select all", L"Ctrl+A"},
+    {L"-", nullptr},
+    {L"Character map", L"Ctrl+M"},
+    {L"-", nullptr},
+    {L"Edit", L"Ctrl+E"},
+    {L"-View", nullptr},
+    {L"Zoom in", L"Ctrl+Up"},
+    {L"Zoom out", L"Ctrl+Down"},
 };
 
 }  // namespace
@@ -190,7 +200,7 @@ void TQuickCustomMemo::SetAccessMode(TQuickMemoAccessMode Value) {
 void TQuickCustomMemo::SetEffectiveMode(TQuickMemoAccessMode Value) {
   if (Value == FModel.EffectiveMode) return;
   FModel.EffectiveMode = Value;
-  if (Focused()) KillFocusToParent();
+  if (Focused()) Unfocus();
   ApplyEffectiveMode();
 }
 
@@ -272,8 +282,7 @@ void TQuickCustomMemo::AdjustYOffset() {
 
 String TQuickCustomMemo::GetDisplayText(bool Formatting) const {
   std::function<void(String&)> Hook;
-  if (OnGetDisplayText)
-    Hook = [this](String& S) { OnGetDisplayText(const_cast<TQuickCustomMemo*>(this), S); };
+  if (OnGetDisplayText) Hook = [this](String& S) { OnGetDisplayText(const_cast<TQuickCustomMemo*>(this), S); };
   return FModel.GetDisplayText(Formatting, FormatSettings.DecimalSeparator, Hook);
 }
 
@@ -281,9 +290,15 @@ String TQuickCustomMemo::GetDisplayText(bool Formatting) const {
 // Layout and caret
 
 TMemoLayoutInput TQuickCustomMemo::LayoutInput() {
-  const TRect C = GetClientRect();
-  return TMemoLayoutInput{C, FMargin, FLineHeight, GetVScrollerSize(), FTextFlags, FModel.EffectiveMode == qmFull,
-                          FModel.Has(qmSingleLine)};
+  TMemoLayoutInput In{};
+  In.Client = GetClientRect();
+  In.Margin = FMargin;
+  In.LineHeight = FLineHeight;
+  In.VScrollerSize = GetVScrollerSize();
+  In.TextFlags = FTextFlags;
+  In.FullMode = FModel.EffectiveMode == qmFull;
+  In.SingleLine = FModel.Has(qmSingleLine);
+  return In;
 }
 
 void TQuickCustomMemo::UpdateLayout() {
@@ -475,7 +490,8 @@ void TQuickCustomMemo::ToggleEdit(TObject*) {
 void TQuickCustomMemo::ZoomAtCaret(TObject* Sender) {
   const auto* Item = dynamic_cast<TMenuItem*>(Sender);
   const int32_t Tag = Item ? int32_t(Item->GetTag()) : 1;
-  const TPoint At{int32_t(std::nearbyint(std::max(FCaretX, 0.f))) - GetHPos(), int32_t(std::nearbyint(FCaretY)) - GetVPos()};
+  const TPoint At{int32_t(std::nearbyint(std::max(FCaretX, 0.f))) - GetHPos(),
+                  int32_t(std::nearbyint(FCaretY)) - GetVPos()};
   Zoom(Tag * 2 - 1, At);
 }
 
@@ -501,8 +517,7 @@ void TQuickCustomMemo::KeyDown(WORD& Key, TShiftState Shift) {
   const int32_t PageLines = Content.Height() / std::max(FLineHeight, 1);
   uint16_t K = Key;
   const TMemoKeyKind Kind = FModel.KeyDown(
-      K, uint32_t(Shift), [&](int32_t Lines) { return FLayout.VerticalTarget(Preferred - GetHPos(), FCaretY - GetVPos(), Lines); },
-      PageLines);
+      K, uint32_t(Shift), [&](int32_t Lines) { return FLayout.VerticalTarget(Preferred, FCaretY, Lines); }, PageLines);
   if (Kind == TMemoKeyKind::Vertical) FPreferredX = Preferred;
   Key = K;
   TVectorPanel::KeyDown(Key, Shift);
@@ -514,16 +529,25 @@ void TQuickCustomMemo::KeyPress(wchar_t& Key) {
   FModel.CharInput(Key);
 }
 
+// The focus back to the parent form's window: clearing the form's active control
+// alone would leave the system's focus where it was.
+void TQuickCustomMemo::Unfocus() {
+  KillFocusToParent();
+  if (!HandleAllocated() || GetFocus() != GetHandle()) return;
+  TCustomForm* F = GetParentForm(this);
+  ::SetFocus(F && F->HandleAllocated() ? F->GetHandle() : nullptr);
+}
+
 bool TQuickCustomMemo::DialogKey(TMessage& M) {
   if (!Focused()) return false;
   if (M.WParam == VK_ESCAPE && !FModel.Has(qmNoUnfocus)) {
-    KillFocusToParent();
+    Unfocus();
     return true;
   }
   if (M.WParam == VK_RETURN && FModel.Has(qmSingleLine) && !FModel.Has(qmNoUnfocus)) {
     if (!FModel.Has(qmNoUnfocusOnAccept)) {
       Perform(CN_KEYDOWN, VK_TAB, 0);
-      if (Focused()) KillFocusToParent();
+      if (Focused()) Unfocus();
     } else if (OnExit) {
       OnExit(this);
     }
@@ -628,10 +652,18 @@ void TQuickCustomMemo::ChangeScale(int M, int D) {
 void TQuickCustomMemo::AppCommand(TMessage& M) {
   switch ((M.LParam >> 16) & 0xFF) {
     case 34:
-    case 35: Undo(); break;
-    case 36: CopyAction(); break;
-    case 37: CutAction(); break;
-    case 38: PasteFromClipboard(); break;
+    case 35:
+      Undo();
+      break;
+    case 36:
+      CopyAction();
+      break;
+    case 37:
+      CutAction();
+      break;
+    case 38:
+      PasteFromClipboard();
+      break;
     default:
       TVectorPanel::Dispatch(M);
       M.Result = 0;
@@ -667,12 +699,29 @@ void TQuickCustomMemo::Dispatch(TMessage& M) {
       // Characters are the memo's, so that no accelerator of the form takes them.
       M.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FModel.Has(qmUseTab) ? DLGC_WANTTAB : 0);
       return;
-    case WM_UNDO: Undo(); M.Result = 1; return;
-    case WM_CUT: CutAction(); M.Result = 1; return;
-    case WM_COPY: CopyAction(); M.Result = 1; return;
-    case WM_PASTE: PasteFromClipboard(); M.Result = 1; return;
-    case WM_CLEAR: ClearSelectedText(false); M.Result = 1; return;
-    case WM_APPCOMMAND: AppCommand(M); return;
+    case WM_UNDO:
+      Undo();
+      M.Result = 1;
+      return;
+    case WM_CUT:
+      CutAction();
+      M.Result = 1;
+      return;
+    case WM_COPY:
+      CopyAction();
+      M.Result = 1;
+      return;
+    case WM_PASTE:
+      PasteFromClipboard();
+      M.Result = 1;
+      return;
+    case WM_CLEAR:
+      ClearSelectedText(false);
+      M.Result = 1;
+      return;
+    case WM_APPCOMMAND:
+      AppCommand(M);
+      return;
     case WM_SETFOCUS:
       TVectorPanel::Dispatch(M);
       if (!Focused()) return;
@@ -729,7 +778,8 @@ void TQuickCustomMemo::Paint() {
              R.Bottom == 0x1FFFFFFF ? R.Bottom : R.Bottom - GetVPos());
     if (!V.Text.empty()) DrawQuickTextInt(*S, Font, V.Text, R, FTextFlags, TextColor, 272);
     if (FCaretAlpha > 0 && HasCaret())
-      FillRectSubpixel(*S, TFloatRect{FCaretX - HP, FCaretY - VP, FCaretX + FCaretWidth - HP, FCaretY + FLineHeight - VP},
+      FillRectSubpixel(*S,
+                       TFloatRect{FCaretX - HP, FCaretY - VP, FCaretX + FCaretWidth - HP, FCaretY + FLineHeight - VP},
                        TextColor, FCaretAlpha, 2);
   }
   SurfaceSetClip(*S, Saved, 1);

@@ -142,6 +142,7 @@ private:
   void ScrollCaretIntoView();
   void CreateSystemCaret();
   bool DialogKey(TMessage& Message);
+  void Unfocus();
   void AppCommand(TMessage& Message);
   TMemoLayoutInput LayoutInput();
   static void CaretBlinkStep(void* Memo);

@@ -2,6 +2,7 @@
 
 #include "DIBBlits.h"
 #include "PngCodec.h"
+#include "QuickPopup.h"
 #include "QuickFrames.h"
 #include "QuickPopup.h"
 #include "SysUtils.h"
@@ -73,6 +74,13 @@ void CALLBACK Fire(HWND, UINT, UINT_PTR Id, DWORD) {
   Then();
 }
 }  // namespace
+
+void UseDemoMenuFonts() {
+  TQuickMenuProp* Look = QuickPopup::DefaultProps();
+  for (TQuickFont* F : {Look->ItemFont, Look->DefaultFont, Look->TitleFont, Look->ShortCutFont})
+    F->SetFontFile("DejaVuSans");
+  Look->SetScale(Look->Scale);
+}
 
 void AfterDelay(UINT Ms, std::function<void()> Then) {
   if (UINT_PTR Id = SetTimer(nullptr, 0, Ms, Fire)) Pending[Id] = std::move(Then);

@@ -29,6 +29,9 @@ String NextPicture(const TDemoOptions& O, size_t& Used);
 // thread (a dialog's own loop too).
 void AfterDelay(UINT Ms, std::function<void()> Then);
 
+// The machine has none of the presets' faces: the test font stands in for the
+// popup menus' texts (the look is the default one otherwise).
+void UseDemoMenuFonts();
 // A box as the page scripts read it: "left top width height".
 String DemoBox(const TRect& R);
 class TQuickPopupMenu;
@@ -58,4 +61,5 @@ int RunKnobsPage(const TDemoOptions& O);
 int RunFormsPage(const TDemoOptions& O);
 int RunWaitAnimPage(const TDemoOptions& O);
 int RunTabsPage(const TDemoOptions& O);
+int RunEditorPage(const TDemoOptions& O);
 int RunNameEditorPage(const TDemoOptions& O);

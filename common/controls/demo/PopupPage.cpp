@@ -34,12 +34,7 @@ int RunPopupPage(const TDemoOptions& O) {
   const TFoundationStep Steps[] = {{ControlsStart, ControlsStop}};
   FoundationStart(Steps);
   AddFontFolder("Z:\\usr\\share\\fonts\\truetype\\dejavu");
-  // The machine has none of the presets' faces: the test font stands in for the
-  // menus' texts (the look is the default one otherwise).
-  TQuickMenuProp* Look = QuickPopup::DefaultProps();
-  for (TQuickFont* F : {Look->ItemFont, Look->DefaultFont, Look->TitleFont, Look->ShortCutFont})
-    F->SetFontFile("DejaVuSans");
-  Look->SetScale(Look->Scale);
+  UseDemoMenuFonts();
   {
     TForm Form(nullptr);
     Form.SetCaption(L"Popup menus");
