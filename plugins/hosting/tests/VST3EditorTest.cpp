@@ -15,12 +15,6 @@ using namespace vst3;
 
 namespace {
 
-class TEditorHost : public TBaseAudioPluginHost {
- public:
-  void OnEditorChanged(bool Resized) override { Changes.push_back(Resized); }
-  std::vector<bool> Changes;
-};
-
 const TAudioPluginSettings Settings{44100, 256, 120.0, {16, 4, 960}};
 
 class VST3Editor : public testing::Test {

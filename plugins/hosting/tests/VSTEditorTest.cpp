@@ -24,12 +24,6 @@ enum : VstIntPtr {
   vqEditorCloses = 18,
 };
 
-class TEditorHost : public TBaseAudioPluginHost {
- public:
-  void OnEditorChanged(bool Resized) override { Changes.push_back(Resized); }
-  std::vector<bool> Changes;
-};
-
 class VSTEditor : public testing::Test {
  protected:
   void SetUp() override {
