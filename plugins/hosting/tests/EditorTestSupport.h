@@ -21,6 +21,13 @@ class TEditorHost : public TBaseAudioPluginHost {
   std::vector<bool> Changes;
 };
 
+// How often a failed test plugin's editor window ran again (side file window=fault).
+inline int LateMessages() {
+  char Text[16] = {};
+  GetEnvironmentVariableA("VXT_LATE_MESSAGES", Text, sizeof Text);
+  return std::atoi(Text);
+}
+
 // A hidden top-level window for editors to open in.
 inline HWND NewEditorParent() {
   return CreateWindowExW(0, L"STATIC", L"editor parent", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
