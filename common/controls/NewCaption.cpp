@@ -102,7 +102,11 @@ void TNewCaption::SetFocusLevelF(float Level) {
       SetColor(TColor(BlendColors(ColorToRGB(FActiveColor), ColorToRGB(FInactiveColor), T) & 0xFFFFFF));
     SetFontColor(TColor(BlendColors(ColorToRGB(FTextActiveColor), ColorToRGB(FTextInactiveColor), T) & 0xFFFFFF));
   } else {
+    const bool WasOpaque = GetOpacity() >= 256;
     SetOpacity(RoundEven(std::fabs(Level) * 128) + 128);
+    // A bar that turns translucent hides nothing behind it any more (nor the
+    // reverse): the painting parent's list is built anew at its next paint.
+    if (WasOpaque != (GetOpacity() >= 256) && GetParent()) QuickControls::ClearPendingPaint(GetParent());
   }
   if (!(FStyle == CS_Sober && (FOptions & NC_NoTextAnim))) Invalidate();
 }

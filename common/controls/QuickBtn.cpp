@@ -73,15 +73,23 @@ void TCustomQuickBtn::SetExtraColor(TColor Value) {
 
 void TCustomQuickBtn::SetOptions(TTransBtnOptions Value) {
   if (Value == FOptions) return;
+  // Only tbTransparent speaks for the transparency here: a button made
+  // transparent by hand stays so when other options are written (else it would be
+  // listed as opaque while its outline leaves its face unpainted).
+  const bool Transparency = ((Value ^ FOptions) & BtnOption(tbTransparent)) != 0;
   FOptions = Value;
   PictureChanged();
-  SetStyle(FStyle);
+  if (Transparency) ApplyStyleTransparency();
   Invalidate();
+}
+
+void TCustomQuickBtn::ApplyStyleTransparency() {
+  SetTransparent(HasOption(tbTransparent) || FStyle == FS_Transparent || FStyle == FS_VectorTransparent);
 }
 
 void TCustomQuickBtn::SetStyle(TBtnFrameStyle Value) {
   FStyle = Value;
-  SetTransparent(HasOption(tbTransparent) || Value == FS_Transparent || Value == FS_VectorTransparent);
+  ApplyStyleTransparency();
   SetOptionBit(qoNoCanvasHandle, Value >= FS_VectorTransparent);
   Invalidate();
 }

@@ -130,6 +130,8 @@ protected:
   void SetHot(bool Value);
   // The picture changed: offsets, cell size, auto size and the shrink.
   void PictureChanged();
+  // Transparent with tbTransparent or a frameless style, else opaque.
+  void ApplyStyleTransparency();
   void ApplyPress(uint32_t Actions, bool Down, bool Hot);
   bool CanAnimate();
   void PaintFrame(TDIB& Surface, TRect& Rc);

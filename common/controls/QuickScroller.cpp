@@ -482,7 +482,11 @@ void TQuickScroller::StyleButton(TQuickBtn* Button) {
 }
 
 uint32_t TQuickScroller::GetKnobColor(double FXLevel) {
-  return ScrollerKnobColor(uint32_t(ColorToRGB(GetColor())), uint32_t(GetQuickFont()->GetColor()), FXLevel);
+  // A font without a colour of its own writes black, as the buttons' captions do;
+  // its -1 taken as a colour would turn every highlighted glyph white.
+  const TColor Font = GetQuickFont()->GetColor();
+  return ScrollerKnobColor(uint32_t(ColorToRGB(GetColor())), uint32_t(ColorToRGB(Font == TColor(-1) ? clBlack : Font)),
+                           FXLevel);
 }
 
 bool TQuickScroller::CustomPaints(int32_t DrawWhat) const {
@@ -543,9 +547,16 @@ void TQuickScroller::PaintTrack(TDIB& Surface, const TRect& Client) {
     }
     case TQuickScrollerStyle::ssSimpleTransparent: break;
     case TQuickScrollerStyle::ssSoberOpaque: {
-      const uint32_t Edge = GetBorderStyle() == TQuickBorderStyle::bsBlack ? 0 : uint32_t(ColorShade::At(FShades, -1.2f));
-      const uint32_t Fill = Focus ? uint32_t(ColorShade::At(FShades, 0.5f)) : Base;
-      DrawFramedRect(Surface, Client, SwapRedBlue(Edge), SwapRedBlue(Fill), 256, U);
+      const uint32_t Edge =
+          SwapRedBlue(GetBorderStyle() == TQuickBorderStyle::bsBlack ? 0 : uint32_t(ColorShade::At(FShades, -1.2f)));
+      const uint32_t Fill = SwapRedBlue(Focus ? uint32_t(ColorShade::At(FShades, 0.5f)) : Base) | 0xFF000000u;
+      DrawFrameRect(Surface, Client, Edge, 256, U);
+      const TRect Inner{Client.Left + U, Client.Top + U, Client.Right - U, Client.Bottom - U};
+      const bool Knob = FKnob && FKnob->GetVisible();
+      const int32_t T0 = L.TrackStart - U, T1 = L.TrackStart + L.TrackLength + U;
+      const bool Dither = Metrics()->Scale > 1;
+      PaintSoberBand(Surface, Inner, T0, Knob ? K0 : T1, Fill, Edge, Dither);
+      if (Knob) PaintSoberBand(Surface, Inner, K1, T1, Fill, Edge, Dither);
       break;
     }
     default: {
@@ -577,6 +588,48 @@ void TQuickScroller::PaintTrack(TDIB& Surface, const TRect& Client) {
       }
     }
   }
+}
+
+void TQuickScroller::PaintSoberBand(TDIB& Surface, const TRect& Inner, int32_t A0, int32_t A1, uint32_t Fill,
+                                    uint32_t Edge, bool Dither) {
+  const int32_t U = LineWidth();
+  const bool V = Vertical();
+  // The part of the track from A0 to A1 along the axis, inside the frame.
+  const TRect P = V ? TRect{Inner.Left, std::max(Inner.Top, Inner.Top - U + A0), Inner.Right,
+                            std::min(Inner.Bottom, Inner.Top - U + A1)}
+                    : TRect{std::max(Inner.Left, Inner.Left - U + A0), Inner.Top,
+                            std::min(Inner.Right, Inner.Left - U + A1), Inner.Bottom};
+  if (P.Right <= P.Left || P.Bottom <= P.Top) return;
+  // Light near the first long side, darkest in the middle, a little lighter again
+  // near the other: a shallow groove across the bar.
+  const uint32_t Tones[3] = {ColorScale256(Fill, 271), ColorScale256(Fill, 242), ColorScale256(Fill, 253)};
+  if (!V) {
+    FillThreeToneBand(Surface, P, Tones[0], Tones[1], Tones[2], Dither);
+  } else {
+    // Across a vertical bar is along x: the band's ramp, one colour per column.
+    const int32_t Mid = P.Left + (P.Right - P.Left) / 2;
+    for (int32_t X = P.Left; X < P.Right; ++X) {
+      const bool First = X < Mid;
+      const int32_t From = First ? P.Left : Mid, N = std::max(1, (First ? Mid : P.Right) - From - 1);
+      const uint32_t A = Tones[First ? 0 : 1], B = Tones[First ? 1 : 2];
+      uint32_t C = 0;
+      for (int I = 0; I < 32; I += 8) {
+        const int32_t Ca = int32_t((A >> I) & 0xFF), Cb = int32_t((B >> I) & 0xFF);
+        C |= uint32_t(Ca + (Cb - Ca) * (X - From) / N) << I;
+      }
+      FillSurfaceRect(Surface, TRect{X, P.Top, X + 1, P.Bottom}, C, 256);
+    }
+  }
+  // One-pixel lines along both long sides, bands of U across both ends.
+  const TRect Lines[2] = {V ? TRect{P.Left, P.Top, P.Left + 1, P.Bottom} : TRect{P.Left, P.Top, P.Right, P.Top + 1},
+                          V ? TRect{P.Right - 1, P.Top, P.Right, P.Bottom}
+                            : TRect{P.Left, P.Bottom - 1, P.Right, P.Bottom}};
+  for (const TRect& R : Lines) FillSurfaceRect(Surface, R, Edge, 80);
+  const TRect Ends[2] = {V ? TRect{P.Left, P.Top, P.Right, std::min(P.Bottom, P.Top + U)}
+                           : TRect{P.Left, P.Top, std::min(P.Right, P.Left + U), P.Bottom},
+                         V ? TRect{P.Left, std::max(P.Top, P.Bottom - U), P.Right, P.Bottom}
+                           : TRect{std::max(P.Left, P.Right - U), P.Top, P.Right, P.Bottom}};
+  for (const TRect& R : Ends) FillSurfaceRect(Surface, R, Edge, 132);
 }
 
 void TQuickScrollerHandle::Paint() {

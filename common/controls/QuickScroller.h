@@ -144,6 +144,10 @@ protected:
   bool ScrollerSnapsKnobWidth() override { return FStyle == TQuickScrollerStyle::ssDefault; }
 
   void PaintTrack(TDIB& Surface, const TRect& Client);
+  // The sober opaque track from A0 to A1 along the axis (from the client's start),
+  // clipped to Inner: a three-tone band with soft edge lines and end bands in Edge.
+  void PaintSoberBand(TDIB& Surface, const TRect& Inner, int32_t A0, int32_t A1, uint32_t Fill, uint32_t Edge,
+                      bool Dither);
   bool Vertical() const { return Orientation == TTrackBarOrientation::trVertical; }
   void MakeArrows();
   void FreeArrows();

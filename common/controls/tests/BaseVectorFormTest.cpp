@@ -4,6 +4,10 @@
 #include <memory>
 
 #include "BaseVectorForm.h"
+#include "DIBBlits.h"
+#include "DIBmp.h"
+#include "Forms.h"
+#include "QuickControls.h"
 
 TEST(BaseVectorForm, CaptionAndItsFiveButtons) {
   TQVBaseVectorForm F(nullptr);
@@ -76,4 +80,41 @@ TEST(BaseVectorForm, CustomAlignmentByTag) {
   EXPECT_EQ(Other->GetTop(), 100);
   EXPECT_TRUE(F.FormAlignInsertBefore(&F, Left, Right));
   EXPECT_FALSE(F.FormAlignInsertBefore(&F, Right, Left));
+}
+
+// The caption's buttons over the form's picture, with the bar active and inactive
+// (drawn at half strength): nothing under a button may be left unpainted, as a
+// pooled surface would show whatever it held before.
+TEST(BaseVectorForm, NothingUnpaintedUnderTheCaptionButtons) {
+  TQVBaseVectorForm F(nullptr);
+  F.MenuBtn->SetVisible(true);
+  // Written after the builder made it transparent, as callers do.
+  F.MenuBtn->SetOptions(F.MenuBtn->GetOptions() | BtnOption(tbNoLostFocus));
+  EXPECT_TRUE(F.MenuBtn->GetTransparent());
+  // An opaque button in the bar as well.
+  auto* Solid = new TQuickBtn(&F);
+  Solid->SetParent(F.NewCaption);
+  Solid->SetStyle(FS_GolFlat2);
+  Solid->SetBounds(120, 2, 20, 20);
+  F.SetBounds(100, 100, 322, 253);
+  F.Show();
+  Application.ProcessMessages();
+  for (float Level : {1.0f, 0.0f, 1.0f, 0.0f}) {
+    SCOPED_TRACE(Level);
+    F.NewCaption->SetFocusLevelF(Level);
+    TDIB D(F.GetWidth(), F.GetHeight(), 32, false);
+    FillSurfaceRect(D, D.GetBounds(), 0xFFFF00FFu, 256);
+    QuickControls::PaintWindowTree(&F, D.GetDC(), &D);
+    const TPoint Origin = F.ClientToScreen(TPoint{0, 0});
+    for (TControl* B : {static_cast<TControl*>(F.MenuBtn), static_cast<TControl*>(Solid)}) {
+      const TPoint P = B->ClientToScreen(TPoint{0, 0});
+      int Unpainted = 0;
+      for (int Y = 0; Y < B->GetHeight(); ++Y)
+        for (int X = 0; X < B->GetWidth(); ++X) {
+          const uint32_t C = D.GetPixel(P.X - Origin.X + X, P.Y - Origin.Y + Y);
+          Unpainted += ((C >> 16) & 0xFF) > 0x70 && ((C >> 8) & 0xFF) < 0x40 && (C & 0xFF) > 0x70;
+        }
+      EXPECT_EQ(Unpainted, 0) << (B == Solid ? "opaque button" : "menu button");
+    }
+  }
 }

@@ -365,3 +365,72 @@ TEST_F(Scroller, KnobDragByWindowMessages) {
   EXPECT_EQ(Releases, 1);
   EXPECT_EQ(GetCapture(), nullptr);
 }
+
+TEST_F(Scroller, HighlightedArrowGlyphTurnsToTheFontColour) {
+  // Over a mid grey with no face drawn, the glyph of a fully highlighted arrow is
+  // all that is dark or bright in the arrow's square.
+  struct Case {
+    TColor Font;
+    bool Dark;
+  } Cases[] = {{TColor(-1), true}, {clBlack, true}, {clWindowText, true}, {clWhite, false}};
+  S->SetOptions(0);
+  S->SetColor(TColor(0x00C8B8A8));
+  S->SetStyle(TQuickScrollerStyle::ssSimpleTransparent);
+  S->SetBtnStyle(FS_VectorTransparent);
+  TQuickScrollerBtn* A = S->GetArrow(0);
+  A->StartFX(true, false);
+  ASSERT_EQ(A->FXLevel(), 1.0);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(C.Font));
+    S->GetQuickFont()->SetColor(C.Font);
+    TDIB D(200, 16, 32, false);
+    FillSurfaceRect(D, D.GetBounds(), 0xFF808080u, 256);
+    QuickControls::PaintControlToDIB(A, &D, 0, 0);
+    int Dark = 0, Bright = 0;
+    for (int Y = 0; Y < 16; ++Y)
+      for (int X = 0; X < A->GetWidth(); ++X) {
+        const uint32_t G = D.GetPixel(X, Y) & 0xFF;
+        Dark += G < 0x40;
+        Bright += G > 0xC0;
+      }
+    EXPECT_EQ(Dark > 0, C.Dark) << Dark;
+    EXPECT_EQ(Bright > 0, !C.Dark) << Bright;
+  }
+}
+
+TEST_F(Scroller, SoberOpaqueTrackIsAGroovedBand) {
+  // Inside the frame, across the bar: light near the first side, the darkest tone
+  // in the middle, lighter again near the other side; soft lines along both sides
+  // and a darker band where the track meets the knob.
+  for (bool V : {false, true}) {
+    SCOPED_TRACE(V);
+    auto* N = Make<TTestScroller>(10, 40, V ? 16 : 200, V ? 200 : 16);
+    N->SetOrientation(V ? TTrackBarOrientation::trVertical : TTrackBarOrientation::trHorizontal);
+    N->SetColor(TColor(0x00A0A0A0));
+    N->SetStyle(TQuickScrollerStyle::ssSoberOpaque);
+    N->SetPosition(50);
+    TDIB D(V ? 16 : 200, V ? 200 : 16, 32, false);
+    FillSurfaceRect(D, D.GetBounds(), 0xFFFF00FFu, 256);
+    QuickControls::PaintControlToDIB(N, &D, 0, 0);
+    TQuickScrollerHandle* K = N->GetKnob();
+    ASSERT_TRUE(K->GetVisible());
+    const int32_t KnobStart = V ? K->GetTop() : K->GetLeft();
+    // Green of the pixel at Along on the axis and Across from the bar's side.
+    auto At = [&](int32_t Along, int32_t Across) {
+      return int32_t((V ? D.GetPixel(Across, Along) : D.GetPixel(Along, Across)) >> 8 & 0xFF);
+    };
+    const int32_t Fill = int32_t(N->GetShades().Base >> 8 & 0xFF);
+    const int32_t A = N->GetLayout().TrackStart + 4;
+    EXPECT_NEAR(At(A, 8), Fill * 242 / 256, 1);
+    EXPECT_NEAR(At(A, 2), Fill * 271 / 256, 4);
+    EXPECT_NEAR(At(A, 13), Fill * 253 / 256, 2);
+    EXPECT_GT(At(A, 2), At(A, 13));
+    EXPECT_GT(At(A, 13), At(A, 8));
+    EXPECT_LT(At(A, 1), At(A, 2) - 8) << "edge line";
+    EXPECT_LT(At(A, 14), At(A, 13) - 8) << "edge line";
+    EXPECT_LT(At(KnobStart - 1, 8), At(KnobStart - 3, 8) - 16) << "end band at the knob";
+    for (int32_t Along : {A, KnobStart - 1})
+      for (int32_t Across = 0; Across < 16; ++Across) EXPECT_NE(At(Along, Across), 0) << "unpainted at " << Across;
+    delete N;
+  }
+}
