@@ -361,22 +361,23 @@ TVST3Plugin::~TVST3Plugin() {
 
 tresult TVST3Plugin::QueryInterface(const TUID Iid, void** Obj) {
   if (!Obj) return kInvalidArgument;
+  Log(L"TVST3Plugin.QueryInterface");
   *Obj = nullptr;
   FUnknown* Found = nullptr;
   if (SameIID(Iid, IHostApplication::iid) || SameIID(Iid, FUnknown::iid))
-    Found = FHostInstance;
+    Found = FHostInstance, Log(L"IHostApplication");
   else if (SameIID(Iid, IComponentHandler::iid))
-    Found = FComponentHandler;
+    Found = FComponentHandler, Log(L"IComponentHandler");
   else if (SameIID(Iid, IUnitHandler::iid))
-    Found = FUnitHandler;
+    Found = FUnitHandler, Log(L"IUnitHandler");
   else if (SameIID(Iid, IComponentHandler3::iid))
     Found = FComponentHandler3;
   else if (SameIID(Iid, IHostCommandHandler::iid))
-    Found = FHostCommandHandler;
-  if (!Found) return kNoInterface;
-  Found->addRef();
+    Found = FHostCommandHandler, Log(L"IHostCommandHandler");
+  if (Found) Found->addRef();
   *Obj = Found;
-  return kResultOk;
+  Log(L"Finished (TVST3Plugin.QueryInterface)");
+  return Found ? kResultOk : kNoInterface;
 }
 
 void TVST3Plugin::ReleaseModule() {

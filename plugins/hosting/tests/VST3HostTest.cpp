@@ -289,6 +289,20 @@ TEST(VST3Host, HostContextAnswersItsOwnInterfacesOnly) {
   EXPECT_EQ(P.QueryInterface(IBStream::iid.Bytes, &Obj), kNoInterface);
   EXPECT_EQ(Obj, nullptr);
   EXPECT_EQ(P.GetEditorCount(), 1);
+  // Each look-up is logged with what it found, also one that finds nothing.
+  const std::vector<String> Q = {L"TVST3Plugin.QueryInterface", L"Finished (TVST3Plugin.QueryInterface)"};
+  std::vector<String> Want;
+  for (const String& Found : {String(L"IHostApplication"), String(L"IUnitHandler"), String(), String(L"IHostCommandHandler"),
+                              String()}) {
+    Want.push_back(Q[0]);
+    if (!Found.empty()) Want.push_back(Found);
+    Want.push_back(Q[1]);
+  }
+  std::vector<String> Got;
+  for (const String& L : Host.Lines)
+    if (L.find(L"QueryInterface") != String::npos || (L.size() > 1 && L[0] == L'I' && L.find(L' ') == String::npos))
+      Got.push_back(L);
+  EXPECT_EQ(Got, Want);
 }
 
 TEST(VST3Host, ProcessesWithGainPinsAndQueuedChanges) {
