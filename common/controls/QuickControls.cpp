@@ -146,6 +146,9 @@ TQuickPaintList* TQuickControlCanvasEx::GetPaintList() {
 TQuickGraphicControl::TQuickGraphicControl(TComponent* AOwner) : TGraphicControl(AOwner) {
   FControlStyle |= csOpaque;
   SetCanvas(new TQuickControlCanvasEx(this));
+  // The client rectangle is the paint rectangle, where the control is also hit:
+  // a control that is never moved covers its default size.
+  CalcPaintRect();
 }
 
 TQuickGraphicControl::~TQuickGraphicControl() {
