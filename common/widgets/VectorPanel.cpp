@@ -402,19 +402,34 @@ void TCustomVectorPanel::SetBorderDarken(int32_t V) {
 void TCustomVectorPanel::UpdateColors() {
   TColorRef Parent = GetParent() ? ColorToRGB(GetParent()->GetColor()) : 0xFFFFFF;
   int32_t ParentAlpha = 256;
-  if (auto* VF = dynamic_cast<TVectorForm*>(QuickControls::GetPaintingParent(this)); VF && static_cast<TControl*>(VF) != this)
+  if (auto* VF = dynamic_cast<TVectorForm*>(QuickControls::GetPaintingParent(this));
+      VF && static_cast<TControl*>(VF) != this) {
     Parent = ColorToRGB(VF->GetColor());
+    // The form's own fill opacity: below 256 while its border is glass.
+    ParentAlpha = VectorFillOpacity((VF->GetGlassFlags() & 1) != 0, VF->GetFocusLevel());
+  }
   FParentColor = Parent;
+  FParentAlpha = ParentAlpha;
   TColorRef Back = ColorToRGB(GetColor());
   TColorRef Back2 = FGradColor == NoColor ? Back : ColorToRGB(FGradColor);
-  if (FFadeLevel > 0) {
-    const int32_t W = int32_t(std::lround(double(FFadeLevel) * FFadeLevel * 256));
+  const float Fade = std::max(FFadeLevel, 0.f);
+  if (Fade > 0) {
+    const int32_t W = int32_t(std::lround(double(Fade) * Fade * 256));
     Back = Blend(Back, Parent, W), Back2 = Blend(Back2, Parent, W);
   }
   const TColorRef Caption = Has(sbCaptionParentCol) ? Parent : AddLuminance(Back, FCaptionDarken);
-  (void)ParentAlpha;
   const uint32_t Old = FBackColor;
   FBackColor = Opaque(Back), FBackColor2 = Opaque(Back2), FCaptionColor = Opaque(Caption);
+  if ((Has(sbParentAlpha) || Has(sbParentAlphaAlt)) && ParentAlpha < 256) {
+    // The panel is as see-through as the form it sits on; the alternative keeps
+    // its own Alpha of what the form lets through.
+    const int32_t A =
+        Has(sbParentAlpha)
+            ? ParentAlpha
+            : ParentAlpha + int32_t(std::nearbyint((256 - ParentAlpha) * (FAlpha / 256.0) * (1.0 - Fade)));
+    FBackColor = ColorMultiply(FBackColor, uint16_t(A)), FBackColor2 = ColorMultiply(FBackColor2, uint16_t(A));
+    if (Has(sbCaptionParentCol)) FCaptionColor = ColorMultiply(FCaptionColor, uint16_t(ParentAlpha));
+  }
   if (Old != FBackColor && Old != 0) {
     for (int I = 0; I < GetControlCount(); ++I) GetControls(I)->Perform(CM_PARENTCOLORCHANGED, 1, 0);
     Invalidate();

@@ -11,6 +11,7 @@
 #include "Forms.h"
 #include "QuickLabel.h"
 #include "VectorPanel.h"
+#include "WPVectorForm.h"
 
 namespace {
 
@@ -368,4 +369,62 @@ TEST_F(VectorPanel, ScrollInViewReachesEitherEdge) {
   P->FinishScrollers();
   EXPECT_EQ(P->GetHPos(), 10);
   EXPECT_EQ(P->GetVPos(), 320 - 183);
+}
+
+namespace {
+// Glass that the system always extends.
+HRESULT WINAPI ExtendGlass(HWND, const MARGINS*) { return S_OK; }
+}  // namespace
+
+TEST(VectorPanelAlpha, TakesOverTheGlassFormsOpacity) {
+  const TDwmSeam SavedSeam = DwmSeam();
+  const int32_t SavedLevel = FancyAnimationLevel;
+  TDwmSeam Glass;
+  Glass.ExtendFrameIntoClientArea = ExtendGlass;
+  DwmSeam() = Glass;
+  FancyAnimationLevel = 3;
+  {
+    TVectorForm Form(nullptr);
+    Form.SetBounds(100, 100, 300, 200);
+    Form.GetHandle();
+    Form.UpdateGlass();
+    ASSERT_EQ(Form.GetGlassFlags() & 1, 1);  // an unfocused glass form fills at 242 of 256
+    auto* P = new TVectorPanel(&Form);
+    P->SetBounds(10, 10, 100, 80);
+    P->SetParent(&Form);
+    P->SetColor(TColor(0x00204080));
+    P->SetStyle(TVectorPanelStyle::psSober);
+    P->SetCaptionHeight(19);
+    const uint32_t Back = 0xFF804020u;
+    const uint32_t FormColor = SwapRedBlue(ColorToRGB(Form.GetColor())) | 0xFF000000u;
+    struct Case {
+      TQuickScrollBoxOptions Options;
+      int32_t Alpha;
+      uint32_t Fill;  // the colour and opacity the panel's background is filled with
+      int32_t FillAlpha;
+      uint32_t Caption;
+    } Cases[] = {
+        {0, 256, Back, 256, 0},
+        {SbBit(sbParentAlpha), 256, ColorMultiply(Back, 242), 256, 0},
+        {SbBit(sbParentAlpha), 128, ColorMultiply(Back, 242), 128, 0},
+        // The alternative: the form's 242 and half of the 14 it lets through, filled whole.
+        {SbBit(sbParentAlphaAlt), 128, ColorMultiply(Back, 249), 256, 0},
+        {SbBit(sbParentAlphaAlt), 0, ColorMultiply(Back, 242), 256, 0},
+        {SbBit(sbParentAlpha) | SbBit(sbCaptionParentCol), 256, ColorMultiply(Back, 242), 256,
+         ColorMultiply(FormColor, 242)},
+    };
+    for (const Case& C : Cases) {
+      P->SetScrollOptions(C.Options);
+      P->SetAlpha(C.Alpha);
+      TDIB D(100, 80, 32, false), Want(1, 1, 32, false);
+      FillSurfaceRect(D, D.GetBounds(), 0, 256);
+      FillSurfaceRect(Want, Want.GetBounds(), 0, 256);
+      QuickControls::PaintControlToDIB(P, &D, 0, 0);
+      FillSurfaceRect(Want, Want.GetBounds(), C.Fill, C.FillAlpha);
+      EXPECT_EQ(D.GetPixel(50, 50), Want.GetPixel(0, 0)) << std::hex << C.Options << " alpha " << std::dec << C.Alpha;
+      if (C.Caption) EXPECT_EQ(D.GetPixel(10, 8), C.Caption) << std::hex << C.Options;
+    }
+  }
+  DwmSeam() = SavedSeam;
+  FancyAnimationLevel = SavedLevel;
 }
