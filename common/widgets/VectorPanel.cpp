@@ -636,6 +636,14 @@ bool TCustomVectorPanel::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint 
   return FBars[A]->Wheel(Shift & ~(ssAlt | ssDouble), WheelDelta);
 }
 
+bool TCustomVectorPanel::TouchProximityRect(TRect& R) {
+  // A finger finds the panel itself only by its caption, unless it is a solid
+  // touch target as a whole; its children are found as everywhere.
+  if (TExtraQuickCustomControl::TouchProximityRect(R)) return true;
+  R = FCaptionRect;
+  return !EmptyRect(R);
+}
+
 // --- life cycle and messages
 
 void TCustomVectorPanel::Resize() {

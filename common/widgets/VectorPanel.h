@@ -137,6 +137,7 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  bool TouchProximityRect(TRect& R) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
 
   int32_t ThinLine();

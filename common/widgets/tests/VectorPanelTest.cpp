@@ -4,12 +4,16 @@
 // the keys handed to the parent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ControlsTesting.h"
 #include "DIBBlits.h"
 #include "Forms.h"
 #include "QuickLabel.h"
+#include "TouchInput.h"
 #include "VectorPanel.h"
 #include "WPVectorForm.h"
 
@@ -427,4 +431,76 @@ TEST(VectorPanelAlpha, TakesOverTheGlassFormsOpacity) {
   }
   DwmSeam() = SavedSeam;
   FancyAnimationLevel = SavedLevel;
+}
+
+namespace {
+// A proximity evaluation of our own: 0 inside the box, else the distance to it;
+// the packed result carries the score and the box's left edge.
+BOOL WINAPI DistanceToBox(const RECT* Box, const TTouchHitTestingInput* In, TTouchHitTestingProximityEvaluation* E) {
+  const LONG DX = std::max({Box->left - In->point.x, In->point.x - (Box->right - 1), 0L});
+  const LONG DY = std::max({Box->top - In->point.y, In->point.y - (Box->bottom - 1), 0L});
+  E->score = UINT16(std::min<LONG>(DX + DY, 4000));
+  E->adjustedPoint = {Box->left, Box->top};
+  return TRUE;
+}
+LRESULT WINAPI PackScoreAndLeft(const TTouchHitTestingInput*, const TTouchHitTestingProximityEvaluation* E) {
+  return LRESULT(E->score) | (LRESULT(E->adjustedPoint.x & 0xFFFF) << 16);
+}
+}  // namespace
+
+TEST_F(VectorPanel, TouchFindsTheCaptionOrTheWholeTarget) {
+  const auto SavedE = EvaluateProximityToRectProc;
+  const auto SavedP = PackTouchHitTestingProximityEvaluationProc;
+  EvaluateProximityToRectProc = DistanceToBox;
+  PackTouchHitTestingProximityEvaluationProc = PackScoreAndLeft;
+  const TPoint O = P->ClientToScreen({0, 0});
+  auto Score = [&](int X, int Y) {
+    TTouchHitTestingInput In{};
+    In.point = {O.X + X, O.Y + Y};
+    return SendMessageW(P->GetHandle(), WM_TOUCHHITTESTING, 0, LPARAM(&In)) & 0xFFFF;
+  };
+  // Without a caption nothing of the panel itself is offered.
+  EXPECT_EQ(Score(150, 100), 4095);
+  // With one only the caption (bottom 20): a point 30 below it is 30 away.
+  P->SetCaptionHeight(19);
+  EXPECT_EQ(Score(10, 5), 0);
+  EXPECT_EQ(Score(10, 49), 30);
+  // A child is found as everywhere.
+  auto* L = new TQuickLabel(Form.get());
+  L->SetBounds(100, 100, 40, 16);
+  L->SetParent(P);
+  EXPECT_EQ(Score(110, 105), 0);
+  // A solid touch target offers the whole panel.
+  P->SetQuickOptions(P->GetQuickOptions() | qoSolid | qoTouchTarget);
+  EXPECT_EQ(Score(10, 190), 0);
+  EvaluateProximityToRectProc = SavedE;
+  PackTouchHitTestingProximityEvaluationProc = SavedP;
+}
+
+namespace {
+std::vector<std::string>* GestureLog = nullptr;
+bool LogGestureSetUp(TCustomForm*) {
+  GestureLog->push_back("set-up");
+  return false;
+}
+}  // namespace
+
+TEST_F(VectorPanel, GestureNotifyReleasesTheBarsThenSetsUp) {
+  std::vector<std::string> Log;
+  GestureLog = &Log;
+  const auto SavedHook = PopupBlocksGestures;
+  PopupBlocksGestures = LogGestureSetUp;
+  P->SetHMax(1000);
+  P->SetVMax(1000);
+  for (int A = 0; A < 2; ++A)
+    P->GetScroller(A)->OnRelease = [&Log, A](TObject*) { Log.push_back(A ? "release V" : "release H"); };
+  GESTURENOTIFYSTRUCT N{};
+  N.cbSize = sizeof(N);
+  const TPoint S = P->ClientToScreen({150, 100});
+  N.ptsLocation = {SHORT(S.X), SHORT(S.Y)};
+  PostMessageW(P->GetHandle(), WM_GESTURENOTIFY, 0, LPARAM(&N));
+  Pump();
+  EXPECT_EQ(Log, (std::vector<std::string>{"release H", "release V", "set-up"}));
+  PopupBlocksGestures = SavedHook;
+  GestureLog = nullptr;
 }
