@@ -9,6 +9,7 @@
 #include "Forms.h"
 #include "QuickFont.h"
 #include "UIHelpers.h"
+#include "VectorRenderer.h"
 #include "WPVectorForm.h"
 
 namespace {
@@ -730,6 +731,24 @@ void TCustomVectorPanel::Dispatch(TMessage& Message) {
 
 // --- painting
 
+bool TCustomVectorPanel::PaintsFrame() const {
+  return (FStyle == TVectorPanelStyle::psSober || FStyle == TVectorPanelStyle::psSoberFocus) && FBorderWidth > 0;
+}
+
+TRect TCustomVectorPanel::GetPaintRect() {
+  // The frame lies around the bounds, the focus glow as wide as the border.
+  const int32_t B = FBorderWidth;
+  return Rect(-B, -B, GetWidth() + B, GetHeight() + B);
+}
+
+TRect TCustomVectorPanel::GetOpaqueRect() {
+  TRect R = TExtraQuickCustomControl::GetOpaqueRect();
+  if (R.Right <= R.Left || R.Bottom <= R.Top || !PaintsFrame()) return R;
+  // The frame line just outside the bounds is drawn opaque too.
+  const int32_t L = ThinLine();
+  return Rect(R.Left - L, R.Top - L, R.Right + L, R.Bottom + L);
+}
+
 void TCustomVectorPanel::Paint() {
   auto* Canvas = QuickControls::QuickCanvasOf(this);
   TDIB* S = Canvas ? Canvas->GetDIB() : nullptr;
@@ -742,6 +761,7 @@ void TCustomVectorPanel::Paint() {
   else
     FillVerticalGradient(*S, Client, FBackColor, FBackColor2, A, 0);
   if (FStyle != TVectorPanelStyle::psSober && FStyle != TVectorPanelStyle::psSoberFocus) return;
+  if (RectCoversClip(*S, Rect(0, CaptionBottom(), GetWidth(), GetHeight()))) return;
   const float F = FStyle == TVectorPanelStyle::psSoberFocus ? FFocusLevel : 0.f;
   // The frame colour: the background shaded towards the parent's.
   TColorRef One = ColorToRGB(GetColor()), Two = FParentColor;
@@ -754,29 +774,49 @@ void TCustomVectorPanel::Paint() {
 
 void TCustomVectorPanel::PaintFrame(TDIB& S, float F, uint32_t Frame) {
   if (FBorderStyle == TQuickBorderStyle::bsNone) return;
-  const int32_t L = ThinLine();
-  const TRect Client = Rect(0, 0, GetWidth(), GetHeight());
-  if (PanelBorderLines(FBorderStyle) >= 2) DrawSoftFrame(S, Client, 2 * L, 0, Frame, 64);
-  if (PanelBorderLines(FBorderStyle) >= 1) DrawSoftFrame(S, Client, L, 0, Frame, 256);
-  if (F > 0 && FFocusColor != NoColor)
-    DrawSoftFrame(S, Client, FBorderWidth, 0, Opaque(ColorToRGB(FFocusColor)), int32_t(std::lround(F * 256)));
+  const int32_t L = ThinLine(), W = GetWidth(), H = GetHeight();
+  auto Around = [&](int32_t K) { return Rect(-K, -K, W + K, H + K); };
+  if (PanelBorderLines(FBorderStyle) >= 2) DrawSoftFrame(S, Around(2 * L), 2 * L, 0, Frame, 64);
+  if (PanelBorderLines(FBorderStyle) >= 1) DrawSoftFrame(S, Around(L), L, 0, Frame, 256);
+  if (F > 0 && FFocusColor != NoColor && FBorderWidth > 0)
+    DrawSoftFrame(S, Around(FBorderWidth), FBorderWidth, 0, Opaque(ColorToRGB(FFocusColor)),
+                  int32_t(std::lround(F * 256)));
 }
 
 void TCustomVectorPanel::PaintCaption(TDIB& S, uint32_t Frame) {
-  if (EmptyRect(FCaptionRect)) return;
+  if (EmptyRect(FCaptionRect) || !SurfaceRectVisible(S, FCaptionRect)) return;
   const int32_t L = ThinLine();
-  TRect R = FCaptionRect;
-  R.Left = std::max(R.Left, 0), R.Top = std::max(R.Top, 0);
-  R.Right = std::min(R.Right, GetWidth());
-  FillSurfaceRect(S, R, FCaptionColor, 256);
-  if (FBorderStyle != TQuickBorderStyle::bsNone)
-    FillSurfaceRect(S, Rect(R.Left, R.Bottom - L, R.Right, R.Bottom), Frame, 256);
+  const TRect& R = FCaptionRect;
+  if (FBorderStyle != TQuickBorderStyle::bsNone) {
+    const TRect Saved = SurfaceGetClip(S);
+    if (SurfaceIntersectClip(S, R, 1)) {
+      const TCaptionTab Tab = CaptionTabShape(R.Left, R.Top, R.Right, R.Bottom, L, Has(sbSolidBorder),
+                                              Has(sbFullCaption), FCollapseLevel);
+      IVectorRenderer* Rn = SurfaceRenderer(S);
+      Rn->ResetPath();
+      Rn->MoveTo(Tab.Left, Tab.Top);
+      Rn->LineTo(Tab.SlantStart, Tab.Top);
+      if (Tab.SlantStart < Tab.Right)
+        Rn->CubicTo(Tab.Control1, Tab.Top, Tab.Control2, Tab.Bottom, Tab.Right, Tab.Bottom);
+      else
+        Rn->LineTo(Tab.Right, Tab.Bottom);
+      Rn->LineTo(Tab.Left, Tab.Bottom);
+      Rn->ClosePath();
+      // The renderer takes the class library's colour order.
+      auto Order = [](uint32_t Argb) { return (Argb & 0xFF000000u) | SwapRedBlue(Argb & 0xFFFFFF); };
+      Rn->SetFillColor(Order(FCaptionColor));
+      Rn->SetLineColor(Order(Frame));
+      Rn->SetLineWidth(L + 0.70710678118);
+      Rn->DrawPath(vdFillOutline);
+    }
+    SurfaceSetClip(S, Saved, 1);
+  }
   TQuickFont* Font = EnsureQuickFont();
   const TColorRef TextColor = Font->GetColor() == TColor(-1) ? 0 : ColorToRGB(Font->GetColor());
   String Text = GetCaption();
   Text.append(size_t(CollapseDots(FCollapseLevel)), u'.');
   if (!Text.empty()) {
-    double T[4] = {double(FTextLeft), double(R.Top), double(R.Right), double(R.Bottom - L)};
+    double T[4] = {double(FTextLeft), double(std::max(R.Top, 0)), double(R.Right), double(R.Bottom - L)};
     DrawQuickText(S, Font, Text, T, CaptionTextFlags, Opaque(TextColor), 256);
   }
   if (Has(sbCollapsible)) {

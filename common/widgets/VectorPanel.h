@@ -121,6 +121,10 @@ public:
   TNotifyEvent OnResize;
 
   void Paint() override;
+  // The painted extent reaches the border width beyond the bounds; an opaque
+  // panel with a frame covers its frame line too.
+  TRect GetPaintRect() override;
+  TRect GetOpaqueRect() override;
   void Loaded() override;
   void ChangeScale(int M, int D) override;
   void Dispatch(TMessage& Message) override;
@@ -150,6 +154,7 @@ protected:
   void UpdateAutoMax();
   bool OnArrow(int X, int Y);
   bool OnGrip(int X, int Y);
+  bool PaintsFrame() const;
   void PaintFrame(TDIB& S, float Focus, uint32_t Frame);
   void PaintCaption(TDIB& S, uint32_t Frame);
 

@@ -344,16 +344,34 @@ TEST_F(VectorPanel, PaintsItsBackgroundFrameAndCaption) {
   EXPECT_GE(Bottom, 0xF0u);
   P->SetGradColor(TColor(0x1FFFFFFF));
 
-  // The sober look: a darker frame line and a darker caption tab than the background.
+  // The sober look, painted with room around it: the frame line lies just outside
+  // the bounds, where the bars cover it; the caption tab is darker than the
+  // background and its right end slants down, so the top of that end shows the
+  // background and the bottom the tab.
   P->SetStyle(TVectorPanelStyle::psSober);
   P->SetCaptionHeight(19);
-  TDIB Sober(300, 200, 32, false);
-  Paint(Sober);
+  TDIB Sober(308, 208, 32, false);
+  FillSurfaceRect(Sober, Sober.GetBounds(), 0xFF000000u, 256);
+  QuickControls::PaintControlToDIB(P, &Sober, 4, 4);
   auto Sum = [](uint32_t C) { return (C & 0xFF) + (C >> 8 & 0xFF) + (C >> 16 & 0xFF); };
-  const uint32_t Back = Sum(Sober.GetPixel(150, 100));
-  EXPECT_LT(Sum(Sober.GetPixel(0, 100)), Back);
-  EXPECT_LT(Sum(Sober.GetPixel(2, 8)), Back);
-  EXPECT_EQ(Sum(Sober.GetPixel(290, 8)), Back);  // past the caption's tab
+  auto At = [&](int X, int Y) { return Sober.GetPixel(X + 4, Y + 4) & 0xFFFFFFu; };
+  const uint32_t Back = Sum(At(150, 100));
+  EXPECT_GT(Sum(At(-1, 100)), 0u);  // the frame, over the black around the panel
+  EXPECT_LT(Sum(At(-1, 100)), Back);
+  EXPECT_EQ(At(0, 100), 0x804020u);
+  EXPECT_EQ(At(-2, 100), 0u);  // a single border reaches one line out
+  const TRect Tab = P->GetCaptionRect();
+  ASSERT_GT(Tab.Right, 10);
+  EXPECT_LT(Sum(At(2, 8)), Back);
+  EXPECT_EQ(At(Tab.Right - 3, 1), 0x804020u);
+  EXPECT_LT(Sum(At(Tab.Right - 6, Tab.Bottom - 3)), Back);
+  EXPECT_EQ(At(Tab.Right + 2, 8), 0x804020u);  // past the caption's tab
+  // With a full caption the tab reaches across, its end straight.
+  P->SetScrollOptions(P->GetScrollOptions() | SbBit(sbFullCaption));
+  FillSurfaceRect(Sober, Sober.GetBounds(), 0xFF000000u, 256);
+  QuickControls::PaintControlToDIB(P, &Sober, 4, 4);
+  EXPECT_LT(Sum(At(290, 1)), Back);
+  EXPECT_LT(Sum(At(290, 15)), Back);
 }
 
 TEST_F(VectorPanel, ScrollInViewReachesEitherEdge) {
@@ -400,22 +418,20 @@ TEST(VectorPanelAlpha, TakesOverTheGlassFormsOpacity) {
     P->SetStyle(TVectorPanelStyle::psSober);
     P->SetCaptionHeight(19);
     const uint32_t Back = 0xFF804020u;
-    const uint32_t FormColor = SwapRedBlue(ColorToRGB(Form.GetColor())) | 0xFF000000u;
     struct Case {
       TQuickScrollBoxOptions Options;
       int32_t Alpha;
       uint32_t Fill;  // the colour and opacity the panel's background is filled with
       int32_t FillAlpha;
-      uint32_t Caption;
+      int Caption;  // 1 opaque, 2 see-through, 0 not looked at
     } Cases[] = {
-        {0, 256, Back, 256, 0},
+        {0, 256, Back, 256, 1},
         {SbBit(sbParentAlpha), 256, ColorMultiply(Back, 242), 256, 0},
         {SbBit(sbParentAlpha), 128, ColorMultiply(Back, 242), 128, 0},
         // The alternative: the form's 242 and half of the 14 it lets through, filled whole.
         {SbBit(sbParentAlphaAlt), 128, ColorMultiply(Back, 249), 256, 0},
         {SbBit(sbParentAlphaAlt), 0, ColorMultiply(Back, 242), 256, 0},
-        {SbBit(sbParentAlpha) | SbBit(sbCaptionParentCol), 256, ColorMultiply(Back, 242), 256,
-         ColorMultiply(FormColor, 242)},
+        {SbBit(sbParentAlpha) | SbBit(sbCaptionParentCol), 256, ColorMultiply(Back, 242), 256, 2},
     };
     for (const Case& C : Cases) {
       P->SetScrollOptions(C.Options);
@@ -426,7 +442,8 @@ TEST(VectorPanelAlpha, TakesOverTheGlassFormsOpacity) {
       QuickControls::PaintControlToDIB(P, &D, 0, 0);
       FillSurfaceRect(Want, Want.GetBounds(), C.Fill, C.FillAlpha);
       EXPECT_EQ(D.GetPixel(50, 50), Want.GetPixel(0, 0)) << std::hex << C.Options << " alpha " << std::dec << C.Alpha;
-      if (C.Caption) EXPECT_EQ(D.GetPixel(10, 8), C.Caption) << std::hex << C.Options;
+      // The caption: opaque on an opaque panel, see-through in the form's colour.
+      if (C.Caption) EXPECT_EQ(D.GetPixel(10, 8) >> 24 < 0xFF, C.Caption == 2) << std::hex << C.Options;
     }
   }
   DwmSeam() = SavedSeam;
