@@ -504,6 +504,7 @@ void TCustomVectorPanel::CollapseTick(void* Panel) {
 void TCustomVectorPanel::ApplyCollapse(float Prev) {
   if (FApplying) return;
   FApplying = true;
+  if (int32_t Bottom; GetAutoSize() && GetAlign() != alClient && ChildrenBottom(Bottom)) FExpandedHeight = Bottom;
   QuickControls::BeginAlignUpdate(this);
   const int32_t L = ThinLine();
   UpdateCaptionRect();
@@ -645,6 +646,28 @@ bool TCustomVectorPanel::TouchProximityRect(TRect& R) {
   return !EmptyRect(R);
 }
 
+bool TCustomVectorPanel::ChildrenBottom(int32_t& Bottom) {
+  // The bars stay in place and follow the panel: they are not content.
+  bool Any = false;
+  Bottom = 0;
+  for (int I = 0; I < GetControlCount(); ++I) {
+    TControl* C = GetControls(I);
+    if (!C->GetVisible() || C == FBars[0] || C == FBars[1]) continue;
+    Bottom = std::max(Bottom, C->GetTop() + C->GetHeight());
+    Any = true;
+  }
+  return Any;
+}
+
+bool TCustomVectorPanel::CanAutoSize(int& NewWidth, int& NewHeight) {
+  (void)NewWidth;
+  if (FCollapseLevel != 0 || FCollapsed || GetAlign() == alClient) return false;
+  int32_t Bottom;
+  if (!ChildrenBottom(Bottom)) return false;
+  NewHeight = Bottom;
+  return true;
+}
+
 // --- life cycle and messages
 
 void TCustomVectorPanel::Resize() {
@@ -704,6 +727,7 @@ void TCustomVectorPanel::Dispatch(TMessage& Message) {
       TExtraQuickCustomControl::Dispatch(Message);
       for (auto* B : FBars)
         if (B && reinterpret_cast<TControl*>(Message.WParam) != B) B->BringToFront();
+      AdjustSize();
       return;
     case CM_TEXTCHANGED:
     case CM_FONTCHANGED:

@@ -142,6 +142,10 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   bool TouchProximityRect(TRect& R) override;
+  // Auto size: the height follows the bottom of the children, not while the
+  // panel is collapsed or collapsing, aligned to the client or without children.
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  bool ChildrenBottom(int32_t& Bottom);
   void AlignControls(TControl* AControl, TRect& Rect) override;
 
   int32_t ThinLine();

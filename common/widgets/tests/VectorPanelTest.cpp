@@ -521,3 +521,28 @@ TEST_F(VectorPanel, GestureNotifyReleasesTheBarsThenSetsUp) {
   PopupBlocksGestures = SavedHook;
   GestureLog = nullptr;
 }
+
+TEST_F(VectorPanel, AutoSizeFollowsTheChildren) {
+  P->SetAutoSize(true);
+  EXPECT_EQ(P->GetHeight(), 200) << "no children: the size stays";
+  P->SetHMax(1000);  // a bar is no content
+  auto* L = new TQuickLabel(Form.get());
+  L->SetBounds(10, 50, 40, 16);
+  L->SetParent(P);
+  EXPECT_EQ(P->GetHeight(), 66);
+  L->SetTop(80);
+  EXPECT_EQ(P->GetHeight(), 96);
+  EXPECT_EQ(P->GetScroller(0)->GetTop(), 96 - 17);
+  // Collapsed, the caption's height holds.
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbCollapsible));
+  P->SetCaptionHeight(19);
+  FancyAnimationLevel = 0;
+  P->SetCollapsed(true);
+  EXPECT_EQ(P->GetHeight(), 19);
+  L->SetHeight(30);
+  EXPECT_EQ(P->GetHeight(), 19);
+  // Expanded again to the children's new bottom.
+  P->SetCollapsed(false);
+  EXPECT_EQ(P->GetHeight(), 80 + 30);
+  FancyAnimationLevel = 2;
+}
