@@ -571,11 +571,8 @@ void TCustomVectorPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X
       return;
     }
     if (OnGrip(X, Y)) {
-      if (auto* F = dynamic_cast<TVectorForm*>(GetParentForm(this)); F && F->HandleAllocated()) {
-        ReleaseCapture();
-        // The system's sizing from the bottom right corner.
-        PostMessageW(F->GetHandle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, 0);
-      }
+      // The vector form sizes itself, from its bottom right corner (right 2 + bottom 6).
+      if (auto* F = dynamic_cast<TVectorForm*>(GetParentForm(this))) F->BeginDrag(this, Shift, X, Y, 8);
       return;
     }
   }

@@ -546,3 +546,117 @@ TEST_F(VectorPanel, AutoSizeFollowsTheChildren) {
   EXPECT_EQ(P->GetHeight(), 80 + 30);
   FancyAnimationLevel = 2;
 }
+
+TEST_F(VectorPanel, PagesOrLinesOnTheBars) {
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbPages) | SbBit(sbEndless));
+  P->SetHMax(1000);
+  auto* H = P->GetScroller(0);
+  ASSERT_NE(H, nullptr);
+  EXPECT_TRUE(H->Has(nbPages));
+  EXPECT_TRUE(H->Has(nbEndless));
+  // A page is as wide as the bar's client rectangle.
+  EXPECT_EQ(H->GetLineSize(), H->GetClientRect().Width());
+  EXPECT_EQ(H->GetPageSize(), H->GetLineSize());
+  P->SetScrollOptions(SbBit(sbScrollChildren));
+  EXPECT_FALSE(H->Has(nbPages));
+  EXPECT_EQ(H->GetLineSize(), 32);
+  EXPECT_EQ(H->GetPageSize(), 128);
+  EXPECT_EQ(H->GetArrowsWidth(), 17);
+}
+
+TEST_F(VectorPanel, ChangeScaleScalesTheUnscrolledLayout) {
+  P->SetCaptionHeight(19);
+  P->SetHMax(1000);
+  auto* L = new TQuickLabel(Form.get());
+  L->SetBounds(10, 50, 40, 16);
+  L->SetParent(P);
+  P->SetHPos(100);
+  P->FinishScrollers();
+  ASSERT_EQ(L->GetLeft(), 10 - 100);
+  P->ChangeScale(2, 1);
+  // The children are scaled where they lie unscrolled; the scroll starts over.
+  EXPECT_EQ(L->GetLeft(), 20);
+  EXPECT_EQ(L->GetTop(), 100);
+  EXPECT_EQ(P->GetHPos(), 0);
+  EXPECT_EQ(P->GetHMax(), 2000);
+  EXPECT_EQ(P->GetHScrollerSize(), 34);
+  EXPECT_EQ(P->GetVScrollerSize(), 34);
+  EXPECT_EQ(P->GetTextLeft(), 6);
+  EXPECT_EQ(P->GetCaptionHeight(), 38);
+  EXPECT_EQ(P->GetCaptionRect().Bottom, 38 + 2 - 1);
+  auto* H = P->GetScroller(0);
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(H->GetHeight(), 34);
+  EXPECT_EQ(H->GetMax(), 2000 - 600);
+
+  // A collapsed panel collapses anew to the scaled caption and expands to the
+  // scaled height.
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbCollapsible));
+  FancyAnimationLevel = 0;
+  P->SetCollapsed(true);
+  P->ChangeScale(1, 2);
+  EXPECT_EQ(P->GetHeight(), P->GetCaptionRect().Bottom - 1);
+  P->SetCollapsed(false);
+  EXPECT_EQ(P->GetHeight(), 200);
+  FancyAnimationLevel = 2;
+}
+
+TEST_F(VectorPanel, FocusGlowAnimatesAroundTheFrame) {
+  P->SetStyle(TVectorPanelStyle::psSoberFocus);
+  P->SetFocusColor(TColor(0x0000FF));
+  ASSERT_EQ(P->GetBorderWidth(), 1 + 2);
+  auto Paint = [&](int X) {
+    TDIB D(308, 208, 32, false);
+    FillSurfaceRect(D, D.GetBounds(), 0xFF000000u, 256);
+    QuickControls::PaintControlToDIB(P, &D, 4, 4);
+    return D.GetPixel(X + 4, 100) & 0xFFFFFFu;
+  };
+  const uint32_t Line = Paint(-1);
+  EXPECT_EQ(Paint(-3), 0u) << "no glow without focus";
+  ::SetFocus(P->GetHandle());
+  ASSERT_TRUE(P->Focused());
+  // Towards 1 by the 300 ms decay at 16 ms a frame: there within 1/256 after 23.
+  Timer.RunFrames(22);
+  EXPECT_LT(P->GetFocusLevel(), 1);
+  EXPECT_GT(P->GetFocusLevel(), 0.9f);
+  Timer.RunFrames(1);
+  EXPECT_EQ(P->GetFocusLevel(), 1);
+  EXPECT_EQ(Timer.CallbackCount(), 0);
+  // Focused: the border's width of glow in the focus colour, over the frame line.
+  for (int X : {-3, -2, -1}) EXPECT_EQ(Paint(X), 0xFF0000u) << X;
+  EXPECT_EQ(Paint(-4), 0u);
+  ::SetFocus(Form->GetHandle());
+  Timer.RunFrames(23);
+  EXPECT_EQ(P->GetFocusLevel(), 0);
+  EXPECT_EQ(Paint(-1), Line);
+  EXPECT_EQ(Paint(-3), 0u);
+}
+
+TEST(VectorPanelGrip, SizesTheVectorFormFromItsCorner) {
+  TVectorForm Form(nullptr);
+  Form.SetBounds(100, 100, 300, 200);
+  Form.GetHandle();
+  auto* P = new TVectorPanel(&Form);
+  P->SetBounds(0, 0, 300, 200);
+  P->SetParent(&Form);
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbFormSizer));
+  const TCursor Saved = P->GetCursor();
+  P->PointerMove(0, 290, 190);
+  EXPECT_EQ(P->GetCursor(), crSizeNWSE);
+  P->PointerMove(0, 280, 180);  // 16 pixels: outside
+  EXPECT_EQ(P->GetCursor(), Saved);
+  // A press on the grip starts the form's own sizing from the bottom right.
+  const HWND W = P->GetHandle();
+  PostMessageW(W, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(290, 190));
+  MSG M;
+  while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
+  EXPECT_EQ(Form.GetDragMode(), 8);
+  Form.DragMove(P, ssLeft, 310, 220);
+  EXPECT_EQ(Form.GetWidth(), 320);
+  EXPECT_EQ(Form.GetHeight(), 230);
+  Form.EndDrag(P);
+  // Beside the grip nothing sizes.
+  P->PointerDown(mbLeft, ssLeft, 100, 100);
+  EXPECT_FALSE(Form.IsDragging());
+  P->PointerUp(mbLeft, 0, 100, 100);
+}
