@@ -366,6 +366,18 @@ TEST_F(VectorPanel, PaintsItsBackgroundFrameAndCaption) {
   EXPECT_EQ(At(Tab.Right - 3, 1), 0x804020u);
   EXPECT_LT(Sum(At(Tab.Right - 6, Tab.Bottom - 3)), Back);
   EXPECT_EQ(At(Tab.Right + 2, 8), 0x804020u);  // past the caption's tab
+  // The painted extent reaches the border's width out; an opaque panel with a
+  // frame also hides what lies under its frame line.
+  auto Same = [](const TRect& A, const TRect& B) {
+    return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
+  };
+  EXPECT_TRUE(Same(P->GetPaintRect(), Rect(-1, -1, 301, 201)));
+  EXPECT_TRUE(Same(P->GetOpaqueRect(), Rect(-1, -1, 301, 201)));
+  P->SetStyle(TVectorPanelStyle::psSoberFocus);
+  EXPECT_TRUE(Same(P->GetPaintRect(), Rect(-3, -3, 303, 203)));
+  P->SetStyle(TVectorPanelStyle::psDefault);
+  EXPECT_TRUE(Same(P->GetOpaqueRect(), Rect(0, 0, 300, 200)));
+  P->SetStyle(TVectorPanelStyle::psSober);
   // With a full caption the tab reaches across, its end straight.
   P->SetScrollOptions(P->GetScrollOptions() | SbBit(sbFullCaption));
   FillSurfaceRect(Sober, Sober.GetBounds(), 0xFF000000u, 256);
