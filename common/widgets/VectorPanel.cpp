@@ -410,7 +410,6 @@ void TCustomVectorPanel::UpdateColors() {
     ParentAlpha = VectorFillOpacity((VF->GetGlassFlags() & 1) != 0, VF->GetFocusLevel());
   }
   FParentColor = Parent;
-  FParentAlpha = ParentAlpha;
   TColorRef Back = ColorToRGB(GetColor());
   TColorRef Back2 = FGradColor == NoColor ? Back : ColorToRGB(FGradColor);
   const float Fade = std::max(FFadeLevel, 0.f);

@@ -176,7 +176,6 @@ protected:
   TColor FScrollerColor, FFocusColor = TColor(0x1FFFFFFF), FGradColor = TColor(0x1FFFFFFF);
   uint32_t FBackColor = 0, FBackColor2 = 0, FCaptionColor = 0;  // surface colours
   TColorRef FParentColor = 0;
-  int32_t FParentAlpha = 256;  // the painting form's fill opacity
   int32_t FCaptionDarken = -23, FBorderDarken = 60;
   TCursor FSavedCursor = 0;
   bool FCursorOwned = false;
