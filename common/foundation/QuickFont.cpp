@@ -313,7 +313,10 @@ void TQuickFont::TextExtentF(const String& Text, double& Width, double& Height, 
 void TQuickFont::MeasureText(const String& Text, int32_t& Width, int32_t& Height, uint32_t Flags) {
   TQFRequest R;
   Measure(Text, MeasureFlags(Flags), R);
-  Width = RoundEven(R.Right + 0.49999999999999994);
+  // The width rounds up: adding a hair under one half and rounding only does that where the sum keeps
+  // the hair, which a double near a whole number does not (33 + 0.49999999999999994 is 33.5, rounding
+  // to an even 34), so an exact odd width came out a pixel too wide.
+  Width = int32_t(std::ceil(R.Right));
   Height = RoundEven(R.Bottom);
 }
 

@@ -27,6 +27,7 @@ struct TMockFont final : IQFFontObject {
   static inline int Acquired = 0, Released = 0;
   static inline TQFRequest Last{};
   static inline TQFParams LastParams{};
+  static inline double Right = 41.25;
   void VX_FONTCACHE_CALL Release() override {
     ++Released;
     delete this;
@@ -35,7 +36,7 @@ struct TMockFont final : IQFFontObject {
   void VX_FONTCACHE_CALL Reserved2() override {}
   void VX_FONTCACHE_CALL TextRequest(TQFRequest* R) override {
     Last = *R;
-    R->Left = 1, R->Top = 2, R->Right = 41.25, R->Bottom = 16;
+    R->Left = 1, R->Top = 2, R->Right = Right, R->Bottom = 16;
   }
   void VX_FONTCACHE_CALL GetMetrics(TQFMetrics* M) override {
     M->VAnchor = 12, M->LineHeight = 15.5f, M->BodyHeight = 10, M->SlantHeight = 8;
@@ -189,6 +190,13 @@ TEST_F(QuickFontTest, MeasurementsAndTheirRequests) {
   F.MeasureText(L"Text", IW, IH, 0);
   EXPECT_EQ(IW, 42);
   EXPECT_EQ(IH, 16);
+  // Whole widths stay as they are, odd or even; any fraction rounds up.
+  for (auto [Right, Want] : {std::pair{33.0, 33}, {34.0, 34}, {33.5, 34}, {32.000001, 33}}) {
+    TMockFont::Right = Right;
+    F.MeasureText(L"Text", IW, IH, 0);
+    EXPECT_EQ(IW, Want) << Right;
+  }
+  TMockFont::Right = 41.25;
   TQFCharPos Pos[5];
   double R[4] = {3, 4, 100, 50};
   F.LayoutText(L"Text", Pos, R, 0x800);
