@@ -462,26 +462,8 @@ TEST(VectorPanelAlpha, TakesOverTheGlassFormsOpacity) {
   FancyAnimationLevel = SavedLevel;
 }
 
-namespace {
-// A proximity evaluation of our own: 0 inside the box, else the distance to it;
-// the packed result carries the score and the box's left edge.
-BOOL WINAPI DistanceToBox(const RECT* Box, const TTouchHitTestingInput* In, TTouchHitTestingProximityEvaluation* E) {
-  const LONG DX = std::max({Box->left - In->point.x, In->point.x - (Box->right - 1), 0L});
-  const LONG DY = std::max({Box->top - In->point.y, In->point.y - (Box->bottom - 1), 0L});
-  E->score = UINT16(std::min<LONG>(DX + DY, 4000));
-  E->adjustedPoint = {Box->left, Box->top};
-  return TRUE;
-}
-LRESULT WINAPI PackScoreAndLeft(const TTouchHitTestingInput*, const TTouchHitTestingProximityEvaluation* E) {
-  return LRESULT(E->score) | (LRESULT(E->adjustedPoint.x & 0xFFFF) << 16);
-}
-}  // namespace
-
 TEST_F(VectorPanel, TouchFindsTheCaptionOrTheWholeTarget) {
-  const auto SavedE = EvaluateProximityToRectProc;
-  const auto SavedP = PackTouchHitTestingProximityEvaluationProc;
-  EvaluateProximityToRectProc = DistanceToBox;
-  PackTouchHitTestingProximityEvaluationProc = PackScoreAndLeft;
+  TFakeProximityEvaluator Fake;
   const TPoint O = P->ClientToScreen({0, 0});
   auto Score = [&](int X, int Y) {
     TTouchHitTestingInput In{};
@@ -502,8 +484,6 @@ TEST_F(VectorPanel, TouchFindsTheCaptionOrTheWholeTarget) {
   // A solid touch target offers the whole panel.
   P->SetQuickOptions(P->GetQuickOptions() | qoSolid | qoTouchTarget);
   EXPECT_EQ(Score(10, 190), 0);
-  EvaluateProximityToRectProc = SavedE;
-  PackTouchHitTestingProximityEvaluationProc = SavedP;
 }
 
 namespace {
