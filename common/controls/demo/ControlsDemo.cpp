@@ -23,6 +23,7 @@ const struct {
     {L"forms", RunFormsPage},
     {L"waitanim", RunWaitAnimPage},
     {L"panels", RunPanelsPage},
+    {L"tabs", RunTabsPage},
 };
 
 int Usage() {

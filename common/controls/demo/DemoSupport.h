@@ -49,3 +49,4 @@ int RunScrollersPage(const TDemoOptions& O);
 int RunKnobsPage(const TDemoOptions& O);
 int RunFormsPage(const TDemoOptions& O);
 int RunWaitAnimPage(const TDemoOptions& O);
+int RunTabsPage(const TDemoOptions& O);
