@@ -431,8 +431,35 @@ void TCustomQuickBtn::DoContextPopup(TPoint MousePos, bool& Handled) {
   TCustomSelector::DoContextPopup(MousePos, Handled);
 }
 
+namespace {
+// Hears of a component's end: a menu command or a handler may free the button
+// while its menu is open.
+class TFreeWatch final : public TComponent {
+public:
+  explicit TFreeWatch(TComponent* Watched) : TComponent(nullptr), FWatched(Watched) { Watched->FreeNotification(this); }
+  ~TFreeWatch() override {
+    if (FWatched) FWatched->RemoveFreeNotification(this);
+  }
+  bool Gone() const { return !FWatched; }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    if (AComponent == FWatched && Operation == opRemove) FWatched = nullptr;
+    TComponent::Notification(AComponent, Operation);
+  }
+
+private:
+  TComponent* FWatched;
+};
+}  // namespace
+
 void TCustomQuickBtn::DropDownPopup(TComponent* Menu, TPopupAlign Align, uint32_t Flags) {
   auto* Popup = dynamic_cast<TPopupMenu*>(Menu);
+  const TCornerSet SavedCorners = FCorners;
+  if (HasOption(tbFlatCornersOnPopup)) {
+    FCorners = PopupSideCorners(FCorners, Align);
+    if (FCorners.Value() != SavedCorners.Value()) Invalidate();
+  }
   const bool SavedDown = FDown;
   SetDown(true);
   const int32_t Border = BorderLineCount(DrawnBorder());
@@ -446,14 +473,31 @@ void TCustomQuickBtn::DropDownPopup(TComponent* Menu, TPopupAlign Align, uint32_
     if (Popup && Popup->GetAlignment() == paCenter) P.X = FWidth / 2;
     P.Y = Align == Popup_Top ? Border : FHeight - Border;
   }
-  if (BeforePopup) BeforePopup(this, P);
-  const TPoint S = ClientToScreen(P);
   TQuickMenuProp* Defaults = QuickPopup::DefaultProps();
   const int SavedWidth = Defaults ? Defaults->MinWidth : 0;
   if ((Flags & 1) && Defaults) Defaults->MinWidth = std::max(FWidth - 2 * Border, 0);
-  ShowPopupAt(Menu, S, FPopupButton);
+  // The effect stays on while the menu is up, whatever the pointer does.
+  const TFXWhen SavedWhen = FFXWhen;
+  const bool OverFX = FFXWhen == FX_OnOver;
+  if (OverFX) {
+    FFXWhen = FX_OnDemand;
+    StartFX(true, false);
+  }
+  if (BeforePopup) BeforePopup(this, P);
+  TFreeWatch Watch(this);
+  ShowPopupAt(Menu, ClientToScreen(P), FPopupButton);
   if ((Flags & 1) && Defaults) Defaults->MinWidth = SavedWidth;
+  // Freed meanwhile: nothing of it is left to restore.
+  if (Watch.Gone()) return;
+  if (OverFX) {
+    FFXWhen = SavedWhen;
+    StartFX(false, false);
+  }
   if (GetParent()) SimulateMouseMove(GetParent());
+  if (FCorners.Value() != SavedCorners.Value()) {
+    FCorners = SavedCorners;
+    Invalidate();
+  }
   SetDown(SavedDown);
 }
 

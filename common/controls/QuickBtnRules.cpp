@@ -174,3 +174,17 @@ TBtnLayout LayoutButton(const TRect& Rc, int32_t W, int32_t H, int32_t Spacing, 
   L.V = VAlign[I];
   return L;
 }
+
+TCornerSet PopupSideCorners(TCornerSet C, TPopupAlign Align) {
+  // Corner order: top-left, top-right, bottom-right, bottom-left.
+  int Side[2];
+  switch (Align) {
+    case Popup_Right: Side[0] = 1, Side[1] = 2; break;
+    case Popup_Bottom: Side[0] = 2, Side[1] = 3; break;
+    case Popup_Top: Side[0] = 0, Side[1] = 1; break;
+    default: return C;
+  }
+  for (int I : Side)
+    if (C.Corner[I] != BC_Bulge_H && C.Corner[I] != BC_Arrow_Out_H) C.Corner[I] = BC_Square;
+  return C;
+}

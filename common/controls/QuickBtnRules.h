@@ -25,6 +25,11 @@ using TTransBtnOptions2 = uint32_t;
 
 enum TPopupAlign { Popup_Right, Popup_Bottom, Popup_Normal, Popup_Left, Popup_Top };
 
+// The corners while a menu drops from an edge of the button with
+// tbFlatCornersOnPopup: square on the popup's side (right, bottom or top), unless
+// a corner is square already or a bulge or outward arrow that has no square form.
+TCornerSet PopupSideCorners(TCornerSet Corners, TPopupAlign Align);
+
 // ---- press, move, release (left button)
 
 // Press: 0 or 1 = Down when the current left press began; 2 = no press.

@@ -625,7 +625,8 @@ void TQuickScrollerHandle::Paint() {
                  : TFloatRect{float(R.Left), float(R.Top + Inset), float(R.Right), float(R.Bottom - Inset)};
       ::SetAllCorners(D.Corners, V ? BC_Drop_V : BC_Drop_H);
     }
-    if (IVectorRenderer* Rn = Surface->Renderer) {
+    // Made on first use: a surface that nothing has drawn vectors on yet has none.
+    if (IVectorRenderer* Rn = Surface->GetRenderer()) {
       BuildFrameShapePath(D, *Surface);
       Rn->SetFillColor(FBar->GetKnobColor(FXLevel()) | 0xFF000000u);
       Rn->DrawPath(0);

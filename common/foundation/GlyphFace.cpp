@@ -56,12 +56,14 @@ double TGlyphFace::Width(const TLine& L) {
   return W;
 }
 
-std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Avail) {
+std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Avail,
+                                                  std::vector<std::vector<int32_t>>& LineTails) {
   const uint32_t F = R.Flags;
   const bool Single = F & SingleLine;
   const bool Codes = !(FParams.Flags & QF_FONT_ALLGLYPHS);
   const double XSpacing = std::isfinite(R.XSpacing) ? R.XSpacing : 0;
   std::vector<TLine> Paragraphs(1);
+  std::vector<int32_t> Breaks(1, -1);  // per paragraph: the line break that ends it
   const char16_t* T = R.Text;
   for (int32_t I = 0; T && T[I]; ++I) {
     const int32_t At = I;
@@ -78,7 +80,9 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
     if (C == '\r' || C == '\n') {
       if (C == '\r' && T[I + 1] == '\n') ++I;
       if (!Single) {
+        Breaks.back() = At;
         Paragraphs.emplace_back();
+        Breaks.push_back(-1);
         continue;
       }
       C = ' ';
@@ -89,10 +93,17 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
     Paragraphs.back().push_back(
         {At, G, FFile.AdvanceWidth(G) * FScale * FParams.Aspect + XSpacing, C == ' ', C != ' '});
   }
-  if (Single || !(F & (WordWrap | CharWrap)) || !(Avail > 0)) return Paragraphs;
+  if (Single || !(F & (WordWrap | CharWrap)) || !(Avail > 0)) {
+    LineTails.assign(Paragraphs.size(), {});
+    for (size_t N = 0; N < Breaks.size(); ++N)
+      if (Breaks[N] >= 0) LineTails[N].push_back(Breaks[N]);
+    return Paragraphs;
+  }
 
   std::vector<TLine> Lines;
-  for (const TLine& P : Paragraphs) {
+  LineTails.clear();
+  for (size_t N = 0; N < Paragraphs.size(); ++N) {
+    const TLine& P = Paragraphs[N];
     size_t Start = 0;
     do {
       // The longest run from Start that fits; spaces hang over the edge.
@@ -110,7 +121,8 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
         if (End < P.size()) ++End;
       }
       TLine L(P.begin() + Start, P.begin() + End);
-      while (!L.empty() && L.back().Space) L.pop_back();
+      std::vector<int32_t> Tail;
+      while (!L.empty() && L.back().Space) Tail.push_back(L.back().Index), L.pop_back();
       const bool Last = End >= P.size();
       if ((F & FillWidth) && !Last) {
         const auto Gaps = std::count_if(L.begin(), L.end(), [](const TItem& It) { return It.Space; });
@@ -123,9 +135,11 @@ std::vector<TGlyphFace::TLine> TGlyphFace::Layout(const TQFRequest& R, double Av
         }
       }
       Lines.push_back(std::move(L));
+      LineTails.push_back(std::move(Tail));
       Start = End;
     } while (Start < P.size());
-    if (P.empty()) Lines.emplace_back();
+    // The break belongs to its paragraph's last line; an empty paragraph is one line.
+    if (Breaks[N] >= 0) LineTails.back().push_back(Breaks[N]);
   }
   return Lines;
 }
@@ -165,7 +179,8 @@ void TGlyphFace::Ellipsize(TLine& L, uint32_t Flags, double Avail, double XSpaci
 void TGlyphFace::Request(TQFRequest& R) {
   const uint32_t F = R.Flags;
   const double Avail = R.Right - R.Left;
-  std::vector<TLine> Lines = Layout(R, Avail);
+  std::vector<std::vector<int32_t>> LineTails;
+  std::vector<TLine> Lines = Layout(R, Avail, LineTails);
   if (F & (EndEllipsis | MidEllipsis))
     for (TLine& L : Lines) Ellipsize(L, F, Avail, std::isfinite(R.XSpacing) ? R.XSpacing : 0);
 
@@ -257,6 +272,14 @@ void TGlyphFace::Request(TQFRequest& R) {
       }
       X += It.Advance;
     }
+    // The spaces a line wraps at and the break that ends it sit at its end, where a
+    // caret before them goes.
+    if (Positions && N < LineTails.size())
+      for (int32_t I : LineTails[N])
+        if (I >= 0 && size_t(I) < Length) {
+          R.CharPos[I] = {float(X), float(X), float(LineY)};
+          Set[size_t(I)] = true;
+        }
     EndX = X;
   }
   if (Draw) {

@@ -31,7 +31,9 @@ private:
 
   TGlyphFace() = default;
   const TTOutline& Outline(uint32_t Glyph);
-  std::vector<TLine> Layout(const TQFRequest& R, double Avail);
+  // LineTails: per line, the characters laid at its end without width: the spaces
+  // where it wraps and the line break that ends it.
+  std::vector<TLine> Layout(const TQFRequest& R, double Avail, std::vector<std::vector<int32_t>>& LineTails);
   void Ellipsize(TLine& L, uint32_t Flags, double Avail, double XSpacing) const;
   static double Width(const TLine& L);
 

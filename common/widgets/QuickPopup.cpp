@@ -209,6 +209,7 @@ TQuickPopupMenu::TQuickPopupMenu(TComponent* AOwner) : TPopupMenu(AOwner) {
 
 TQuickPopupMenu::~TQuickPopupMenu() {
   CloseWindow(nullptr);
+  delete FDragBitmap;
   StopSubmenuTimer();
   if (QuickPopup::ActivePopup == this) QuickPopup::ActivePopup = nullptr;
 }
@@ -247,6 +248,18 @@ bool TQuickPopupMenu::IsShortCut(WORD Key, TShiftState Shift) {
 
 // ---------------------------------------------------------------------------
 // The unit
+
+namespace {
+// Click fades outlive their menus; at unit end (a library being unloaded) the
+// ones still running go with it, so no window is left whose code is gone.
+std::vector<TQuickPopupMenuWindow*>& FadingWindows() {
+  static std::vector<TQuickPopupMenuWindow*> List;
+  return List;
+}
+void ReleaseFadingWindows() {
+  while (!FadingWindows().empty()) delete FadingWindows().back();
+}
+}  // namespace
 
 namespace QuickPopup {
 TQuickPopupMenu* ActivePopup = nullptr;
@@ -295,6 +308,8 @@ int32_t ForwardNavigation(int32_t Command, intptr_t Value) {
 
 int32_t ManagerQuery(intptr_t Index, intptr_t Value) { return ForwardNavigation(int32_t(Index), Value); }
 
+int FadingWindowCount() { return int(FadingWindows().size()); }
+
 void QuickPopupStart() {
   if (StartCount++ > 0) return;
   UpdateEffectsLevel();
@@ -308,6 +323,7 @@ void QuickPopupStart() {
 void QuickPopupStop() {
   if (StartCount == 0 || --StartCount > 0) return;
   CloseActivePopup();
+  ReleaseFadingWindows();
   PopupMenuLookHook = nullptr;
   PopupMenuFadeHook = nullptr;
   PopupBlocksGestures = nullptr;
@@ -321,6 +337,9 @@ void QuickPopupStop() {
 // Opening, closing and tracking
 
 namespace {
+
+// The system's message for the help key.
+constexpr UINT KeyF1Message = 0x4D;
 
 HWND PreviousActive = nullptr;
 POINT LastMousePos{INT_MAX, INT_MAX};
@@ -469,7 +488,10 @@ TQuickPopupMenuWindow* TQuickPopupMenu::OpenWindow(TMenuItem* Item, int X, int Y
   }
   // The handler may have closed the menu.
   if (std::find(FWindows.begin(), FWindows.end(), W) == FWindows.end()) return nullptr;
-  W->SetColor(TColor(W->GetProps()->Color));
+  const TQuickMenuProp* P = W->GetProps();
+  W->SetColor(TColor(P->Color));
+  W->GetScrollBar()->SetColor(TColor(BlendColors(P->LineColor, P->Color, 128)));
+  W->GetScrollBar()->GetQuickFont()->SetColor(TColor(P->HotColor));
   W->Layout(X, Y, Level == 0 ? int(GetAlignment()) : 0);
   W->SetWindowAlpha(W->GetProps()->Alpha);
   UpdateWindowAlphas();
@@ -491,26 +513,49 @@ TQuickPopupMenuWindow* TQuickPopupMenu::OpenWindow(TMenuItem* Item, int X, int Y
 void TQuickPopupMenu::CloseWindow(TQuickPopupMenuWindow* Window) {
   if (FWindows.empty()) return;
   if (!Window) Window = FWindows.front();
-  const auto It = std::find(FWindows.begin(), FWindows.end(), Window);
-  if (It == FWindows.end()) return;
-  if (OnCloseWindow) {
-    THandlerScope Scope(FInHandler);
-    OnCloseWindow(this, Window);
-  }
+  if (std::find(FWindows.begin(), FWindows.end(), Window) == FWindows.end()) return;
+  AnnounceClose(Window);
   while (!FWindows.empty() && FWindows.back() != Window) CloseWindow(FWindows.back());
+  if (!Unlink(Window)) return;
+  Window->Closed();
+  EndTrackingIfEmpty();
+}
+
+void TQuickPopupMenu::AnnounceClose(TQuickPopupMenuWindow* Window) {
+  if (!OnCloseWindow) return;
+  THandlerScope Scope(FInHandler);
+  OnCloseWindow(this, Window);
+}
+
+bool TQuickPopupMenu::Unlink(TQuickPopupMenuWindow* Window) {
+  // A handler may have closed it already.
   const auto At = std::find(FWindows.begin(), FWindows.end(), Window);
-  if (At == FWindows.end()) return;
+  if (At == FWindows.end()) return false;
   FWindows.erase(At);
   for (TQuickPopupMenuWindow* W : FWindows)
     if (W->FOpenedItem == Window->GetParentItem()) W->FOpenedItem = nullptr;
   if (FWaitingItem && Window->IndexOf(FWaitingItem) >= 0) StopSubmenuTimer();
-  Window->Closed();
-  if (FWindows.empty() && FTracking) {
-    SelectItem(nullptr);
-    StopSubmenuTimer();
-    RemoveHooks();
-    FTracking = false;
-  }
+  return true;
+}
+
+void TQuickPopupMenu::EndTrackingIfEmpty() {
+  if (!FWindows.empty() || !FTracking) return;
+  SelectItem(nullptr);
+  StopSubmenuTimer();
+  RemoveHooks();
+  FTracking = false;
+}
+
+void TQuickPopupMenu::DetachWindow(TQuickPopupMenuWindow* Window) {
+  if (std::find(FWindows.begin(), FWindows.end(), Window) == FWindows.end()) return;
+  AnnounceClose(Window);
+  if (!Unlink(Window)) return;
+  if (FCurrentWindow == Window) FCurrentWindow = nullptr;
+  if (!FCurrentWindow && !FWindows.empty()) SetCurrentWindow(FWindows.back());
+  if (Window->HandleAllocated() && GetCapture() == Window->GetHandle()) ReleaseCapture();
+  RemoveComponent(Window);
+  Application.InsertComponent(Window);
+  EndTrackingIfEmpty();
 }
 
 TQuickPopupMenuWindow* TQuickPopupMenu::WindowShowing(const TMenuItem* Parent) const {
@@ -537,13 +582,21 @@ void TQuickPopupMenu::TrackModal() {
     while (FTracking) {
       MSG M;
       if (!PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) {
-        bool Pending = false;
-        if (GetCurrentThreadId() == MainThreadID()) Pending = TThread::CheckSynchronize();
-        if (!Pending && FTracking) WaitMessage();
+        bool Done = true;
+        if (Application.OnIdle) Application.OnIdle(&Application, Done);
+        if (GetCurrentThreadId() == MainThreadID() && TThread::CheckSynchronize()) Done = false;
+        if (Done && FTracking) WaitMessage();
         continue;
       }
       const TInputOrigin Origin = OriginOf(GetMessageExtraInfo());
-      if (M.message == WM_QUIT) {
+      if (Application.OnMessage) {
+        bool Handled = false;
+        Application.OnMessage(M, Handled);
+        if (Handled) continue;
+      }
+      if (M.message == KeyF1Message) {
+        ShowHelp();
+      } else if (M.message == WM_QUIT) {
         // The program still ends: the loop outside gets the message again.
         Quit = true;
         QuitCode = M.wParam;
@@ -574,6 +627,23 @@ void TQuickPopupMenu::TrackModal() {
   FTracking = false;
   ShowCaret(nullptr);
   if (Quit) PostQuitMessage(int(QuitCode));
+}
+
+int TQuickPopupMenu::HelpContextNow() const {
+  if (FWindows.empty()) return 0;
+  const TQuickPopupMenuWindow* Top = FWindows.back();
+  if (Top->GetHotItem() && Top->GetHotItem()->GetHelpContext()) return Top->GetHotItem()->GetHelpContext();
+  for (const TMenuItem* I = Top->GetParentItem(); I; I = I->GetParent())
+    if (I->GetHelpContext()) return I->GetHelpContext();
+  return GetHelpContext();
+}
+
+void TQuickPopupMenu::ShowHelp() {
+  if (FWindows.empty()) return;
+  // Help for the plain key only: a modifier or a held button means something else.
+  for (int K : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+    if (GetKeyState(K) < 0) return;
+  if (const int C = HelpContextNow()) Application.HelpContext(C);
 }
 
 void TQuickPopupMenu::HandleKeyMessage(UINT Msg, WPARAM Key) {
@@ -612,8 +682,8 @@ void TQuickPopupMenu::HandleMouseMessage(const MSG& M, TInputOrigin Origin) {
       const int N = -Delta / 120;
       if (Bar->GetVisible())
         Bar->Wheel(0, Delta);
-      else if (N != 0)
-        HandleKeyMessage(WM_KEYDOWN, N > 0 ? VK_DOWN : VK_UP);
+      else
+        FWindows.back()->MoveHighlight(N);
     }
     return;
   }
@@ -647,6 +717,11 @@ void TQuickPopupMenu::HandleMouseMessage(const MSG& M, TInputOrigin Origin) {
       } else if (MovedBeyond({P.x, P.y}, {Drag.x, Drag.y}, 8)) {
         TMenuItem* Hot = W->GetHotItem();
         if (Hot && (QuickItemFlags(Hot) & MenuItemFlag(qmfDraggable)) && Selectable(Hot)) {
+          // The picture the caller drags on, and where the pointer holds it.
+          TPoint At;
+          delete FDragBitmap;
+          FDragBitmap = W->RenderItemPicture(Hot, At);
+          FDragOffset = {P.x - At.X + 1, P.y - At.Y + 1};
           FDragged = true;
           ActivateItem(Hot, true, 0);
         }
@@ -733,13 +808,18 @@ void TQuickPopupMenu::ActivateItem(TMenuItem* Item, bool, TShiftState Shift) {
   if (Item->GetCount() == 0) {
     const bool KeepOpen = (QuickItemFlags(Item) & MenuItemFlag(qmfNoClose)) && (Shift & (ssRight | ssTouch | ssPen));
     const TLeafRun R = LeafRun(KeepOpen, (Shift & ssDouble) != 0, FCommandPosted);
+    if (R.Fade) StartFeedback(Item);
     if (R.Post) {
       PostCommand(Item);
       FCommandPosted = true;
     }
     if (R.CloseAll) CloseWindow(nullptr);
     if (R.Repaint)
-      if (TQuickPopupMenuWindow* W = WindowShowing(Item->GetParent())) W->Invalidate();
+      if (TQuickPopupMenuWindow* W = WindowShowing(Item->GetParent())) {
+        W->Invalidate();
+        // A right click runs the item again: its highlight comes up anew.
+        if (!(Shift & (ssTouch | ssPen)) && W->JoinAnimated(Item)) W->FAnim[W->IndexOf(Item)].High = 0;
+      }
     return;
   }
   if (Shift & ssDouble) {
@@ -747,6 +827,7 @@ void TQuickPopupMenu::ActivateItem(TMenuItem* Item, bool, TShiftState Shift) {
       TMenuItem* C = Item->GetItems(K);
       if (!C->GetDefault()) continue;
       if (Selectable(C) && !FCommandPosted) {
+        StartFeedback(C);
         PostCommand(C);
         FCommandPosted = true;
         CloseWindow(nullptr);
@@ -759,10 +840,16 @@ void TQuickPopupMenu::ActivateItem(TMenuItem* Item, bool, TShiftState Shift) {
       const TRect R = W->ItemScreenRect(Item);
       const TQuickMenuProp* P = W->GetProps();
       OpenWindow(Item, R.Right + P->Margins.Right, R.Top - (P->BorderWidth + P->Margins.Top), W->GetLevel() + 1);
+      if (W->JoinAnimated(Item)) W->FAnim[W->IndexOf(Item)].Arrow = 1;
       for (TQuickPopupMenuWindow* O : FWindows) DiscardMouseMoves(O->GetHandle());
     }
   }
   if (PreviousActive && IsWindow(PreviousActive)) SetActiveWindow(PreviousActive);
+}
+
+void TQuickPopupMenu::StartFeedback(TMenuItem* Item) {
+  if (FancyAnimationLevel <= 0) return;
+  if (TQuickPopupMenuWindow* W = WindowShowing(Item->GetParent())) W->StartClickFade(Item);
 }
 
 void TQuickPopupMenu::SetCurrentWindow(TQuickPopupMenuWindow* Window) {
@@ -784,7 +871,7 @@ void TQuickPopupMenu::UpdateWindowAlphas() {
     const TQuickMenuProp* P = W->GetProps();
     int A = P->Alpha;
     if (Fading) A = std::max(Previous - P->AlphaStep, P->AlphaStep);
-    W->SetWindowAlpha(A);
+    W->SetTargetAlpha(A);
     Previous = A;
     if (W == FCurrentWindow && QuickPopup::EffectsLevel > 0 && HasOption(poMultiAlphaBlend)) Fading = true;
   }
@@ -860,11 +947,169 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* Menu, TMenuItem* P
   B->OnChange = [this](TObject* Sender) { ScrollBarChange(Sender); };
   B->OnSetKnobWidth = [this](TObject* Sender, int32_t& W) { ScrollBarSetKnobWidth(Sender, W); };
   FScrollBar = B;
+  FFactors = MenuAnimFactors(AnimationInterval);
+  FSlide = FancyAnimationLevel > 2 ? 1 : 0;
+  RegisterAnimation();
 }
 
 TQuickPopupMenuWindow::~TQuickPopupMenuWindow() {
   AnimTimers::Remove(this);
+  auto& Fading = FadingWindows();
+  Fading.erase(std::remove(Fading.begin(), Fading.end(), this), Fading.end());
+  delete FFadePicture;
   delete FProps;
+}
+
+void TQuickPopupMenuWindow::RegisterAnimation() {
+  // Registered from the start, so that the first highlight rises as later ones do.
+  FAnimRegistered = AnimTimers::Add(TAnimCallback{this, AnimStep}, false);
+  // Without frames the opening slide would never end.
+  if (!FAnimRegistered) FSlide = 0;
+}
+
+void TQuickPopupMenuWindow::AnimStep(void* Self) {
+  // Without a timer, registering runs the step once at once: nothing moves then.
+  if (!AnimTimers::HasTimer()) return;
+  static_cast<TQuickPopupMenuWindow*>(Self)->Animate(AnimTimers::PendingFrames());
+}
+
+void TQuickPopupMenuWindow::Animate(int Frames) {
+  if (Frames < 1) return;
+  if (FFadePicture) {
+    FFadeElapsed += Frames;
+    const int A = ClickFadeAlpha(FFadeElapsed, AnimationInterval, FFadeStart);
+    if (A < 1) {
+      AnimTimers::Remove(this);
+      FAnimRegistered = false;
+      Hide();
+      Release();
+    } else if (FFadeElapsed % 2 == 0) {
+      SetWindowAlpha(A);
+    }
+    return;
+  }
+  const double Target = FProps->Scale * 1.75;
+  for (int K = int(FAnimated.size()) - 1; K >= 0; --K) {
+    const int I = FAnimated[K];
+    if (I < 0 || I >= int(FAnim.size()) || I >= int(FItems.size())) {
+      FAnimated.erase(FAnimated.begin() + K);
+      continue;
+    }
+    TMenuItem* Item = FItems[I];
+    const bool Hot = Item == FHotItem && Item->GetEnabled();
+    if (!StepMenuItemAnim(FAnim[I].Arrow, FAnim[I].High, Hot, Target, FFactors, Frames))
+      FAnimated.erase(FAnimated.begin() + K);
+    InvalidateItem(Item);
+  }
+  if (FSlide > 0) {
+    FSlide = StepMenuSlide(FSlide, FFactors.F200, Frames);
+    if (HandleAllocated()) {
+      const TRect A = ItemsArea();
+      const RECT R{A.Left, A.Top, A.Right, A.Bottom};
+      InvalidateRect(GetHandle(), &R, FALSE);
+    }
+  }
+  if (FCurrentAlpha != FTargetAlpha) {
+    FCurrentAlpha = StepMenuAlpha(FCurrentAlpha, FTargetAlpha, FAlphaFactor, Frames);
+    SetWindowAlpha(int(std::lrint(FCurrentAlpha)));
+    if (FAlpha == FTargetAlpha) FCurrentAlpha = FTargetAlpha;
+  }
+}
+
+bool TQuickPopupMenuWindow::JoinAnimated(const TMenuItem* Item) {
+  if (FancyAnimationLevel < 2 || !FAnimRegistered) return false;
+  const int I = IndexOf(Item);
+  if (I < 0 || I >= int(FAnim.size())) return false;
+  if (std::find(FAnimated.begin(), FAnimated.end(), I) == FAnimated.end()) FAnimated.push_back(I);
+  return true;
+}
+
+float TQuickPopupMenuWindow::GetArrowValue(int Index) const {
+  return Index >= 0 && Index < int(FAnim.size()) ? FAnim[Index].Arrow : 0;
+}
+
+float TQuickPopupMenuWindow::GetHighlightValue(int Index) const {
+  return Index >= 0 && Index < int(FAnim.size()) ? FAnim[Index].High : 0;
+}
+
+void TQuickPopupMenuWindow::SetTargetAlpha(int A) {
+  A = std::clamp(A, 0, 255);
+  FCurrentAlpha = FAlpha;
+  FTargetAlpha = A;
+  // Fades belong to the effects of level 2 and up.
+  if (QuickPopup::EffectsLevel < 2 || FancyAnimationLevel < 2 || !FAnimRegistered) {
+    SetWindowAlpha(A);
+    FCurrentAlpha = A;
+  } else {
+    FAlphaFactor = MenuAlphaFactor(AnimationInterval, A, FCurrentAlpha);
+  }
+}
+
+TRect TQuickPopupMenuWindow::ItemsArea() const {
+  const int BW = FProps->BorderWidth;
+  const int Bar = FScrollBar && FScrollBar->GetVisible() ? FScrollBar->GetHeight() : 0;
+  return {BW, BW, FLayout.Bounds.Width() - BW, FLayout.Bounds.Height() - BW - Bar};
+}
+
+void TQuickPopupMenuWindow::InvalidateItem(const TMenuItem* Item) {
+  const int I = IndexOf(Item);
+  if (I < 0 || I >= int(FLayout.ItemRects.size()) || !HandleAllocated()) return;
+  const TRect& L = FLayout.ItemRects[I];
+  const RECT R{L.Left - FScrollOffset, L.Top, L.Right - FScrollOffset, L.Bottom};
+  InvalidateRect(GetHandle(), &R, FALSE);
+}
+
+TDIB* TQuickPopupMenuWindow::RenderItemPicture(TMenuItem* Item, TPoint& ScreenPos) {
+  const int I = IndexOf(Item);
+  if (I < 0 || I >= int(FLayout.ItemRects.size())) return nullptr;
+  const TRect& L = FLayout.ItemRects[I];
+  auto* Picture = new TDIB(L.Width(), L.Height(), 32, false);
+  const TRect R{0, 0, L.Width(), L.Height()};
+  FillSurfaceRect(*Picture, R, Opaque(FProps->Color), 256);
+  DrawItem(*Picture, I, R);
+  const TRect S = ItemScreenRect(Item);
+  ScreenPos = {S.Left, S.Top};
+  return Picture;
+}
+
+bool TQuickPopupMenuWindow::StartClickFade(TMenuItem* Item) {
+  if (!pUpdateLayeredWindow || !FAnimRegistered || FFadePicture || !HandleAllocated()) return false;
+  if ((QuickItemFlags(Item) & MenuItemFlag(qmfNoAnim)) || FMenu->GetDragged()) return false;
+  const int I = IndexOf(Item);
+  if (I < 0 || I >= int(FLayout.ItemRects.size())) return false;
+  const HWND H = GetHandle();
+  const LONG Ex = GetWindowLongW(H, GWL_EXSTYLE);
+  FFadeStart = (Ex & WS_EX_LAYERED) ? FAlpha / 5000.0 : 0.051;
+  FSlide = 0;
+  TPoint At;
+  FFadePicture = RenderItemPicture(Item, At);
+  const TRect& L = FLayout.ItemRects[I];
+  FFadeRect = {L.Left - FScrollOffset, L.Top, L.Right - FScrollOffset, L.Bottom};
+  FFadeElapsed = 0;
+  FAnimated.clear();
+  FScrollBar->SetVisible(false);
+  // Cut to the item where it stands; clicks go through to what lies beneath.
+  SetBounds(GetLeft(), GetTop(), FFadeRect.Right, FFadeRect.Bottom);
+  SetWindowRgn(H, CreateRectRgn(FFadeRect.Left, FFadeRect.Top, FFadeRect.Right, FFadeRect.Bottom), TRUE);
+  SetWindowLongW(H, GWL_EXSTYLE, Ex | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  SetLayeredWindowAttributes(H, 0, BYTE(FAlpha), LWA_ALPHA);
+  FadingWindows().push_back(this);
+  FMenu->DetachWindow(this);
+  Invalidate();
+  return true;
+}
+
+void TQuickPopupMenuWindow::MoveHighlight(int N) {
+  if (N == 0) return;
+  FMenu->HandleKeyMessage(WM_KEYDOWN, N > 0 ? VK_DOWN : VK_UP);
+  if (!FHotItem || !HandleAllocated() || !GetVisible()) return;
+  // The cursor follows the highlight, so that the next move starts from it.
+  const TRect R = ItemScreenRect(FHotItem);
+  POINT C{};
+  GetCursorPos(&C);
+  if (C.x < R.Left + 4 || C.x >= R.Right - 5) C.x = R.Left + R.Width() * 3 / 4;
+  C.y = (R.Top + R.Bottom) / 2;
+  MoveCursorTo(GetHandle(), C);
 }
 
 void TQuickPopupMenuWindow::CreateParams(TCreateParams& Params) {
@@ -942,6 +1187,8 @@ void TQuickPopupMenuWindow::Layout(int X, int Y, int Alignment) {
   P.GlyphColumnWidth = 0;
   FItems.clear();
   for (int K = 0; K < FParentItem->GetCount(); ++K) FItems.push_back(FParentItem->GetItems(K));
+  FAnim.assign(FItems.size(), TItemAnim{});
+  FAnimated.clear();
   for (TMenuItem* I : FItems) {
     if (!FShowGutter && (I->GetChecked() || I->GetRadioItem() || I->GetAutoCheck() ||
                          (I->GetImageIndex() & 0xFFFF) != 0xFFFF))
@@ -1057,11 +1304,21 @@ TNavWindow TQuickPopupMenuWindow::NavModel() const {
   return N;
 }
 
+void TQuickPopupMenuWindow::UpdateHint() {
+  if (!FHotItem || FHotItem->GetHint() == GetHint()) return;
+  SetHint(GetLongHint(FHotItem->GetHint()));
+  if (GetVisible()) Application.SetHint(GetHint());
+}
+
 void TQuickPopupMenuWindow::SetHotItem(TMenuItem* Item, bool ScrollIntoView, bool MakeCurrent) {
-  if (Item == FHotItem) return;
+  if (Item == FHotItem) return UpdateHint();
   SetDragStartPoint(INT_MAX, INT_MAX);
+  if (FHotItem) {
+    JoinAnimated(FHotItem);
+    InvalidateItem(FHotItem);
+  }
   FHotItem = Item;
-  Invalidate();
+  InvalidateItem(Item);
   const int I = IndexOf(Item);
   if (ScrollIntoView && FScrollBar->GetVisible() && I >= 0) {
     const TQuickMenuProp& P = *FProps;
@@ -1077,6 +1334,8 @@ void TQuickPopupMenuWindow::SetHotItem(TMenuItem* Item, bool ScrollIntoView, boo
   if (MakeCurrent) FMenu->SetCurrentWindow(this);
   if (HandleAllocated()) Update();
   FMenu->SelectItem(FHotItem);
+  if (FHotItem) JoinAnimated(FHotItem);
+  UpdateHint();
 }
 
 void TQuickPopupMenuWindow::SetWindowAlpha(int Alpha) {
@@ -1102,10 +1361,14 @@ void TQuickPopupMenuWindow::DrawItem(TDIB& D, int Index, const TRect& R) {
   TMenuItem* Item = FItems[Index];
   const TQuickMenuItemFlags F = QuickItemFlags(Item);
   const TMenuLineKind K = CaptionLineKind(Item->GetCaption(), F);
+  const float Arrow = Index < int(FAnim.size()) ? FAnim[Index].Arrow : 0;
+  const float High = Index < int(FAnim.size()) ? FAnim[Index].High : 0;
+  const TMenuItemMotion M = MenuItemMotion(Arrow, High, FSlide, P.Scale, R.Bottom, FLayout.Bounds.Height(),
+                                           FancyAnimationLevel);
   TColorRef Text = P.TextColor, Back = P.Color;
   if (Item == FHotItem && Selectable(Item)) {
     Text = P.HotTextColor;
-    Back = P.HotColor;
+    Back = FancyAnimationLevel > 2 ? BlendColors(P.HotColor, P.Color, M.HotWeight) : P.HotColor;
   }
   if (!Item->GetEnabled()) Text = P.DisabledTextColor;
   if (K == lkTitle) {
@@ -1139,23 +1402,23 @@ void TQuickPopupMenuWindow::DrawItem(TDIB& D, int Index, const TRect& R) {
       Item->OnDrawItem(Item, GetCanvas(), TextR, Item == FHotItem);
     return;
   }
-  int X = TextR.Left + P.TextPadding;
+  const double X = TextR.Left + P.TextPadding + M.TextDX;
   if ((uint32_t(Item->GetImageIndex()) >> 16) != 0xFFFF) {
-    double Box[4] = {double(X - P.GlyphPadding), double(R.Top), double(X + P.GlyphColumnWidth), double(R.Bottom)};
+    double Box[4] = {X - P.GlyphPadding, double(R.Top), X + P.GlyphColumnWidth, double(R.Bottom)};
     DrawQuickText(D, P.GlyphFont, String(1, wchar_t(uint32_t(Item->GetImageIndex()) >> 16)), Box, 0x18 | 2 | 0x8000,
-                  Opaque(Text), 226);
+                  Opaque(Text), M.GlyphOpacity);
   }
-  X += P.GlyphColumnWidth;
-  double Box[4] = {double(X), double(R.Top), double(TextR.Right), double(R.Bottom)};
+  double Box[4] = {X + P.GlyphColumnWidth, double(R.Top), TextR.Right + M.TextDX, double(R.Bottom)};
   DrawQuickText(D, Item->GetDefault() ? P.DefaultFont : P.ItemFont, Item->GetCaption(), Box,
-                0x18 | ((F & MenuItemFlag(qmfNormalCaption)) ? 0x8000 : 0), Opaque(Text), 256);
+                0x18 | ((F & MenuItemFlag(qmfNormalCaption)) ? 0x8000 : 0), Opaque(Text), M.TextOpacity);
   if (Item->GetShortCut()) {
-    double SBox[4] = {double(X), double(R.Top), double(TextR.Right - P.TextPadding), double(R.Bottom)};
+    double SBox[4] = {X + P.GlyphColumnWidth, double(R.Top), double(TextR.Right - P.TextPadding), double(R.Bottom)};
     DrawQuickText(D, P.ShortCutFont, ShortCutToText(Item->GetShortCut()), SBox, 0x18 | 1 | 0x8000, Opaque(Text),
                   188);
   }
   if (FShowGutter) {
-    const TRect G{R.Left - 1, R.Top, TextR.Left, R.Bottom};
+    const int Shift = int(std::lrint(M.GutterDX));
+    const TRect G{R.Left - 1 - Shift, R.Top, TextR.Left - Shift, R.Bottom};
     const int Glyph = GutterGlyph(Item->GetImageIndex(), F, Item->GetChecked(), Item->GetAutoCheck(),
                                   Item->GetRadioItem());
     const bool Checked = Item->GetChecked();
@@ -1168,13 +1431,19 @@ void TQuickPopupMenuWindow::DrawItem(TDIB& D, int Index, const TRect& R) {
       DrawGlyph(D, Glyph, G, Text, 256);
     }
   }
-  if (FShowArrows && Item->GetCount() > 0) DrawGlyph(D, 0, TRect{TextR.Right, R.Top, R.Right, R.Bottom}, Text, 256);
+  if (FShowArrows && Item->GetCount() > 0)
+    DrawGlyph(D, 0, TRect{TextR.Right - int(std::lrint(M.ArrowDX)), R.Top, R.Right, R.Bottom}, Text, 256);
 }
 
 void TQuickPopupMenuWindow::Paint() {
   auto* Q = QuickControls::QuickCanvasOf(this);
   TDIB* D = Q ? Q->GetDIB() : nullptr;
   if (!D || SurfaceClipEmpty(*D)) return;
+  if (FFadePicture) {
+    DrawDIBToSurface(*FFadePicture, *D, FFadeRect.Left, FFadeRect.Top,
+                     TRect{0, 0, FFadePicture->GetWidth(), FFadePicture->GetHeight()});
+    return;
+  }
   const TQuickMenuProp& P = *FProps;
   const int W = FLayout.Bounds.Width(), H = FLayout.Bounds.Height(), BW = P.BorderWidth;
   const TRect Saved = SurfaceGetClip(*D);

@@ -76,6 +76,10 @@ public:
   int GetSingleColumnWidth() const { return FSingleColumnWidth; }
   void SetSingleColumnWidth(int Value) { FSingleColumnWidth = Value; }
   bool GetDragged() const { return FDragged; }
+  // After a drag out of the menu: the dragged item's picture (owned by the
+  // menu) and the grab point inside it.
+  TDIB* GetDragBitmap() const { return FDragBitmap; }
+  TPoint GetDragOffset() const { return FDragOffset; }
 
   TMenuItem* CreateMenuItem(TComponent* AOwner) override { return new TQuickMenuItem(AOwner); }
   // Never a system menu.
@@ -103,6 +107,9 @@ public:
   // Runs a leaf (posts its command) or opens a submenu.
   void ActivateItem(TMenuItem* Item, bool ByKeyboard, TShiftState Shift);
   void SetCurrentWindow(TQuickPopupMenuWindow* Window);
+  // The help context of the moment: the top window's highlighted item's, else
+  // the first of its item and that item's parents, else the menu's.
+  int HelpContextNow() const;
 
   TOnOpenWindow OnOpenWindow;
   TOnOpenWindow OnCloseWindow;
@@ -125,12 +132,26 @@ private:
   void OnSubmenuTimer();
   void UpdateWindowAlphas();
   void SelectItem(TMenuItem* Item);
+  void EndTrackingIfEmpty();
+  // OnCloseWindow for a window about to go; then its removal from the list
+  // (false when a handler removed it already).
+  void AnnounceClose(TQuickPopupMenuWindow* Window);
+  bool Unlink(TQuickPopupMenuWindow* Window);
+  // A window turned into a click fade leaves the menu: closing the menu does
+  // not close it, and the application owns it until it releases itself.
+  void DetachWindow(TQuickPopupMenuWindow* Window);
+  // The chosen item's fading feedback, with the effects on.
+  void StartFeedback(TMenuItem* Item);
+  // F1 while the menu is open.
+  void ShowHelp();
   static void CALLBACK SubmenuTimerProc(HWND, UINT, UINT_PTR, DWORD);
 
   TQuickPopupOptions FOptions = DefaultQuickPopupOptions;
   TPopupAlign FPopupAlign = Popup_Normal;
   int FSingleColumnWidth = 0;
   bool FDragged = false;
+  TDIB* FDragBitmap = nullptr;
+  TPoint FDragOffset{};
   std::vector<TQuickPopupMenuWindow*> FWindows;
   TMenuItem* FPopupItem = nullptr;
   TQuickPopupMenuWindow* FCurrentWindow = nullptr;
@@ -168,6 +189,30 @@ public:
   // The table the key handler decides on.
   TNavWindow NavModel() const;
   void SetWindowAlpha(int Alpha);
+  // Moves the opacity toward A: at once with the effects or the animations
+  // off, else faded by the per-frame step.
+  void SetTargetAlpha(int A);
+  int GetTargetAlpha() const { return FTargetAlpha; }
+  // The window's per-frame step on the shared animation timer is registered.
+  bool GetAnimating() const { return FAnimRegistered; }
+  // An item's submenu-arrow and highlight values, the opening slide.
+  float GetArrowValue(int Index) const;
+  float GetHighlightValue(int Index) const;
+  double GetSlide() const { return FSlide; }
+  // The items still animated (indexes into the item table).
+  const std::vector<int>& GetAnimatedItems() const { return FAnimated; }
+  // The chosen item fades out alone while the menu closes: the window leaves
+  // the menu and releases itself at the end. False when no fade runs.
+  bool StartClickFade(TMenuItem* Item);
+  bool GetClickFading() const { return FFadePicture != nullptr; }
+  // Item alone, on the window's background, and its place on the screen.
+  TDIB* RenderItemPicture(TMenuItem* Item, TPoint& ScreenPos);
+  // The mouse wheel: Down (N > 0) or Up once through the key handler; the
+  // cursor follows the new highlight.
+  void MoveHighlight(int N);
+  void InvalidateItem(const TMenuItem* Item);
+  // The client rectangle inside the border, less the number bar when shown.
+  TRect ItemsArea() const;
   // The bottom number bar that scrolls columns wider than the window.
   TNumBar* GetScrollBar() const { return FScrollBar; }
   int GetScrollOffset() const { return FScrollOffset; }
@@ -188,6 +233,14 @@ private:
   void DrawItem(TDIB& D, int Index, const TRect& R);
   void DrawGlyph(TDIB& D, int Glyph, const TRect& R, uint32_t Colour, int Opacity);
   void Closed();
+  // The highlighted item's long hint becomes the window's and the application's.
+  void UpdateHint();
+  // The per-frame step, and an item joining the animated ones (false when the
+  // level or the missing registration leave it still).
+  static void AnimStep(void* Self);
+  void Animate(int Frames);
+  bool JoinAnimated(const TMenuItem* Item);
+  void RegisterAnimation();
 
   TQuickPopupMenu* FMenu;
   TMenuItem* FParentItem;
@@ -202,6 +255,22 @@ private:
   TNumBar* FScrollBar = nullptr;
   int FScrollOffset = 0;
   int FPanStart = 0;
+  // Per item: the submenu arrow's and the highlight's animation values.
+  struct TItemAnim {
+    float Arrow = 0, High = 0;
+  };
+  std::vector<TItemAnim> FAnim;
+  std::vector<int> FAnimated;
+  TMenuAnimFactors FFactors;
+  double FSlide = 0;
+  double FCurrentAlpha = 255, FAlphaFactor = 0;
+  int FTargetAlpha = 255;
+  bool FAnimRegistered = false;
+  // The click fade: the item's picture, its client rectangle, the frames run.
+  TDIB* FFadePicture = nullptr;
+  TRect FFadeRect{};
+  int FFadeElapsed = 0;
+  double FFadeStart = 0;
 };
 
 // A new quick item with that caption and click, inserted at Index of Parent (at
@@ -238,6 +307,8 @@ void UpdateEffectsLevel();
 int32_t ForwardNavigation(int32_t Command, intptr_t Value);
 // The plugin interface's name of the same entry.
 int32_t ManagerQuery(intptr_t Index, intptr_t Value);
+// The windows of closed menus still fading out their chosen item.
+int FadingWindowCount();
 
 // The unit's start (the defaults, the effects level, the hooks of the display
 // settings and of the controls) and end; each runs once however often called.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cwctype>
 
+#include "SoundKernels.h"
+
 namespace {
 
 // Round half to even (the default rounding mode).
@@ -421,4 +423,73 @@ bool MenuPathLevelIsSubmenu(int Layout, int Depth) {
   if (Layout == 0) return true;
   if (Layout == 1) return Depth % 2 == 1;
   return false;
+}
+
+// ---------------------------------------------------------------------------
+// Animation
+
+namespace {
+constexpr double RestThreshold = 1.0 / 1024;
+
+double FrameFactor(int Time, int Interval) {
+  const int Frames = std::max(1, Time / std::max(1, Interval));
+  return std::exp(AnimationDecayConstant / Frames);
+}
+}  // namespace
+
+TMenuAnimFactors MenuAnimFactors(int Interval) {
+  return {FrameFactor(750, Interval), FrameFactor(300, Interval), FrameFactor(200, Interval)};
+}
+
+double MenuAlphaFactor(int Interval, int Target, double Current) {
+  const double Time = Target < Current ? 1800 : 400;
+  return std::exp(AnimationDecayConstant / (Time / std::max(1, Interval)));
+}
+
+bool StepMenuItemAnim(float& Arrow, float& High, bool Hot, double Target, const TMenuAnimFactors& F, int Frames) {
+  for (int K = 0; K < Frames; ++K) {
+    Arrow = float(Arrow * F.F750);
+    if (Arrow < RestThreshold) Arrow = 0;
+    if (Hot) {
+      High = float(Target + (High - Target) * F.F750);
+      if (std::fabs(High - Target) < RestThreshold) High = float(Target);
+    } else {
+      High = float(High * F.F300);
+      if (High < RestThreshold) High = 0;
+    }
+  }
+  return !(Arrow == 0 && (High == 0 || High == float(Target)));
+}
+
+double StepMenuSlide(double Slide, double F200, int Frames) {
+  for (int K = 0; K < Frames && Slide > 0; ++K) {
+    Slide *= F200;
+    if (Slide < 1.0 / 65536) Slide = 0;
+  }
+  return std::max(Slide, 0.0);
+}
+
+double StepMenuAlpha(double Current, int Target, double Factor, int Frames) {
+  // The factor per frame, taken once per frame due: frames missed by a busy
+  // thread hurry the change on instead of holding it.
+  return Target + (Current - Target) * std::pow(Factor, std::max(Frames, 0));
+}
+
+int ClickFadeAlpha(int Elapsed, int Interval, double StartFactor) {
+  const double T = double(Elapsed) * Interval / 1152;
+  return RoundEven((std::pow(5001.0, 1 - T) - 1) * StartFactor);
+}
+
+TMenuItemMotion MenuItemMotion(float Arrow, float High, double Slide, double Scale, int TextBottom, int WindowHeight,
+                               int Fancy) {
+  TMenuItemMotion M;
+  if (Fancy > 2) M.HotWeight = RoundEven(High * 80 / (Scale * 1.75)) + 176;
+  const double Q = 4.0 * TextBottom / std::max(double(WindowHeight), Scale * 256);
+  const double P = std::clamp(Slide * 0.4 * Q * Q, 0.0, 1.0);
+  M.TextDX = High - std::sqrt(P) * 5 * Scale;
+  M.GlyphOpacity = RoundEven((1 - P) * (1 - P) * 226);
+  M.TextOpacity = std::min(256, RoundEven((1 - P) * (1 - P) * 272));
+  M.GutterDX = std::sqrt(std::max(Slide, 0.0)) * 1.5 * Scale;
+  M.ArrowDX = std::fabs(Arrow * 6 - 3) * Scale;
+  return M;
 }

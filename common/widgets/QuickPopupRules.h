@@ -124,6 +124,45 @@ struct TDIBSurface;
 void DrawMenuGlyph(TDIBSurface& D, int Glyph, const TRect& R, float S, uint32_t Colour, int Opacity);
 
 // ---------------------------------------------------------------------------
+// Animation of one window (values per frame of the animation interval)
+
+// The per-frame factors of the 750, 300 and 200 ms animations: exp(K / n) with
+// n the whole frames of the time (at least 1).
+struct TMenuAnimFactors {
+  double F750 = 0, F300 = 0, F200 = 0;
+};
+TMenuAnimFactors MenuAnimFactors(int Interval);
+// The per-frame factor of an opacity change toward Target from Current: 1800 ms
+// to fade out, 400 ms to come back.
+double MenuAlphaFactor(int Interval, int Target, double Current);
+
+// One item's submenu arrow (1 just opened, decaying to 0) and highlight (rising
+// to Target while Hot, else decaying to 0) after Frames frames; false when both
+// have come to rest and the item leaves the animated items.
+bool StepMenuItemAnim(float& Arrow, float& High, bool Hot, double Target, const TMenuAnimFactors& F, int Frames);
+// The opening slide after Frames frames (1 at the opening, 0 at rest).
+double StepMenuSlide(double Slide, double F200, int Frames);
+// The opacity after Frames frames of the change toward Target.
+double StepMenuAlpha(double Current, int Target, double Factor, int Frames);
+// The opacity of a click fade Elapsed frames after its start, from the start
+// factor (opacity / 5000); below 1 the fade is over.
+int ClickFadeAlpha(int Elapsed, int Interval, double StartFactor);
+
+// How an item is drawn at a moment of its animations.
+struct TMenuItemMotion {
+  int HotWeight = 256;       // the hot background's weight over the plain one
+  double TextDX = 0;         // the caption's and item character's shift
+  int GlyphOpacity = 226;    // the item character
+  int TextOpacity = 256;     // the caption
+  double GutterDX = 0;       // the gutter glyph's shift to the left
+  double ArrowDX = 0;        // the submenu arrow's left edge, moved left
+};
+// Fancy: the fancy-animation level (the hot background blends above 2).
+// TextBottom: the bottom of the item's text rectangle; WindowHeight: the window's.
+TMenuItemMotion MenuItemMotion(float Arrow, float High, double Slide, double Scale, int TextBottom, int WindowHeight,
+                               int Fancy);
+
+// ---------------------------------------------------------------------------
 // Keyboard navigation over the top window's items
 
 // Virtual keys the navigation knows (the system's values).

@@ -184,6 +184,8 @@ public:
 
 using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+// Command is HELP_CONTEXT for a context number in Data; the answer: handled.
+using THelpEvent = std::function<bool(uint16_t Command, intptr_t Data, bool& CallHelp)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const String& Message)>;
 
 class TApplication : public TComponent {
@@ -253,11 +255,17 @@ public:
   void SetHintPause(int Value) { FHintPause = Value; }
   // The tooltip's window while one is up (nil otherwise).
   HWND GetHintWindow() const { return FHintWindow; }
+  // Help on a context number: OnHelp's answer (there is no help system of its own).
+  bool HelpContext(int Context) {
+    bool CallHelp = true;
+    return OnHelp && OnHelp(HELP_CONTEXT, Context, CallHelp);
+  }
   // What the host asks of the application inside it.
   intptr_t HostQuery() { return OnHostQuery ? OnHostQuery() : 0; }
 
   TMessageEvent OnMessage;
   TIdleEvent OnIdle;
+  THelpEvent OnHelp;
   TExceptionEvent OnException;
   TNotifyEvent OnHint;
   std::function<HWND()> OnGetMainFormHandle;

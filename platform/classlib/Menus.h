@@ -9,8 +9,10 @@ class TMenuItem;
 
 // A key with its shift keys: the virtual-key code in the low byte, Shift, Ctrl
 // and Alt in the top bits.
+// No shortcut is 0 (the name scNone belongs to the caption buttons' commands, which
+// units that show menus include beside this one).
 using TShortCut = uint16_t;
-enum : TShortCut { scNone = 0, scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
+enum : TShortCut { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
 
 TShortCut ShortCut(WORD Key, TShiftState Shift);
 void ShortCutToKey(TShortCut ShortCut, WORD& Key, TShiftState& Shift);

@@ -184,6 +184,8 @@ public:
   // The window the plugin's editor lives in; nil while there is none.
   virtual HWND GetWindowHandle() { return nullptr; }
   virtual void Show(bool Visible) { FVisible = Visible; }
+  // The host's idle call of an open editor (its drawing, its timers).
+  virtual void EditorIdle() {}
 
   bool GetOpen() const { return FOpen; }
   bool GetVisible() const { return FVisible; }

@@ -237,7 +237,7 @@ class TVSTPluginEditor : public TBaseAudioPluginEditor {
   // A hidden panel inside Parent for the plugin's window, made once.
   void CreatePanel(HWND Parent);
   // The plugin's editor idle (effEditIdle) while open.
-  void EditorIdle();
+  void EditorIdle() override;
   // With Flag, every child window of the panel's window is offered to RestoreEditorFocus.
   void RestoreFocus(bool Flag);
   // The plugin asked for another size (audioMasterSizeWindow); bounded, never negative.

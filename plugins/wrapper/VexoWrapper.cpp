@@ -453,6 +453,7 @@ void TVexoWrapper::IdleTick() {
       FPlugin->Idle();
       FIdleCount = 0;
     }
+    if (FForm) FForm->IdleEditors();
     RefreshEditor();
   });
 }
@@ -864,6 +865,8 @@ void TVexoWrapper::UnloadPlugin(bool UpdateForm, bool NotifyHost) {
     FreeAndNil(FLoadingPlugin);
     return;
   }
+  // The editor closes while its plugin still works.
+  if (FForm) FForm->ClosePluginEditor();
   if (TSynthResModule* M = TSynthResModule::Instance()) M->RemoveWithPlugin(this);
   FNoPlugin = true;
   if (auto* Bridged = dynamic_cast<TBridgedPlugin*>(FPlugin)) Bridged->Stop();
@@ -901,6 +904,26 @@ void TVexoWrapper::UnloadPlugin(bool UpdateForm, bool NotifyHost) {
   if (UpdateForm && FForm) FForm->Rebuild();
   WrapperLog(L"Finished");
   RefreshEditor();
+}
+
+void TVexoWrapper::LoadShellPlugin(int32_t Index) {
+  if (!FPlugin) return;
+  const std::vector<TShellPluginInfo>& Items = FPlugin->GetShellPlugins().Items;
+  if (Index < 0 || size_t(Index) >= Items.size()) return;
+  const TShellPluginInfo Chosen = Items[size_t(Index)];
+  // The shell's own record, naming the one plugin of the library.
+  TPluginInfoRecord Info = FCurrentInfo;
+  Info.Kind = Chosen.Kind;
+  std::memset(Info.Name, 0, sizeof Info.Name);
+  const AnsiString Name = StringToAnsi(Chosen.Name);
+  std::memcpy(Info.Name, Name.data(), std::min(Name.size(), sizeof Info.Name - 1));
+  Info.ClassId = Chosen.ClassId;
+  if (IsVst2Kind(Chosen.Kind)) {
+    Info.VstValue = Chosen.UniqueId;
+    Info.Flags |= pifAnswerShellId;
+  }
+  WrapperLog(L"Shell plugin chosen: " + Chosen.Name);
+  LoadPlugin(Info, lfRebuildForm | lfCaption | lfNoReuse);
 }
 
 void TVexoWrapper::ShowPluginNotFound(const String& Name, int32_t Kind, int32_t Bitness) {

@@ -175,6 +175,8 @@ public:
   void ShowHint(const String& Text) override;
   void RefreshEditor() override;
   TSynthEditorForm* EditorForm() const override { return FForm; }
+  TWrapperOptionsInterface* Options() const override { return FOptions; }
+  void LoadShellPlugin(int32_t Index) override;
   bool LoadPending() const override { return FLoadingPlugin != nullptr; }
   void FinishLoad() override;
   void BuffersChanged() override { FBuffersNeedPreparing = true; }

@@ -31,7 +31,11 @@ void TAudioPluginHost::OnParamChanged(int32_t Index, float Value) {
   FWrapper->PluginParamChanged(Index, Value);
 }
 
-void TAudioPluginHost::OnEditorChanged(bool) { FWrapper->RefreshEditor(); }
+void TAudioPluginHost::OnEditorChanged(bool Resized) {
+  // The form takes the editor's new size (from another thread through its queue).
+  if (TSynthEditorForm* Form = FWrapper->EditorForm()) Form->EditorChanged(Resized);
+  FWrapper->RefreshEditor();
+}
 
 void TAudioPluginHost::OnHint(const String& Text, bool) { FWrapper->ShowHint(Text); }
 
@@ -155,29 +159,11 @@ void TAudioPluginHost::PerformParamMenuCommand(int32_t Value1, int32_t Value2) {
   FWrapper->HostDispatch(0, Value1, Value2);
 }
 
-HMENU BuildPopupMenu(const TMenuItemList& Items) {
-  HMENU Menu = CreatePopupMenu();
-  for (size_t i = 0; i < Items.size(); ++i) {
-    const TMenuItemEntry& E = Items[i];
-    UINT Flags = MF_STRING;
-    if ((E.Flags & 2) || E.Caption == L"-") Flags = MF_SEPARATOR;
-    if (E.Flags & 4) Flags |= MF_GRAYED;
-    if (E.Flags & 1) Flags |= MF_CHECKED;
-    if ((E.Flags & 16) && i > 0) Flags |= MF_MENUBARBREAK;
-    AppendMenuW(Menu, Flags, UINT_PTR(i + 1), Flags & MF_SEPARATOR ? nullptr : E.Caption.c_str());
-  }
-  return Menu;
-}
-
 int32_t TAudioPluginHost::ShowPopupMenu(const TMenuItemList& Items, int32_t X, int32_t Y) {
   // A menu needs the main thread's message loop.
   TSynthEditorForm* Form = FWrapper->EditorForm();
   if (Items.empty() || !Form || !OnMainThread()) return -1;
-  HMENU Menu = BuildPopupMenu(Items);
-  // The menu's command ids are the entries' indices plus one; 0 is no choice.
-  const int32_t Chosen = Form->ShowPopupMenu(Menu, X, Y);
-  DestroyMenu(Menu);
-  return Chosen > 0 && size_t(Chosen) <= Items.size() ? Chosen - 1 : -1;
+  return Form->ShowPopupMenu(Items, X, Y);
 }
 
 void TAudioPluginHost::OnProcessingDisabled(int32_t Reason) { FWrapper->DisablePlugin(Reason); }

@@ -7,6 +7,7 @@
 #include "AudioPlug.h"
 
 class TSynthEditorForm;
+class TWrapperOptionsInterface;
 
 // The workstation's time as a hosted plugin asks for it.
 struct TWrapperTime {
@@ -43,6 +44,10 @@ public:
   virtual void RefreshEditor() = 0;
   // The editor form, nil when it could not be made.
   virtual TSynthEditorForm* EditorForm() const = 0;
+  // The options of the hosted plugin, which the form's settings pages show.
+  virtual TWrapperOptionsInterface* Options() const = 0;
+  // GUI thread: loads sub-plugin Index of the hosted shell's list in its place.
+  virtual void LoadShellPlugin(int32_t Index) = 0;
 
   // GUI thread: a load still waits for its finishing step; FinishLoad runs it
   // and rebuilds the form.
@@ -100,11 +105,6 @@ private:
   bool Hosting() const;
   TWrapperHostInterface* FWrapper;
 };
-
-// A popup menu of the entries: the entry's index as command (plus one), flag 4
-// greys it, 1 checks it, 2 makes a separator (unless the caption is already "-"),
-// 16 starts a new column from the second entry on.
-HMENU BuildPopupMenu(const TMenuItemList& Items);
 
 // A plugin's parameter value as the workstation's parameter calls speak it: 0 .. 1
 // in 16.16 fixed point.

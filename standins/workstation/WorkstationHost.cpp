@@ -10,6 +10,8 @@
 
 namespace {
 constexpr UINT WM_RUNJOB = WM_APP + 1;
+// The timer that fits the frame to the plugin's editor while it is shown.
+constexpr UINT_PTR FitTimer = 1;
 constexpr size_t MaxText = 4096;
 const char* const HostText = "Loomwave stand-in";
 const TParamMenuEntry ParamMenu[] = {{"Link to controller", 0}, {"Reset", 2}};
@@ -77,6 +79,7 @@ void TWorkstationHost::GuiMain(HANDLE Ready) {
   RegisterClassW(&C);
   FWindow = CreateWindowExW(0, C.lpszClassName, L"Loomwave stand-in", WS_OVERLAPPEDWINDOW, 40, 40, 640,
                             400, nullptr, nullptr, C.hInstance, this);
+  SetWindowLongPtrW(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   if (FVisible) ShowWindow(FWindow, SW_SHOWNOACTIVATE);
   SetEvent(Ready);
   MSG M;
@@ -94,6 +97,10 @@ LRESULT CALLBACK TWorkstationHost::WndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM 
       SetEvent(Job->Done);
       return 0;
     }
+    case WM_TIMER:
+      if (W == FitTimer)
+        if (auto* Host = reinterpret_cast<TWorkstationHost*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA))) Host->FitFrameToEditor();
+      return 0;
     case WM_CLOSE:
       DestroyWindow(Wnd);
       return 0;
@@ -105,7 +112,7 @@ LRESULT CALLBACK TWorkstationHost::WndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM 
   }
 }
 
-void TWorkstationHost::OnGui(const std::function<void()>& Body) {
+void TWorkstationHost::RunOnGui(const std::function<void()>& Body) {
   if (GetCurrentThreadId() == GetWindowThreadProcessId(FWindow, nullptr)) {
     Body();
     return;
@@ -212,8 +219,12 @@ bool TWorkstationHost::LoadPlugin(const std::wstring& Path, intptr_t Tag) {
     Note("ws no CreatePlugInstance export");
     return false;
   }
+  return CreatePlugin(Create, Tag);
+}
+
+bool TWorkstationHost::CreatePlugin(TCreatePlugInstance Create, intptr_t Tag) {
   Note(Fmt("plug CreatePlugInstance tag=%lld", LL(Tag)));
-  OnGui([&] { Guarded("CreatePlugInstance", [&] { FPlug = Create(this, Tag); }); });
+  RunOnGui([&] { Guarded("CreatePlugInstance", [&] { FPlug = Create(this, Tag); }); });
   if (!FPlug) {
     Note("ws create failed");
     return false;
@@ -228,7 +239,7 @@ bool TWorkstationHost::LoadPlugin(const std::wstring& Path, intptr_t Tag) {
 void TWorkstationHost::DestroyPlugin() {
   if (FPlug) {
     Note("plug DestroyObject");
-    OnGui([&] { Guarded("DestroyObject", [&] { FPlug->DestroyObject(); }); });
+    RunOnGui([&] { Guarded("DestroyObject", [&] { FPlug->DestroyObject(); }); });
     FPlug = nullptr;
   }
   if (FLibrary) {
@@ -240,21 +251,53 @@ void TWorkstationHost::DestroyPlugin() {
 
 intptr_t TWorkstationHost::Dispatch(int32_t ID, intptr_t Index, intptr_t Value) {
   intptr_t R = 0;
-  OnGui([&] { Guarded("Dispatcher", [&] { R = FPlug->Dispatcher(ID, Index, Value); }); });
+  RunOnGui([&] {
+    Guarded("Dispatcher", [&] { R = FPlug->Dispatcher(ID, Index, Value); });
+    if (ID == 0) {
+      // The frame takes the editor's size now and follows it while it is shown.
+      FEditorShown = Value != 0;
+      FitFrameToEditor();
+      if (FEditorShown)
+        SetTimer(FWindow, FitTimer, 50, nullptr);
+      else
+        KillTimer(FWindow, FitTimer);
+    }
+  });
   Note(Fmt("plug Dispatcher id=%d index=%lld value=%lld -> %lld", ID, LL(Index), LL(Value), LL(R)));
   return R;
 }
 
+void TWorkstationHost::FitFrameToEditor() {
+  const HWND Editor = FPlug && FEditorShown ? FPlug->EditorHandle : nullptr;
+  if (!Editor || !IsWindow(Editor)) return;
+  RECT E;
+  GetWindowRect(Editor, &E);
+  RECT Want{0, 0, E.right - E.left, E.bottom - E.top};
+  AdjustWindowRectEx(&Want, DWORD(GetWindowLongW(FWindow, GWL_STYLE)), FALSE, DWORD(GetWindowLongW(FWindow, GWL_EXSTYLE)));
+  RECT Now;
+  GetWindowRect(FWindow, &Now);
+  const int W = Want.right - Want.left, H = Want.bottom - Want.top;
+  if (Now.right - Now.left == W && Now.bottom - Now.top == H) return;
+  SetWindowPos(FWindow, nullptr, 0, 0, W, H, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Note(Fmt("ws frame editor=%dx%d", int(E.right - E.left), int(E.bottom - E.top)));
+}
+
+SIZE TWorkstationHost::FrameClientSize() const {
+  RECT R{};
+  GetClientRect(FWindow, &R);
+  return {R.right, R.bottom};
+}
+
 int32_t TWorkstationHost::ProcessParam(int32_t Index, int32_t Value, int32_t RecFlags) {
   int32_t R = 0;
-  OnGui([&] { Guarded("ProcessParam", [&] { R = FPlug->ProcessParam(Index, Value, RecFlags); }); });
+  RunOnGui([&] { Guarded("ProcessParam", [&] { R = FPlug->ProcessParam(Index, Value, RecFlags); }); });
   Note(Fmt("plug ProcessParam index=%d value=%d flags=%d -> %d", Index, Value, RecFlags, R));
   return R;
 }
 
 std::string TWorkstationHost::GetName(int32_t Section, int32_t Index) {
   char Name[256] = {};
-  OnGui([&] { Guarded("GetName", [&] { FPlug->GetName(Section, Index, 0, Name); }); });
+  RunOnGui([&] { Guarded("GetName", [&] { FPlug->GetName(Section, Index, 0, Name); }); });
   Name[255] = 0;
   Note(Fmt("plug GetName section=%d index=%d -> %s", Section, Index, Quoted(Name).c_str()));
   return Name;
@@ -299,12 +342,12 @@ std::vector<float> TWorkstationHost::RenderSignal(const std::vector<float>& Inpu
 
 void TWorkstationHost::MidiIn(uint32_t Msg) {
   uint32_t M = Msg;
-  OnGui([&] { Guarded("MIDIIn", [&] { FPlug->MIDIIn(M); }); });
+  RunOnGui([&] { Guarded("MIDIIn", [&] { FPlug->MIDIIn(M); }); });
   Note(Fmt("plug MIDIIn msg=0x%08X", Msg));
 }
 
 void TWorkstationHost::SetTempo(int32_t Bpm) {
-  OnGui([&] { Guarded("ProcessEvent", [&] { FPlug->ProcessEvent(0, Bpm, 0); }); });
+  RunOnGui([&] { Guarded("ProcessEvent", [&] { FPlug->ProcessEvent(0, Bpm, 0); }); });
   Note(Fmt("plug ProcessEvent id=0 value=%d", Bpm));
 }
 
@@ -318,7 +361,7 @@ std::vector<uint8_t> TWorkstationHost::SaveState() {
   std::vector<uint8_t> Bytes;
   IStream* S = nullptr;
   if (CreateStreamOnHGlobal(nullptr, TRUE, &S) != S_OK) return Bytes;
-  OnGui([&] { Guarded("SaveRestoreState", [&] { FPlug->SaveRestoreState(S, 1); }); });
+  RunOnGui([&] { Guarded("SaveRestoreState", [&] { FPlug->SaveRestoreState(S, 1); }); });
   STATSTG St{};
   S->Stat(&St, STATFLAG_NONAME);
   // What the plugin wrote is read back within the size the stream reports.
@@ -341,7 +384,7 @@ bool TWorkstationHost::RestoreState(const std::vector<uint8_t>& State) {
   const LARGE_INTEGER Zero{};
   S->Seek(Zero, STREAM_SEEK_SET, nullptr);
   Note(Fmt("plug SaveRestoreState save=0 bytes=%u", static_cast<unsigned>(State.size())));
-  OnGui([&] { Guarded("SaveRestoreState", [&] { FPlug->SaveRestoreState(S, 0); }); });
+  RunOnGui([&] { Guarded("SaveRestoreState", [&] { FPlug->SaveRestoreState(S, 0); }); });
   S->Release();
   return Put == State.size();
 }

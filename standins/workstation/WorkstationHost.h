@@ -74,6 +74,11 @@ public:
 
   // Loads the library and creates its plugin object on the GUI thread.
   bool LoadPlugin(const std::wstring& Path, intptr_t Tag = 1);
+  // Creates the plugin object of a library that is loaded already (a plugin built
+  // into the program), on the GUI thread.
+  bool CreatePlugin(TCreatePlugInstance Create, intptr_t Tag = 1);
+  // Runs Body on the GUI thread and waits for it.
+  void RunOnGui(const std::function<void()>& Body);
   // Destroys the plugin object and frees the library.
   void DestroyPlugin();
 
@@ -100,6 +105,9 @@ public:
                       const GUID* ClassId = nullptr);
   std::vector<uint8_t> SaveState();
   bool RestoreState(const std::vector<uint8_t>& State);
+  // The main window's client area, which fits the plugin's editor window after
+  // dispatcher id 0 and whenever the editor's size changes while it is shown.
+  SIZE FrameClientSize() const;
   // Lets the GUI thread pump messages for a while (timers of the plugin run).
   void Pump(DWORD Ms);
 
@@ -140,10 +148,12 @@ public:
 
 private:
   void GuiMain(HANDLE Ready);
-  void OnGui(const std::function<void()>& Job);
   // Runs a call into the plugin under the guard for foreign code.
   void Guarded(const char* What, const std::function<void()>& Call);
   static LRESULT CALLBACK WndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
+  // GUI thread: the frame's size for the editor's window (no change when it fits).
+  void FitFrameToEditor();
+  bool FEditorShown = false;
 
   bool FEcho;
   bool FVisible;

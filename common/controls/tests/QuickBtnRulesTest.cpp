@@ -246,4 +246,23 @@ TEST(QuickBtnCaption, HighlightBlendSaturatesEachChannel) {
   EXPECT_EQ(BlendColors(0x0000FF00u, 0x00208020u, 352), 0x0000FF00u);
 }
 
+// A menu dropping from an edge squares the corners on that side, except the
+// shapes that have no square form; the other alignments leave them.
+TEST(QuickBtnPopup, CornersOnThePopupSideGoSquare) {
+  const TCornerSet Round{{BC_Rounded_Light, BC_Rounded_Full, BC_Bulge_H, BC_Rounded_Medium}};
+  struct {
+    TPopupAlign Align;
+    TCornerSet Expected;
+  } const Cases[] = {
+      {Popup_Right, {{BC_Rounded_Light, BC_Square, BC_Bulge_H, BC_Rounded_Medium}}},
+      {Popup_Bottom, {{BC_Rounded_Light, BC_Rounded_Full, BC_Bulge_H, BC_Square}}},
+      {Popup_Top, {{BC_Square, BC_Square, BC_Bulge_H, BC_Rounded_Medium}}},
+      {Popup_Left, Round},
+      {Popup_Normal, Round},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(PopupSideCorners(Round, C.Align).Value(), C.Expected.Value()) << C.Align;
+  const TCornerSet Arrow{{BC_Arrow_Out_H, BC_Arrow_Out_H, BC_Arrow_Out_H, BC_Arrow_Out_H}};
+  EXPECT_EQ(PopupSideCorners(Arrow, Popup_Top).Value(), Arrow.Value());
+}
+
 }  // namespace

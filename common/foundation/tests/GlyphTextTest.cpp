@@ -253,3 +253,45 @@ TEST_F(GlyphText, EllipsesWrapsAndPositions) {
   EXPECT_FLOAT_EQ(Pos.back().Top, float(std::round(M.LineHeight) * (Pos.back().Top / std::round(M.LineHeight))));
   EXPECT_GT(Pos.back().Top, 0);
 }
+
+TEST_F(GlyphText, LineBreaksSitAtTheEndOfTheirLine) {
+  // An editor puts its caret before a break at the break's entry: it must be on the
+  // line the break ends, right of its last character; an empty line has its own.
+  TQFMetrics M{};
+  Face->Metrics(M);
+  const float Step = float(std::round(M.LineHeight));
+  for (uint32_t Wrap : {0u, uint32_t(QFText::WordWrap)}) {
+    const std::u16string Text = u"ab\r\rcd\r";
+    std::vector<TQFCharPos> Pos(Text.size() + 1, TQFCharPos{-1, -1, -1});
+    TQFRequest Q = Req(Text.c_str(), 10, 5, 1000, 1000, Wrap | QFText::MeasureOnly | QFText::FillPositions);
+    Q.CharPos = Pos.data();
+    Face->Request(Q);
+    EXPECT_FLOAT_EQ(Pos[2].Left, Pos[1].Right) << Wrap;
+    EXPECT_FLOAT_EQ(Pos[2].Top, 5) << Wrap;
+    EXPECT_FLOAT_EQ(Pos[3].Left, 10) << Wrap;
+    EXPECT_FLOAT_EQ(Pos[3].Top, 5 + Step) << Wrap;
+    EXPECT_FLOAT_EQ(Pos[4].Top, 5 + 2 * Step) << Wrap;
+    EXPECT_FLOAT_EQ(Pos[6].Left, Pos[5].Right) << Wrap;
+    EXPECT_FLOAT_EQ(Pos[6].Top, 5 + 2 * Step) << Wrap;
+    // After the last break: the start of the line below, and no line more.
+    EXPECT_FLOAT_EQ(Pos[7].Left, 10) << Wrap;
+    EXPECT_FLOAT_EQ(Pos[7].Top, 5 + 3 * Step) << Wrap;
+  }
+}
+
+TEST_F(GlyphText, WrappingSpacesSitAtTheEndOfTheirLine) {
+  // "one  two": wrapped after the spaces, which stay on the first line, at its end.
+  const std::u16string Text = u"one  two";
+  const double One = MeasureWidth(u"one");
+  std::vector<TQFCharPos> Pos(Text.size() + 1, TQFCharPos{-1, -1, -1});
+  TQFRequest Q = Req(Text.c_str(), 0, 0, One * 1.5, 1000, QFText::WordWrap | QFText::MeasureOnly | QFText::FillPositions);
+  Q.CharPos = Pos.data();
+  Face->Request(Q);
+  for (int I : {3, 4}) {
+    EXPECT_FLOAT_EQ(Pos[I].Top, 0) << I;
+    EXPECT_NEAR(Pos[I].Left, One, 1e-3) << I;
+    EXPECT_FLOAT_EQ(Pos[I].Right, Pos[I].Left) << I;
+  }
+  EXPECT_FLOAT_EQ(Pos[5].Left, 0);
+  EXPECT_GT(Pos[5].Top, 0);
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Forms.h"
 #include "Foundation.h"
 #include "QuickBtn.h"
@@ -128,6 +130,60 @@ TEST_F(ButtonPopup, AtTheCursorClosesAnOpenMenuFirst) {
   EXPECT_TRUE(ClosedIt);
   EXPECT_EQ(Opened, 1);
   SetCursorPos(0, 0);
+}
+
+// With tbFlatCornersOnPopup the corners on the menu's side are square while it
+// is open; an over effect stays on meanwhile, whatever the pointer does; both go
+// back afterwards.
+TEST_F(ButtonPopup, CornersAndOverEffectWhileOpen) {
+  Button->SetOptions(Button->GetOptions() | BtnOption(tbFlatCornersOnPopup));
+  Button->SetAllCorners(BC_Rounded_Full);
+  Button->SetFXType(FX_Blend);
+  Button->SetFXWhen(FX_OnOver);
+  uint32_t CornersOpen = 0;
+  bool EffectOpen = false;
+  Menu.OnOpenWindow = [&, Inner = Menu.OnOpenWindow](TObject* S, TQuickPopupMenuWindow* W) {
+    CornersOpen = uint32_t(Button->GetCorner(0)) | Button->GetCorner(1) << 8 | Button->GetCorner(2) << 16 |
+                  Button->GetCorner(3) << 24;
+    EffectOpen = Button->GetEffect().On;
+    Inner(S, W);
+  };
+  Button->DropDownPopup(&Menu, Popup_Bottom, 0);
+  EXPECT_EQ(CornersOpen, TCornerSet({{BC_Rounded_Full, BC_Rounded_Full, BC_Square, BC_Square}}).Value());
+  EXPECT_TRUE(EffectOpen);
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(Button->GetCorner(I), BC_Rounded_Full);
+  EXPECT_FALSE(Button->GetEffect().On);
+  EXPECT_EQ(Button->GetFXWhen(), FX_OnOver);
+}
+
+// A button whose memory is scribbled over when it is freed: touching it after its
+// end reads nonsense.
+class TScribbledBtn : public TQuickBtn {
+public:
+  using TQuickBtn::TQuickBtn;
+  static void operator delete(void* P, size_t N) {
+    std::memset(P, 0xDD, N);  // kept, never reused: any later use is wild
+  }
+};
+
+// A handler that frees the button while its menu is open: the popup ends without
+// touching the button again.
+TEST_F(ButtonPopup, AButtonFreedWhileItsMenuIsOpen) {
+  auto* Doomed = new TScribbledBtn(&Form);
+  Doomed->SetParent(&Form);
+  Doomed->SetBounds(40, 80, 120, 24);
+  Doomed->SetOptions(Doomed->GetOptions() | BtnOption(tbFlatCornersOnPopup));
+  Doomed->SetAllCorners(BC_Rounded_Full);
+  Doomed->SetFXType(FX_Blend);
+  Doomed->SetFXWhen(FX_OnOver);
+  Doomed->Loaded();
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    delete Doomed;
+    PostMessageW(W->GetHandle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  };
+  Doomed->DropDownPopup(&Menu, Popup_Bottom, 1);
+  EXPECT_EQ(Menu.GetPopupComponent(), nullptr);
+  EXPECT_EQ(QuickPopup::DefaultProps()->MinWidth, 0) << "the defaults are put back all the same";
 }
 
 }  // namespace

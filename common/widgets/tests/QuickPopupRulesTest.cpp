@@ -493,3 +493,33 @@ TEST(QuickPopupRules, BuilderPaths) {
 }
 
 }  // namespace
+
+// With frames missed (several due in one tick) the fade goes on at the same
+// pace instead of stalling.
+TEST(QuickPopupAnimation, MissedFramesKeepTheFadeGoing) {
+  const double F = MenuAlphaFactor(16, 100, 255);
+  double One = 255;
+  for (int K = 0; K < 6; ++K) One = StepMenuAlpha(One, 100, F, 1);
+  EXPECT_NEAR(StepMenuAlpha(255, 100, F, 6), One, 1e-9);
+  EXPECT_LT(StepMenuAlpha(255, 100, F, 2), StepMenuAlpha(255, 100, F, 1));
+}
+
+// At rest (no slide, arrow and highlight at 0) an item is drawn as without
+// animations, whatever the level; the arrow at rest sits 3 x scale in.
+TEST(QuickPopupAnimation, RestingMotionIsTheUnanimatedOne) {
+  for (int Fancy : {0, 2, 3}) {
+    SCOPED_TRACE(Fancy);
+    const TMenuItemMotion M = MenuItemMotion(0, 0, 0, 1.5, 40, 100, Fancy);
+    EXPECT_EQ(M.TextDX, 0);
+    EXPECT_EQ(M.GutterDX, 0);
+    EXPECT_EQ(M.TextOpacity, 256);
+    EXPECT_EQ(M.GlyphOpacity, 226);
+    EXPECT_EQ(M.ArrowDX, 4.5);
+    EXPECT_EQ(M.HotWeight, Fancy > 2 ? 176 : 256);
+  }
+  // The highlight at its target: the full hot colour, the caption 1.75 x scale in.
+  const TMenuItemMotion H = MenuItemMotion(0.5f, float(1.5 * 1.75), 0, 1.5, 40, 100, 3);
+  EXPECT_EQ(H.HotWeight, 256);
+  EXPECT_DOUBLE_EQ(H.TextDX, 1.5 * 1.75);
+  EXPECT_EQ(H.ArrowDX, 0) << "half way the arrow passes its column's edge";
+}

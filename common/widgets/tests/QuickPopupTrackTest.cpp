@@ -2,6 +2,7 @@
 // its own handlers, the commands it posts, its submenus, the clicks that close
 // it, the one-open rule and the ways out of the loop.
 #include <windows.h>
+#include <windowsx.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "Forms.h"
 #include "Foundation.h"
 #include "HiddenCursorDrag.h"
 #include "QuickControls.h"
@@ -176,6 +178,39 @@ TEST_F(QuickPopupTrack, SubmenuOpensOnHoverAndALeafClickRunsIt) {
   EXPECT_EQ(Clicked, std::vector<String>{L"Leaf"});
 }
 
+// Hovering a plain sibling of an open submenu's item closes the submenu after
+// half as long again as the submenu delay; the root stays open.
+TEST_F(QuickPopupTrack, APlainSiblingClosesAnOpenSubmenuLater) {
+  TMenuItem* Sub = NewQuickMenuItem(Menu.GetItems(), -1, L"More", nullptr);
+  NewQuickMenuItem(Sub, -1, L"Leaf", nullptr);
+  QuickPopup::SubmenuDelay = 40;
+  std::chrono::steady_clock::time_point Hovered{}, Closed{};
+  size_t OpenAfter = 0;
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    if (W->GetLevel() == 0) {
+      Later([=] { PostMessageW(W->GetHandle(), WM_MOUSEMOVE, 0, ItemPoint(W, Sub)); });
+      return;
+    }
+    Later([&] {
+      TQuickPopupMenuWindow* Root = Menu.Windows()[0];
+      Hovered = std::chrono::steady_clock::now();
+      PostMessageW(Root->GetHandle(), WM_MOUSEMOVE, 0, ItemPoint(Root, Items[1]));
+    });
+  };
+  Menu.OnCloseWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    if (W->GetLevel() != 1 || Closed != std::chrono::steady_clock::time_point{}) return;
+    Closed = std::chrono::steady_clock::now();
+    Later([&] {
+      OpenAfter = Menu.Windows().size();
+      QuickPopup::CloseActivePopup();
+    });
+  };
+  Menu.PopupAt(700, 500, nullptr, nullptr);
+  QuickPopup::SubmenuDelay = 300;
+  EXPECT_EQ(OpenAfter, 1u) << "the root stays";
+  EXPECT_GE(Closed - Hovered, std::chrono::milliseconds(60));
+}
+
 // A window that records the clicks it is given.
 struct TClickSink {
   HWND Wnd = nullptr;
@@ -288,6 +323,113 @@ TEST_F(QuickPopupTrack, LayoutOfTheOpenWindow) {
   EXPECT_EQ(Bounds.Left, 700);
   EXPECT_EQ(Bounds.Top, 500);
   EXPECT_GT(Bounds.Width(), 40);
+}
+
+// The application's message handler sees the loop's messages first and may drop
+// them; its idle handler runs while the loop waits.
+TEST_F(QuickPopupTrack, TheApplicationsMessageAndIdleHandlersRun) {
+  int Seen = 0, Idle = 0;
+  Application.OnMessage = [&](MSG& M, bool& Handled) {
+    if (M.message != WM_KEYDOWN) return;
+    ++Seen;
+    Handled = M.wParam == VK_DOWN;  // the highlight never moves: Enter runs nothing
+  };
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    for (WPARAM K : {VK_DOWN, VK_RETURN}) PostKey(W, K);
+    Application.OnIdle = [&, W](TObject*, bool& Done) {
+      if (++Idle == 1) PostKey(W, VK_ESCAPE);
+      Done = true;
+    };
+  };
+  Menu.PopupAt(700, 500, nullptr, nullptr);
+  Application.OnMessage = nullptr;
+  Application.OnIdle = nullptr;
+  EXPECT_FALSE(QuickPopup::IsPopupActive());
+  EXPECT_EQ(Seen, 3);
+  EXPECT_GE(Idle, 1);
+  PumpUntil([] { return false; }, 50);
+  EXPECT_TRUE(Clicked.empty());
+}
+
+// F1 asks the application's help for the highlighted item's context, else the
+// first of the shown item and its parents, else the menu's.
+TEST_F(QuickPopupTrack, F1AsksForTheHelpOfTheMoment) {
+  Items[0]->SetHelpContext(11);
+  TMenuItem* More = NewQuickMenuItem(Menu.GetItems(), -1, L"More", nullptr);
+  More->SetHelpContext(7);
+  NewQuickMenuItem(More, -1, L"Leaf", nullptr);
+  Menu.SetHelpContext(3);
+  std::vector<intptr_t> Asked;
+  Application.OnHelp = [&](uint16_t Command, intptr_t Data, bool&) {
+    if (Command == HELP_CONTEXT) Asked.push_back(Data);
+    return true;
+  };
+  struct {
+    const char* Name;
+    std::vector<WPARAM> Keys;
+    intptr_t Context;
+  } const Cases[] = {
+      {"nothing highlighted", {}, 3},
+      {"an item of its own", {VK_DOWN}, 11},
+      {"from the submenu's item", {VK_UP, VK_RIGHT, VK_DOWN}, 7},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Asked.clear();
+    Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+      if (W->GetLevel() > 0) return;
+      for (WPARAM K : C.Keys) PostKey(W, K);
+      PostMessageW(W->GetHandle(), 0x4D, 0, 0);  // the help key's message
+      Later([] { QuickPopup::CloseActivePopup(); });
+    };
+    Menu.PopupAt(700, 500, nullptr, nullptr);
+    EXPECT_EQ(Asked, std::vector<intptr_t>{C.Context});
+  }
+  Application.OnHelp = nullptr;
+}
+
+// The highlighted item's long hint goes to the application while the menu is up.
+TEST_F(QuickPopupTrack, TheHighlightedItemsHintGoesToTheApplication) {
+  Items[1]->SetHint(L"Second|Saves the second take");
+  std::vector<String> Hints;
+  Application.OnHint = [&](TObject*) { Hints.push_back(Application.GetHint()); };
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    for (WPARAM K : {VK_DOWN, VK_DOWN, VK_ESCAPE}) PostKey(W, K);
+  };
+  Menu.PopupAt(700, 500, nullptr, nullptr);
+  Application.OnHint = nullptr;
+  EXPECT_EQ(Hints, std::vector<String>{L"Saves the second take"});
+  Application.SetHint(L"");
+}
+
+// Dragging a draggable item out of the menu runs it once and leaves its
+// picture and the grab point for the caller; no fade follows a drag.
+TEST_F(QuickPopupTrack, DraggingAnItemLeavesItsPicture) {
+  static_cast<TQuickMenuItem*>(Items[1])->SetFlags(MenuItemFlag(qmfDraggable));
+  TRect R{};
+  POINT Grab{};
+  Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
+    Later([&, W] {
+      R = W->ItemScreenRect(Items[1]);
+      const LPARAM P = ItemPoint(W, Items[1]);
+      Grab = {W->GetLeft() + GET_X_LPARAM(P), W->GetTop() + GET_Y_LPARAM(P)};
+      PostMessageW(W->GetHandle(), WM_MOUSEMOVE, 0, P);
+      PostMessageW(W->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, P);
+      PostMessageW(W->GetHandle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(GET_X_LPARAM(P) + 12, GET_Y_LPARAM(P)));
+    });
+  };
+  const int Fading = QuickPopup::FadingWindowCount();  // earlier tests' fades may still run
+  Menu.PopupAt(700, 500, nullptr, nullptr);
+  EXPECT_FALSE(QuickPopup::IsPopupActive());
+  EXPECT_TRUE(Menu.GetDragged());
+  ASSERT_NE(Menu.GetDragBitmap(), nullptr);
+  EXPECT_EQ(Menu.GetDragBitmap()->GetWidth(), R.Width());
+  EXPECT_EQ(Menu.GetDragBitmap()->GetHeight(), R.Height());
+  EXPECT_EQ(Menu.GetDragOffset().X, Grab.x + 12 - R.Left + 1);
+  EXPECT_EQ(Menu.GetDragOffset().Y, Grab.y - R.Top + 1);
+  EXPECT_LE(QuickPopup::FadingWindowCount(), Fading);
+  EXPECT_TRUE(PumpUntil([&] { return !Clicked.empty(); }));
+  EXPECT_EQ(Clicked, std::vector<String>{L"Second"});
 }
 
 }  // namespace

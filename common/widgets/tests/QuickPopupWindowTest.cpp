@@ -134,3 +134,20 @@ TEST(QuickPopupWindowBar, ScrollingMovesHitTestAndPaint) {
   EXPECT_EQ(W->GetScrollOffset(), 0);
   EXPECT_EQ(W->ItemAt(L.ItemRects[0].Left + 5, MidY), W->GetMenu()->GetItems()->GetItems(0));
 }
+
+// The bar's knob is drawn on the first paint into a new surface too (its
+// vector renderer is made on first use), not only the track and the arrows.
+TEST(QuickPopupWindowBar, TheKnobIsPaintedOnAFreshSurface) {
+  TMenuWindow W(8, PrimaryWorkArea().Width() / 4, TallItem());
+  W->ShowNoActivate();
+  TNumBar* B = W->GetScrollBar();
+  ASSERT_TRUE(B->GetVisible());
+  TDIB D(W->GetWidth(), W->GetHeight(), 32, false);
+  ASSERT_EQ(D.Renderer, nullptr);
+  QuickControls::PaintWindowTree(W.Window.get(), D.GetDC(), &D);
+  // At position 0 the knob starts after the left arrow; the track's far end is bare.
+  const int Y = B->GetTop() + B->GetHeight() / 2, Arrows = B->GetArrowsWidth();
+  const uint32_t Knob = D.GetPixel(B->GetLeft() + Arrows + 8, Y) | 0xFF000000u;
+  const uint32_t Track = D.GetPixel(B->GetLeft() + B->GetWidth() - Arrows - 8, Y) | 0xFF000000u;
+  EXPECT_NE(Knob, Track);
+}

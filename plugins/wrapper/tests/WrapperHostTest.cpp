@@ -17,7 +17,9 @@
 
 #include "KXBridgeIntf.h"
 #include "Streams.h"
+#include "Menus.h"
 #include "SynthEditorForm.h"
+#include "SynthEditorMenus.h"
 #include "UIHelpers.h"
 #include "VSTPlug.h"
 #include "VexoWrapper.h"
@@ -309,20 +311,22 @@ TEST_F(WrapperHost, TimeInfoClockAndLoopFields) {
 
 TEST_F(WrapperHost, PopupMenuEntriesAndTheirFlags) {
   const TMenuItemList Items = {{L"First", 16}, {L"Checked", 1}, {L"Grey", 4}, {L"-", 0}, {L"Line", 2}, {L"Next", 16}};
-  HMENU M = BuildPopupMenu(Items);
-  ASSERT_EQ(GetMenuItemCount(M), 6);
+  TPopupMenu Menu(nullptr);
+  FillPopupMenu(Menu.GetItems(), Items, nullptr);
+  ASSERT_EQ(Menu.GetItems()->GetCount(), 6);
   struct {
-    int Pos;
-    UINT Has, Lacks;
-  } Want[] = {{0, 0, MF_MENUBARBREAK | MF_SEPARATOR}, {1, MF_CHECKED, MF_GRAYED}, {2, MF_GRAYED, MF_CHECKED},
-              {3, MF_SEPARATOR, 0}, {4, MF_SEPARATOR, 0}, {5, MF_MENUBARBREAK, MF_SEPARATOR}};
-  for (const auto& C : Want) {
-    const UINT State = GetMenuState(M, C.Pos, MF_BYPOSITION);
-    EXPECT_EQ(State & C.Has, C.Has) << C.Pos;
-    EXPECT_EQ(State & C.Lacks, 0u) << C.Pos;
+    bool Enabled, Checked, Line;
+    TMenuBreak Break;
+  } Want[] = {{true, false, false, mbNone}, {true, true, false, mbNone},  {false, false, false, mbNone},
+              {true, false, true, mbNone},  {true, false, true, mbNone},  {true, false, false, mbBarBreak}};
+  for (int I = 0; I < 6; ++I) {
+    const TMenuItem* M = Menu.GetItems()->GetItems(I);
+    EXPECT_EQ(M->GetEnabled(), Want[I].Enabled) << I;
+    EXPECT_EQ(M->GetChecked(), Want[I].Checked) << I;
+    EXPECT_EQ(M->IsLine(), Want[I].Line) << I;
+    EXPECT_EQ(M->GetBreak(), Want[I].Break) << I;
+    EXPECT_EQ(M->GetTag(), I);  // the entry's index
   }
-  EXPECT_EQ(GetMenuItemID(M, 1), 2u);  // the entry's index, plus one
-  DestroyMenu(M);
   // An empty list shows nothing.
   EXPECT_EQ(H->ShowPopupMenu({}, 0, 0), -1);
 }
