@@ -8,10 +8,13 @@
 
 #include <windowsx.h>
 
+#include "CommonQuickControls2.h"
+#include "NameEdit.h"
 #include "Forms.h"
 #include "GenericAnim.h"
 #include "HiddenCursorDrag.h"
 #include "QuickPopup.h"
+#include "QuickMemo.h"
 #include "QuickControlsGeometry.h"
 #include "SoundKernels.h"
 #include "TouchInput.h"
@@ -825,12 +828,16 @@ void ControlsStart() {
   mt19937Start();
   WaveTablesStart();
   QuickPopup::QuickPopupStart();
+  QuickMemo::QuickMemoStart();
   GenericAnimStart();
 }
 
 void ControlsStop() {
   GenericAnimStop();
   LayeredControlsStop();
+  QuickComboStop();
+  NameEditStop();
+  QuickMemo::QuickMemoStop();
   QuickPopup::QuickPopupStop();
   mt19937Stop();
   HiddenCursorDragStop();

@@ -111,5 +111,9 @@ extern BOOL(WINAPI* EvaluateProximityToRectProc)(const RECT* Box, const TTouchHi
 extern LRESULT(WINAPI* PackTouchHitTestingProximityEvaluationProc)(const TTouchHitTestingInput* Input,
                                                                    const TTouchHitTestingProximityEvaluation* Evaluation);
 
+// The display settings' input device type of a touch screen, and the query of it.
+constexpr int32_t InputDeviceTouch = 2;
+inline bool IsTouchDevice() { return InputDeviceType == InputDeviceTouch; }
+
 void TouchInputStart();
 void TouchInputStop();

@@ -112,6 +112,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TCustomForm::~TCustomForm() {
+  // A modal loop that runs this form hears that it has gone.
+  if (FModalGone) *FModalGone = true;
   Destroying();
   if (OnDestroy) OnDestroy(this);
   auto& Forms = Screen.FForms;
@@ -356,26 +358,34 @@ TModalResult TCustomForm::ShowModal() {
   FModal = true;
   Application.ModalStarted();
   const std::vector<HWND> Disabled = DisableThreadWindows(FHandle);
+  bool Gone = false;
+  FModalGone = &Gone;
   struct TEnd {
     TCustomForm* F;
     const std::vector<HWND>& Disabled;
     HWND Previous;
+    const bool& Gone;
     ~TEnd() {
-      // The windows come back before the form goes, so the system activates one of them.
+      // The windows come back before the form goes, so the system activates one of
+      // them; also when a handler freed the form during the loop.
       for (HWND W : Disabled)
         if (IsWindow(W)) EnableWindow(W, TRUE);
-      F->Hide();
-      F->FModal = false;
+      if (!Gone) {
+        F->FModalGone = nullptr;
+        F->Hide();
+        F->FModal = false;
+      }
       Application.ModalFinished();
       if (Previous && IsWindow(Previous)) SetActiveWindow(Previous);
     }
-  } End{this, Disabled, Previous};
+  } End{this, Disabled, Previous, Gone};
   FModalResult = mrNone;
   Show();
   while (FModalResult == mrNone) {
     MSG Msg;
     if (!PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) {
       Application.Idle();
+      if (Gone) return mrCancel;
       continue;
     }
     if (Msg.message == WM_QUIT) {
@@ -385,10 +395,12 @@ TModalResult TCustomForm::ShowModal() {
       break;
     }
     Application.DispatchOne(Msg);
+    if (Gone) return mrCancel;
     if (FModalResult != mrNone) {
       TCloseAction Action = caHide;
       if (!CloseQuery()) Action = caNone;
       else DoClose(Action);
+      if (Gone) return mrCancel;
       if (Action == caNone) FModalResult = mrNone;
     }
     if (!FVisible && FModalResult == mrNone) FModalResult = mrCancel;

@@ -167,6 +167,7 @@ private:
   TPosition FPosition = poDefaultPosOnly;
   TWindowState FWindowState = wsNormal;
   bool FModal = false, FActive = false, FKeyPreview = false, FReleasing = false, FPlaced = false;
+  bool* FModalGone = nullptr;  // set while ShowModal runs
   bool FScreenSnap = false, FScaled = true;
   int FSnapBuffer = 10, FPixelsPerInch = 96;
   TWinControl* FActiveControl = nullptr;

@@ -24,6 +24,8 @@ const struct {
     {L"waitanim", RunWaitAnimPage},
     {L"panels", RunPanelsPage},
     {L"tabs", RunTabsPage},
+    {L"editor", RunEditorPage},
+    {L"name-editor", RunNameEditorPage},
 };
 
 int Usage() {

@@ -2,7 +2,9 @@
 
 #include "DIBBlits.h"
 #include "PngCodec.h"
+#include "QuickPopup.h"
 #include "QuickFrames.h"
+#include "QuickPopup.h"
 #include "SysUtils.h"
 
 #include <cstdio>
@@ -73,6 +75,13 @@ void CALLBACK Fire(HWND, UINT, UINT_PTR Id, DWORD) {
 }
 }  // namespace
 
+void UseDemoMenuFonts() {
+  TQuickMenuProp* Look = QuickPopup::DefaultProps();
+  for (TQuickFont* F : {Look->ItemFont, Look->DefaultFont, Look->TitleFont, Look->ShortCutFont})
+    F->SetFontFile("DejaVuSans");
+  Look->SetScale(Look->Scale);
+}
+
 void AfterDelay(UINT Ms, std::function<void()> Then) {
   if (UINT_PTR Id = SetTimer(nullptr, 0, Ms, Fire)) Pending[Id] = std::move(Then);
 }
@@ -81,4 +90,19 @@ void TDemoPanel::Paint() {
   auto* Canvas = QuickControls::QuickCanvasOf(this);
   if (TDIB* S = Canvas ? Canvas->GetDIB() : nullptr)
     FillSurfaceRect(*S, Rect(0, 0, FWidth, FHeight), SwapRedBlue(uint32_t(FColor)) | 0xFF000000u, 256);
+}
+
+String DemoBox(const TRect& R) {
+  return IntToStr(R.Left) + L" " + IntToStr(R.Top) + L" " + IntToStr(R.Width()) + L" " + IntToStr(R.Height());
+}
+
+void ReportMenuWindowLater(const TDemoOptions& O, TQuickPopupMenu* Menu, TQuickPopupMenuWindow* W) {
+  AfterDelay(1, [&O, Menu, W] {
+    if (std::find(Menu->Windows().begin(), Menu->Windows().end(), W) == Menu->Windows().end()) return;
+    DemoReport(O, L"window " + IntToStr(W->GetLevel()) + L": " + DemoBox(W->GetBoundsRect()));
+    for (int I = 0; I < W->GetParentItem()->GetCount(); ++I) {
+      TMenuItem* C = W->GetParentItem()->GetItems(I);
+      if (C->GetVisible() && !C->IsLine()) DemoReport(O, L"item " + C->GetCaption() + L": " + DemoBox(W->ItemScreenRect(C)));
+    }
+  });
 }

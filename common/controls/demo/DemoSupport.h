@@ -29,6 +29,17 @@ String NextPicture(const TDemoOptions& O, size_t& Used);
 // thread (a dialog's own loop too).
 void AfterDelay(UINT Ms, std::function<void()> Then);
 
+// The machine has none of the presets' faces: the test font stands in for the
+// popup menus' texts (the look is the default one otherwise).
+void UseDemoMenuFonts();
+// A box as the page scripts read it: "left top width height".
+String DemoBox(const TRect& R);
+class TQuickPopupMenu;
+class TQuickPopupMenuWindow;
+// Once the window is laid out: a line "window LEVEL: box" and one "item CAPTION: box"
+// per visible item of it, in screen coordinates (nothing when the menu closed first).
+void ReportMenuWindowLater(const TDemoOptions& O, TQuickPopupMenu* Menu, TQuickPopupMenuWindow* W);
+
 // A painting root filled with its colour: the pages' background, which their
 // controls are painted over.
 class TDemoPanel : public TQuickCustomControl {
@@ -50,3 +61,5 @@ int RunKnobsPage(const TDemoOptions& O);
 int RunFormsPage(const TDemoOptions& O);
 int RunWaitAnimPage(const TDemoOptions& O);
 int RunTabsPage(const TDemoOptions& O);
+int RunEditorPage(const TDemoOptions& O);
+int RunNameEditorPage(const TDemoOptions& O);

@@ -27,9 +27,6 @@ public:
   }
 };
 
-String Box(const TRect& R) {
-  return IntToStr(R.Left) + L" " + IntToStr(R.Top) + L" " + IntToStr(R.Width()) + L" " + IntToStr(R.Height());
-}
 
 }  // namespace
 
@@ -37,12 +34,7 @@ int RunPopupPage(const TDemoOptions& O) {
   const TFoundationStep Steps[] = {{ControlsStart, ControlsStop}};
   FoundationStart(Steps);
   AddFontFolder("Z:\\usr\\share\\fonts\\truetype\\dejavu");
-  // The machine has none of the presets' faces: the test font stands in for the
-  // menus' texts (the look is the default one otherwise).
-  TQuickMenuProp* Look = QuickPopup::DefaultProps();
-  for (TQuickFont* F : {Look->ItemFont, Look->DefaultFont, Look->TitleFont, Look->ShortCutFont})
-    F->SetFontFile("DejaVuSans");
-  Look->SetScale(Look->Scale);
+  UseDemoMenuFonts();
   {
     TForm Form(nullptr);
     Form.SetCaption(L"Popup menus");
@@ -101,21 +93,12 @@ int RunPopupPage(const TDemoOptions& O) {
     Button->Loaded();
 
     // Where the menu's windows and items are, once each is laid out.
-    Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) {
-      AfterDelay(1, [&, W] {
-        if (std::find(Menu.Windows().begin(), Menu.Windows().end(), W) == Menu.Windows().end()) return;
-        DemoReport(O, L"window " + IntToStr(W->GetLevel()) + L": " + Box(W->GetBoundsRect()));
-        for (int I = 0; I < W->GetParentItem()->GetCount(); ++I) {
-          TMenuItem* C = W->GetParentItem()->GetItems(I);
-          if (C->GetVisible() && !C->IsLine()) DemoReport(O, L"item " + C->GetCaption() + L": " + Box(W->ItemScreenRect(C)));
-        }
-      });
-    };
+    Menu.OnOpenWindow = [&](TObject*, TQuickPopupMenuWindow* W) { ReportMenuWindowLater(O, &Menu, W); };
 
     Form.Show();
     for (int I = 0; I < 20; ++I) Application.ProcessMessages();
     const TPoint B = Button->ClientToScreen(TPoint{0, 0});
-    DemoReport(O, L"button: " + Box(TRect{B.X, B.Y, B.X + Button->GetWidth(), B.Y + Button->GetHeight()}));
+    DemoReport(O, L"button: " + DemoBox(TRect{B.X, B.Y, B.X + Button->GetWidth(), B.Y + Button->GetHeight()}));
 
     size_t Pictures = 0;
     const String File = NextPicture(O, Pictures);

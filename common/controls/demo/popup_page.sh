@@ -16,20 +16,8 @@ xdotool mousemove 0 0
   --report "$(winpath "$report")" --pick-timeout 30000 &
 pid=$!
 
-# The line of the report that starts with $1, after $2 lines of it; waits for it.
-wait_line() {
-  local line=
-  for _ in $(seq 300); do
-    line=$(tail -n +"$(($2 + 1))" "$report" 2>/dev/null | tr -d '\r' | grep -a -m1 "^$1" || true)
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "popup page: no line '$1'" >&2
-  cat "$report" >&2 || true
-  return 1
-}
-centre() { read -r x y w h <<<"${1#*: }"; echo $((x + w / 2)) $((y + h / 2)); }
+page_name="popup page"
+source "$src/common/controls/demo/page_lines.sh"
 
 wait_line 'popup picture: ' 0 >/dev/null
 button=$(wait_line 'button: ' 0)

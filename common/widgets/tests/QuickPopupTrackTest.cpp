@@ -13,6 +13,7 @@
 #include "Forms.h"
 #include "Foundation.h"
 #include "HiddenCursorDrag.h"
+#include "LaterCall.h"
 #include "QuickControls.h"
 #include "QuickFont.h"
 #include "QuickPopup.h"
@@ -44,29 +45,6 @@ bool PumpUntil(const std::function<bool()>& Done, int Ms = 5000) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
   return true;
-}
-
-// Runs a function from the queue, once the loop that dispatches it gets there
-// (a window's layout follows its OnOpenWindow).
-LRESULT CALLBACK LaterProc(HWND H, UINT M, WPARAM W, LPARAM L) {
-  if (M == WM_APP + 1) {
-    std::unique_ptr<std::function<void()>> Fn(reinterpret_cast<std::function<void()>*>(L));
-    (*Fn)();
-    return 0;
-  }
-  return DefWindowProcW(H, M, W, L);
-}
-
-void Later(std::function<void()> F) {
-  static HWND Wnd = [] {
-    WNDCLASSW C{};
-    C.lpfnWndProc = LaterProc;
-    C.hInstance = GetModuleHandleW(nullptr);
-    C.lpszClassName = L"QuickPopupTrackLater";
-    RegisterClassW(&C);
-    return CreateWindowExW(0, C.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, C.hInstance, nullptr);
-  }();
-  PostMessageW(Wnd, WM_APP + 1, 0, LPARAM(new std::function<void()>(std::move(F))));
 }
 
 void PostKey(TQuickPopupMenuWindow* W, WPARAM Key) { PostMessageW(W->GetHandle(), WM_KEYDOWN, Key, 0); }

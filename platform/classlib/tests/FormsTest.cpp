@@ -263,6 +263,37 @@ TEST_F(Forms, ShowModalRunsItsOwnLoopAndDisablesTheOtherWindows) {
   EXPECT_EQ(Msg.wParam, 7u);
 }
 
+// Runs Then once from the message loop running at the time.
+std::function<void()> PendingTick;
+void CALLBACK PendingTickProc(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  if (auto F = std::move(PendingTick)) F();
+}
+void AfterTicks(std::function<void()> Then) {
+  PendingTick = std::move(Then);
+  SetTimer(nullptr, 0, 1, PendingTickProc);
+}
+
+TEST_F(Forms, ShowModalEnablesTheOtherWindowsWhenTheFormIsFreedDuringItsRun) {
+  auto Other = std::make_unique<TForm>(nullptr);
+  Other->SetBorderStyle(bsNone);
+  Other->SetBounds(0, 0, 50, 50);
+  Other->Show();
+  auto* F = new TForm(nullptr);
+  F->SetBounds(60, 0, 50, 50);
+  bool Disabled = false;
+  F->OnShow = [&](TObject*) {
+    AfterTicks([&, F] {
+      Disabled = !IsWindowEnabled(Other->GetHandle());
+      delete F;
+    });
+  };
+  EXPECT_EQ(F->ShowModal(), mrCancel);
+  EXPECT_TRUE(Disabled);
+  EXPECT_TRUE(IsWindowEnabled(Other->GetHandle()));
+  EXPECT_EQ(Application.GetModalLevel(), 0);
+}
+
 TEST_F(Forms, ReleaseFreesLaterAndAForeignReleaseDoesNothing) {
   bool Gone = false;
   auto* F = new TForm(nullptr);
