@@ -593,33 +593,51 @@ TEST_F(VectorPanel, ChangeScaleScalesTheUnscrolledLayout) {
   FancyAnimationLevel = 2;
 }
 
+namespace {
+// A panel whose focus the test decides, so that no window of another test loses it.
+class TFocusPanel : public TVectorPanel {
+public:
+  using TVectorPanel::TVectorPanel;
+  bool Focused() override { return HasFocus; }
+  void Focus(bool Value) {
+    HasFocus = Value;
+    Perform(Value ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+  }
+  bool HasFocus = false;
+};
+}  // namespace
+
 TEST_F(VectorPanel, FocusGlowAnimatesAroundTheFrame) {
-  P->SetStyle(TVectorPanelStyle::psSoberFocus);
-  P->SetFocusColor(TColor(0x0000FF));
-  ASSERT_EQ(P->GetBorderWidth(), 1 + 2);
+  auto* G = new TFocusPanel(Form.get());
+  G->SetBounds(10, 10, 300, 200);
+  G->SetParent(Form.get());
+  G->SetStyle(TVectorPanelStyle::psSoberFocus);
+  G->SetFocusColor(TColor(0x0000FF));
+  ASSERT_EQ(G->GetBorderWidth(), 1 + 2);
   auto Paint = [&](int X) {
     TDIB D(308, 208, 32, false);
     FillSurfaceRect(D, D.GetBounds(), 0xFF000000u, 256);
-    QuickControls::PaintControlToDIB(P, &D, 4, 4);
+    QuickControls::PaintControlToDIB(G, &D, 4, 4);
     return D.GetPixel(X + 4, 100) & 0xFFFFFFu;
   };
   const uint32_t Line = Paint(-1);
   EXPECT_EQ(Paint(-3), 0u) << "no glow without focus";
-  ::SetFocus(P->GetHandle());
-  ASSERT_TRUE(P->Focused());
+  G->Focus(true);
   // Towards 1 by the 300 ms decay at 16 ms a frame: there within 1/256 after 23.
   Timer.RunFrames(22);
-  EXPECT_LT(P->GetFocusLevel(), 1);
-  EXPECT_GT(P->GetFocusLevel(), 0.9f);
+  EXPECT_LT(G->GetFocusLevel(), 1);
+  EXPECT_GT(G->GetFocusLevel(), 0.9f);
   Timer.RunFrames(1);
-  EXPECT_EQ(P->GetFocusLevel(), 1);
+  EXPECT_EQ(G->GetFocusLevel(), 1);
   EXPECT_EQ(Timer.CallbackCount(), 0);
   // Focused: the border's width of glow in the focus colour, over the frame line.
   for (int X : {-3, -2, -1}) EXPECT_EQ(Paint(X), 0xFF0000u) << X;
   EXPECT_EQ(Paint(-4), 0u);
-  ::SetFocus(Form->GetHandle());
-  Timer.RunFrames(23);
-  EXPECT_EQ(P->GetFocusLevel(), 0);
+  G->Focus(false);
+  Timer.RunFrames(22);
+  EXPECT_GT(G->GetFocusLevel(), 0);
+  Timer.RunFrames(1);
+  EXPECT_EQ(G->GetFocusLevel(), 0);
   EXPECT_EQ(Paint(-1), Line);
   EXPECT_EQ(Paint(-3), 0u);
 }
