@@ -22,6 +22,22 @@ int32_t EditorSide(int64_t Low, int64_t High) {
   return High <= Low ? 0 : static_cast<int32_t>(std::min<int64_t>(High - Low, MaxEditorSide));
 }
 
+namespace {
+BOOL CALLBACK SilenceWindow(HWND Window, LPARAM) {
+  SetWindowLongPtrW(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+  return TRUE;
+}
+}  // namespace
+
+void SilenceWindows(HWND Window, bool WithWindow) {
+  if (!Window || !IsWindow(Window))
+    return;
+  // Enumerates the descendants at every depth.
+  EnumChildWindows(Window, SilenceWindow, 0);
+  if (WithWindow)
+    SilenceWindow(Window, 0);
+}
+
 TBaseAudioPlugin::TBaseAudioPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AInfo,
                                    const TAudioPluginSettings& Settings)
     : FHost(AHost),

@@ -211,6 +211,13 @@ constexpr int32_t MaxEditorSide = 16384;
 // round, at most MaxEditorSide.
 int32_t EditorSide(int64_t Low, int64_t High);
 
+// A plugin that faulted must never run again, not even the window procedures of the
+// windows it put in ours when their destruction sends WM_DESTROY and WM_NCDESTROY:
+// every window inside Window (and Window itself, with WithWindow) gets DefWindowProc
+// as its procedure. Sends no message; whatever the plugin frees at WM_NCDESTROY is
+// left to the end of the process.
+void SilenceWindows(HWND Window, bool WithWindow);
+
 // A plugin found inside a shell library.
 struct TShellPluginInfo {
   String Name;

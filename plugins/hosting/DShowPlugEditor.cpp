@@ -1,6 +1,7 @@
 #include "DShowPlugEditor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "DShowPlug.h"
 
@@ -114,8 +115,7 @@ bool TDShowPluginEditor::Open(HWND Parent, int32_t X, int32_t Y) {
     FPanel->BringToFront();
     FOpen = true;
   } else {
-    delete FPanel;
-    FPanel = nullptr;
+    DestroyPanel();
   }
   return FOpen;
 }
@@ -126,12 +126,20 @@ void TDShowPluginEditor::Close() {
       FPage->Deactivate();
       FPage->Show(SW_HIDE);
     });
-  if (FPanel) {
-    FPanel->SetVisible(false);
-    delete FPanel;
-    FPanel = nullptr;
-  }
+  DestroyPanel();
   FOpen = false;
+}
+
+void TDShowPluginEditor::DestroyPanel() {
+  TDXPanel* Panel = std::exchange(FPanel, nullptr);
+  if (!Panel) return;
+  if (FPlugin->GetFailed()) SilenceWindows(Panel->Handle(), false);
+  Panel->SetVisible(false);
+  delete Panel;
+}
+
+void TDShowPluginEditor::EditorIdle() {
+  if (FOpen && FPlugin->GetFailed()) Close();
 }
 
 void TDShowPluginEditor::Show(bool Visible) {

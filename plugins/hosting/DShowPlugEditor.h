@@ -52,6 +52,8 @@ public:
 
   void CloseEditor() override { Close(); }
   void RefreshEditor() override {}
+  // A filter that faulted elsewhere (processing, a parameter) loses its page here.
+  void EditorIdle() override;
   void SetPosition(int32_t X, int32_t Y) override { Move(X, Y); }
   HWND GetWindowHandle() override { return WindowHandle(); }
   void Show(bool Visible) override;
@@ -61,6 +63,8 @@ public:
 
 private:
   void ReadPageInfo();
+  // A failed filter's page windows are silenced first (SilenceWindows).
+  void DestroyPanel();
   template <class F>
   bool CallPage(const wchar_t* What, F&& Call);
 

@@ -1386,6 +1386,12 @@ void TVST3Editor::CloseEditor() {
   DestroyPanel();
 }
 
+void TVST3Editor::EditorIdle() {
+  if (!FOpen || !FPlugin->GetFailed()) return;
+  FOpen = false;
+  DestroyPanel();
+}
+
 void TVST3Editor::Show(bool Visible) {
   TBaseAudioPluginEditor::Show(Visible);
   if (FPanel) FPanel->SetVisible(Visible);
@@ -1437,6 +1443,7 @@ void TVST3Editor::DestroyPanel() {
   TVST3Panel* Panel = std::exchange(FPanel, nullptr);
   if (!Panel) return;
   Panel->OnResize = nullptr;
+  if (FPlugin->GetFailed() && Panel->HandleAllocated()) SilenceWindows(Panel->GetHandle(), false);
   delete Panel;
 }
 

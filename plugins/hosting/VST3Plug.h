@@ -362,7 +362,8 @@ class TVST3Panel : public TWPControl {
 
 // The editor of a VST 3 plugin: the controller's "editor" view in a panel inside
 // the caller's window. Every call into the view runs in the plugin's guard; a fault
-// marks the plugin failed and takes the panel away.
+// marks the plugin failed and takes the panel away, with the view's windows in it
+// silenced first (SilenceWindows).
 class TVST3Editor : public TBaseAudioPluginEditor {
  public:
   explicit TVST3Editor(TVST3Plugin* Plugin);
@@ -372,6 +373,8 @@ class TVST3Editor : public TBaseAudioPluginEditor {
   bool Open(HWND Parent, int32_t X, int32_t Y) override;
   void CloseEditor() override;
   void RefreshEditor() override {}
+  // A plugin that faulted elsewhere (processing, a parameter) loses its panel here.
+  void EditorIdle() override;
   void Show(bool Visible) override;
   void SetPosition(int32_t X, int32_t Y) override;
   void ReadSize() override;

@@ -284,8 +284,7 @@ bool TVSTPlugin::Open(const TAudioPluginSettings& Settings, int32_t ShellId) {
   auto unload = [this](const wchar_t* line) {
     FEffect = nullptr;
     RemoveApiHooks();
-    FreeLibrary(FModule);
-    FModule = nullptr;
+    ReleaseLibrary();
     Log(line);
   };
   if (!entry) {
@@ -403,10 +402,17 @@ TVSTPlugin::~TVSTPlugin() {
     FEffect = nullptr;
   }
   RemoveApiHooks();
-  if (FModule)
+  ReleaseLibrary();
+  Log(L"Finished (VSTPlugin.Destroy)");
+}
+
+void TVSTPlugin::ReleaseLibrary() {
+  // A plugin that faulted keeps its library: unloading would run its code once more
+  // (its DLL detach, its static destructors), and what it left behind (threads,
+  // timers, window classes) may still call into it.
+  if (FModule && !FFailed)
     FreeLibrary(FModule);
   FModule = nullptr;
-  Log(L"Finished (VSTPlugin.Destroy)");
 }
 
 VstEntryProc TVSTPlugin::GetEntryPoint(HMODULE Module) { return FindVstEntryPoint(Module); }
@@ -1246,6 +1252,13 @@ BOOL CALLBACK RestoreChildFocus(HWND Child, LPARAM Editor) {
   RestoreEditorFocus(Child, reinterpret_cast<TVSTPluginEditor*>(Editor));
   return TRUE;
 }
+
+std::vector<HWND> ChildWindows(HWND Parent) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(Parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
+  return children;
+}
 }  // namespace
 
 void TVSTPanel::Resize() {
@@ -1268,7 +1281,16 @@ bool TVSTPluginEditor::Open(HWND Parent, int32_t X, int32_t Y) {
   if (FOpen || !effect || !(effect->flags & effFlagsHasEditor) || FPlugin->GetFailed())
     return false;
   TBaseAudioPluginEditor::Open(Parent, X, Y);
+  const std::vector<HWND> before = FPanel ? std::vector<HWND>() : ChildWindows(Parent);
   FPlugin->EditorDispatch(effEditOpen, 0, 0, FPanel ? FPanel->GetHandle() : Parent);
+  FOwnWindows.clear();
+  if (!FPanel) {
+    // Without a panel the plugin's windows sit among the caller's: what effEditOpen
+    // added is the plugin's, to be silenced should it fault.
+    for (HWND child : ChildWindows(Parent))
+      if (std::find(before.begin(), before.end(), child) == before.end())
+        FOwnWindows.push_back(child);
+  }
   ReadSize();
   if (FPlugin->GetFailed()) {
     CheckFailed();
@@ -1278,6 +1300,9 @@ bool TVSTPluginEditor::Open(HWND Parent, int32_t X, int32_t Y) {
     // The plugin made its window but gives no size: it is closed again, so that the
     // next open finds the plugin as it expects (many plugins fail a second open).
     FPlugin->EditorDispatch(effEditClose);
+    if (!FPlugin->GetFailed())
+      FOwnWindows.clear();
+    CheckFailed();
     DestroyPanel();
     return false;
   }
@@ -1299,6 +1324,9 @@ void TVSTPluginEditor::CloseEditor() {
   FOpen = false;
   if (FPlugin->GetEffect())
     FPlugin->EditorDispatch(effEditClose);
+  if (!FPlugin->GetFailed())
+    FOwnWindows.clear();
+  CheckFailed();
   DestroyPanel();
 }
 
@@ -1370,6 +1398,8 @@ void TVSTPluginEditor::DestroyPanel() {
   if (!panel)
     return;
   panel->OnActivity = nullptr;
+  if (FPlugin->GetFailed() && panel->HandleAllocated())
+    SilenceWindows(panel->GetHandle(), false);
   delete panel;
 }
 
@@ -1377,6 +1407,14 @@ void TVSTPluginEditor::CheckFailed() {
   if (!FPlugin->GetFailed())
     return;
   FOpen = false;
+  for (HWND own : std::exchange(FOwnWindows, {})) {
+    if (!IsWindow(own))
+      continue;
+    SilenceWindows(own, true);
+    // Only the thread that made a window may destroy it; elsewhere it stays, silent.
+    if (GetWindowThreadProcessId(own, nullptr) == GetCurrentThreadId())
+      DestroyWindow(own);
+  }
   DestroyPanel();
 }
 

@@ -150,6 +150,8 @@ class TVSTPlugin : public TBaseAudioPlugin {
   int32_t EffectParamCount() const;
   int32_t EffectProgramCount() const;
   void LogDamagedCounts(const AEffect& Effect);
+  // Unloads the library, unless the plugin has faulted.
+  void ReleaseLibrary();
   void ReadProgramNames();
   void SnapshotEveryProgram();
   void SendEvents();
@@ -217,7 +219,8 @@ class TVSTPanel : public TWPControl {
 // The editor of a VST 2 plugin through the published editor opcodes. The plugin's
 // window goes into the editor's panel when there is one (CreatePanel), else straight
 // into the window given to Open. A fault in the plugin's editor code marks the plugin
-// failed; the panel is then taken away and destroyed.
+// failed; the panel is then taken away and destroyed, and the plugin's windows with
+// it, silenced first (SilenceWindows) so that no message reaches the plugin again.
 class TVSTPluginEditor : public TBaseAudioPluginEditor {
  public:
   explicit TVSTPluginEditor(TVSTPlugin* Plugin);
@@ -260,5 +263,7 @@ class TVSTPluginEditor : public TBaseAudioPluginEditor {
   String FName = L"Default";
   bool FHasOwnWindow;
   TVSTPanel* FPanel = nullptr;
+  // Without a panel: the plugin's own windows in the caller's window.
+  std::vector<HWND> FOwnWindows;
   int FResizing = 0;
 };

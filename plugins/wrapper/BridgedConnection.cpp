@@ -145,6 +145,10 @@ double BitsDouble(uint64_t Bits) {
   return V;
 }
 
+uint32_t BridgedWindowValue(HWND Window) { return uint32_t(reinterpret_cast<uintptr_t>(Window)); }
+
+HWND BridgedWindow(uint64_t Value) { return reinterpret_cast<HWND>(intptr_t(int32_t(uint32_t(Value)))); }
+
 std::wstring BridgedText(const String& Text) {
   return Text.size() > BridgedMaxTextChars ? Text.substr(0, BridgedMaxTextChars) : Text;
 }

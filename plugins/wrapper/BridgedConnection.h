@@ -68,5 +68,10 @@ uint64_t FloatBits(float V);
 float BitsFloat(uint64_t Bits);
 uint64_t DoubleBits(double V);
 double BitsDouble(uint64_t Bits);
+// A window handle as it crosses: its low 32 bits, which are all that a window handle
+// holds in either bitness; the other side widens it again with the sign, as the
+// system does.
+uint32_t BridgedWindowValue(HWND Window);
+HWND BridgedWindow(uint64_t Value);
 // The plugin's 8-bit text and the transport's UTF-16 text, at most BridgedMaxTextChars.
 std::wstring BridgedText(const String& Text);

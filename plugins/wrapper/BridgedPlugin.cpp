@@ -62,6 +62,8 @@ TBridgedPlugin::TBridgedPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecor
 }
 
 TBridgedPlugin::~TBridgedPlugin() {
+  // Only a finished load has editors (the starting thread makes them) or an open one.
+  if (FLoaded.load()) CloseAllEditors();
   FDestroying = true;
   FSkipped = true;
   FBridge->Shutdown();
@@ -91,6 +93,8 @@ void TBridgedPlugin::Skip() {
 
 void TBridgedPlugin::Stop() {
   if (FToldToStop.exchange(true)) return;
+  // The plugin's editor closes as the plugin expects, before its program ends.
+  if (FLoaded.load()) CloseAllEditors();
   Log(L"TBridgedPlugin - told to stop", 0);
   if (FBridge->IsConnected()) FBridge->SendMessage(bcMessages, FBridge->NewRequest(bpStop, false), true, 1000);
   FDead = true;
@@ -157,6 +161,7 @@ bool TBridgedPlugin::Describe() {
   }
   FOpened = D.Opened != 0;
   FHasEditor = D.Flags & bdfHasEditor;
+  if (FHasEditor && !Editor()) AddEditor(new TBridgedPluginEditor(this));
   FWantsMidi = D.Flags & bdfWantsMidi;
   FIsSynth = D.Flags & bdfIsSynth;
   FIsEffect = D.Flags & bdfIsEffect;
@@ -251,7 +256,10 @@ void TBridgedPlugin::HandleHostCall(TBridgeMessage* M) {
       break;
     case bhUpdate: UpdateHost(H.Arg1, H.Arg3 != 0); break;
     case bhEditorChanged: EditorChanged(H.Arg1 != 0); break;
-    case bhEditorSize: EditorChanged(true); break;
+    case bhEditorSize:
+      if (TBridgedPluginEditor* E = Editor(); E && E->GetOpen()) E->TakeSize(H.Arg1, int32_t(H.Arg3));
+      EditorChanged(H.More[0] != 0);
+      break;
     case bhProcessingDisabled:
       if (!FDead.exchange(true)) FHost->OnProcessingDisabled(H.Arg1);
       break;
@@ -535,4 +543,92 @@ bool TBridgedPlugin::SaveCubasePreset(TStream* Stream, bool SingleProgram) {
   if (!Stream || FDead.load()) return false;
   TMessage M = Call(bpSavePreset, 0, 0, SingleProgram ? 1 : 0);
   return M && ReadPieces(Stream, M->Header()->Arg2);
+}
+
+TBridgedPluginEditor* TBridgedPlugin::Editor() const {
+  for (int i = 0; i < GetEditorCount(); ++i)
+    if (auto* E = dynamic_cast<TBridgedPluginEditor*>(GetEditors(i))) return E;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The editor
+
+bool TBridgedPluginEditor::Alive() {
+  if (!FPlugin->GetDead() && FPlugin->FBridge->IsConnected()) return true;
+  FOpen = false;
+  FWindow = nullptr;
+  return false;
+}
+
+bool TBridgedPluginEditor::Open(HWND Parent, int32_t X, int32_t Y) {
+  if (FOpen || !FPlugin->GetLoaded() || !Alive()) return false;
+  TBaseAudioPluginEditor::Open(Parent, X, Y);
+  const bool External = FPlugin->ExternalWindow && FPlugin->ExternalWindow();
+  TBridgedPlugin::TMessage M(FPlugin->FBridge->NewRequest(bpEditorOpen));
+  TBridgeHeader* H = M->Header();
+  H->Arg1 = External ? 1 : 0;
+  H->Arg2 = BridgedWindowValue(Parent);
+  H->More[0] = uint32_t(X);
+  H->More[1] = uint32_t(Y);
+  if (!FPlugin->Send(M.get()) || H->Arg1 != 1) return false;
+  TakeSize(int32_t(H->More[0]), int32_t(H->More[1]));
+  // Only a window of the program's is taken: the form places and shows what this gives.
+  const HWND Window = BridgedWindow(H->More[2]);
+  DWORD Owner = 0;
+  FWindow = IsWindow(Window) && GetWindowThreadProcessId(Window, &Owner) && Owner == GetProcessId(FPlugin->FProcess)
+                ? Window
+                : nullptr;
+  FExternal = External;
+  FOpen = true;
+  return true;
+}
+
+void TBridgedPluginEditor::CloseEditor() {
+  if (!FOpen || !Alive()) return;
+  FOpen = false;
+  FWindow = nullptr;
+  FPlugin->Call(bpEditorClose);
+}
+
+void TBridgedPluginEditor::RefreshEditor() {
+  if (FPlugin->GetProperties(ppRefreshEditors)) Idle(true);
+}
+
+void TBridgedPluginEditor::EditorIdle() { Idle(false); }
+
+void TBridgedPluginEditor::Idle(bool Refresh) {
+  if (!FOpen || !Alive()) return;
+  TBridgeMessage* M = FPlugin->FBridge->NewRequest(bpEditorIdle, false);
+  M->Header()->Arg1 = Refresh ? 1 : 0;
+  FPlugin->FBridge->SendMessage(bcMessages, M, true, BridgedRequestTimeout);
+}
+
+void TBridgedPluginEditor::SetPosition(int32_t X, int32_t Y) {
+  TBaseAudioPluginEditor::SetPosition(X, Y);
+  Place(esMove);
+}
+
+void TBridgedPluginEditor::ReadSize() { Place(0); }
+
+void TBridgedPluginEditor::Show(bool Visible) {
+  TBaseAudioPluginEditor::Show(Visible);
+  Place(Visible ? esShow : esHide);
+}
+
+HWND TBridgedPluginEditor::GetWindowHandle() { return FOpen && Alive() ? FWindow : nullptr; }
+
+void TBridgedPluginEditor::Place(int32_t Flags) {
+  if (!FOpen || !Alive()) return;
+  TBridgedPlugin::TMessage M(FPlugin->FBridge->NewRequest(bpEditorSize));
+  TBridgeHeader* H = M->Header();
+  H->Arg1 = Flags;
+  H->More[0] = uint32_t(FLeft);
+  H->More[1] = uint32_t(FTop);
+  if (FPlugin->Send(M.get()) && H->Arg1 == 1) TakeSize(int32_t(H->More[0]), int32_t(H->More[1]));
+}
+
+void TBridgedPluginEditor::TakeSize(int64_t Width, int64_t Height) {
+  FWidth = EditorSide(0, Width);
+  FHeight = EditorSide(0, Height);
 }

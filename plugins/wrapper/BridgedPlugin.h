@@ -31,6 +31,47 @@ enum : int32_t { bcUnknown = 0, bc32 = 2, bc64 = 3 };
 enum : int32_t { bsLoaded = 0, bsFailed = 1 };
 using TBridgedStateCallback = std::function<void(int32_t State)>;
 
+class TBridgedPlugin;
+
+// The bridged plugin's editor. The bridge program opens the plugin's editor in a
+// window of its own: a child of the window given to Open or, with the external
+// window (the plugin's option "BridgedExternalWindow"), a top-level window owned by
+// the top-level window of the one given. Either way the window belongs to the
+// program: GetWindowHandle gives it, and once the program is gone the editor is
+// closed and nothing is sent.
+class TBridgedPluginEditor : public TBaseAudioPluginEditor {
+ public:
+  explicit TBridgedPluginEditor(TBridgedPlugin* Plugin) : FPlugin(Plugin) {}
+
+  // Only when not open and the program is there; waits up to the editor's time-out.
+  bool Open(HWND Parent, int32_t X, int32_t Y) override;
+  void CloseEditor() override;
+  // The plugin's editor refresh in the program while the editors are refreshed
+  // (property 8), and its idle call; neither is waited for.
+  void RefreshEditor() override;
+  void EditorIdle() override;
+  void SetPosition(int32_t X, int32_t Y) override;
+  void ReadSize() override;
+  HWND GetWindowHandle() override;
+  void Show(bool Visible) override;
+  bool GetExternal() const { return FExternal; }
+
+ private:
+  friend class TBridgedPlugin;
+  // Asks the program to do Flags (es...) and takes the size that it answers.
+  void Place(int32_t Flags);
+  // bpEditorIdle with Arg1 = Refresh.
+  void Idle(bool Refresh);
+  // The size the plugin took in the program, bounded as in process.
+  void TakeSize(int64_t Width, int64_t Height);
+  // False, and the editor closed, once the program is gone.
+  bool Alive();
+
+  TBridgedPlugin* FPlugin;
+  HWND FWindow = nullptr;
+  bool FExternal = false;
+};
+
 class TBridgedPlugin : public TBaseAudioPlugin {
  public:
   TBridgedPlugin(TAudioPluginHostIf* AHost, const TPluginInfoRecord* AInfo, const TAudioPluginSettings& Settings,
@@ -63,6 +104,8 @@ class TBridgedPlugin : public TBaseAudioPlugin {
   const String& GetVendor() const { return FVendor; }
   bool GetIsShell() const { return FIsShell; }
   HANDLE GetProcess() const { return FProcess; }
+  // Asked at every editor open: true opens it in a top-level window of its own.
+  std::function<bool()> ExternalWindow;
 
   bool PrepareProcessing() override;
   void ProcessNative(double** Inputs, double** Outputs, int32_t Frames) override;
@@ -99,6 +142,7 @@ class TBridgedPlugin : public TBaseAudioPlugin {
   void SetPinEnabled(bool IsInput, int32_t Index, bool Enabled) override;
 
  private:
+  friend class TBridgedPluginEditor;
   struct TRelease {
     void operator()(TBridgeMessage* M) const { M->Release(); }
   };
@@ -117,6 +161,8 @@ class TBridgedPlugin : public TBaseAudioPlugin {
   // stop and ended after the grace time.
   void Fail(bool Hung);
   void HandleHostCall(TBridgeMessage* M);
+  // The first editor, made by the first description that names one.
+  TBridgedPluginEditor* Editor() const;
   bool GrowBlocks(int32_t Frames, int32_t SampleSize);
   void RunBlocks(void** Inputs, void** Outputs, int32_t Frames, int32_t SampleSize);
   void PassThrough(void** Inputs, void** Outputs, int32_t From, int32_t Frames, int32_t SampleSize);

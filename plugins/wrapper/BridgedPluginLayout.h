@@ -42,9 +42,11 @@ enum : uint32_t {
   bpSavePreset,      // Arg3 = 1 one program (fxp), 0 a bank (fxb); reply Arg2 = bytes, then bpReadState pieces
   bpLoadPreset,      // Arg3 = what (bpr...), Arg2 = total bytes written (bpWriteState): the file goes into
                      // the plugin; reply Arg2 = bytes it read, More[0] = 1 when it took the file
-  bpEditorOpen,      // Arg2 = parent window (32-bit value), Arg1 = 1 external; reply More[0..1] = size
+  bpEditorOpen,      // Arg2 = parent window (32-bit value), Arg1 = 1 external, More[0..1] = x, y; reply
+                     // Arg1 = 1 when it opened, More[0..1] = size, More[2] = its window (32-bit value)
   bpEditorClose,
-  bpEditorIdle,
+  bpEditorSize,      // Arg1 = es... flags, More[0..1] = x, y; reply More[0..1] = size
+  bpEditorIdle,      // Arg1 = 0 the editor's idle call, 1 its refresh (the wrapper's property 8); no reply
   bpIdle,
   bpSetPinEnabled,   // Arg1 = index, Arg3 = 1 input, More[0] = enabled
   bpStop,            // the bridge program ends (no reply)
@@ -55,7 +57,7 @@ enum : uint32_t {
   bhIOChanged,
   bhUpdate,          // Arg1 = what, Arg3 = immediate
   bhEditorChanged,   // Arg1 = resized
-  bhEditorSize,      // Arg1 = width, Arg3 = height
+  bhEditorSize,      // the plugin took another size: Arg1 = width, Arg3 = height, More[0] = resized
   bhProcessingDisabled,  // Arg1 = reason
   bhLog,             // Arg1 = level, text
   bhHint,            // text
@@ -71,6 +73,9 @@ enum : uint32_t {
   gtName = 0, gtVendor, gtCategory, gtVersion, gtParamName, gtParamDisplay, gtParamLabel, gtProgramName,
   gtNoteName, gtLastText = gtNoteName,
 };
+
+// What bpEditorSize does before it answers the size.
+enum : int32_t { esMove = 1, esShow = 2, esHide = 4 };
 
 // What bpLoadPreset hands the plugin.
 enum : uint32_t { bprFxProgram = 0, bprFxBank, bprVst3Preset, bprLast = bprVst3Preset };

@@ -721,7 +721,9 @@ void TVexoWrapper::LoadPlugin(TPluginInfoRecord Info, uint32_t Flags) {
     WrapperLog(Format(L"Bridged %s: %s", FIsEffect ? L"effect" : L"generator", Name));
     // A load still pending from before never finishes now.
     FreeAndNil(FLoadingPlugin);
-    FLoadingPlugin = new TBridgedPlugin(FPluginHost, &Info, Settings, [this](int32_t State) { BridgedLoadState(State); });
+    auto* Bridged = new TBridgedPlugin(FPluginHost, &Info, Settings, [this](int32_t State) { BridgedLoadState(State); });
+    Bridged->ExternalWindow = [this] { return FOptions->Values().Bool[woBridgedExternalWindow]; };
+    FLoadingPlugin = Bridged;
   } else if (IsVst2Kind(Info.Kind) || IsVst3Kind(Info.Kind) || IsDirectXKind(Info.Kind)) {
     try {
       if (IsVst2Kind(Info.Kind))

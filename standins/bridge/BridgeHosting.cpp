@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "PluginFacts.h"
 #include "Streams.h"
@@ -44,7 +45,7 @@ class TBridgeSideHost : public TBaseAudioPluginHost {
  public:
   explicit TBridgeSideHost(TBridgeHosting& Owner) : FOwner(Owner) {}
   void OnParamChanged(int32_t Index, float Value) override { FOwner.Tell(bhParamChanged, Index, FloatBits(Value)); }
-  void OnEditorChanged(bool Resized) override { FOwner.Tell(bhEditorChanged, Resized ? 1 : 0); }
+  void OnEditorChanged(bool Resized) override { FOwner.EditorChanged(Resized); }
   void OnHint(const String& Text, bool) override { FOwner.Tell(bhHint, 0, 0, 0, &Text); }
   void GetTimeInfo(int32_t, TAudioTimeInfo& Answer) override {
     const TBridgedTime& T = FOwner.FTime;
@@ -90,9 +91,45 @@ TBridgeHosting::~TBridgeHosting() {
 void TBridgeHosting::Close() {
   SetEvent(FStop);
   if (FRealTime.joinable()) FRealTime.join();
+  EditorClose();
   std::lock_guard l(FProcessingLock);
   FPlugin.reset();
 }
+
+namespace {
+
+const wchar_t EditorWindowClass[] = L"VexoBridgedEditor";
+
+LRESULT CALLBACK EditorWindowProc(HWND Window, UINT Msg, WPARAM W, LPARAM L) {
+  // The window goes with the wrapper's editor, not with a click of the user's.
+  if (Msg == WM_CLOSE) return 0;
+  return DefWindowProcW(Window, Msg, W, L);
+}
+
+// A top-level window owned by the top-level window of Parent, its client area at the
+// screen place of (X, Y) in Parent; hidden until the editor is in it.
+HWND NewEditorWindow(HWND Parent, int32_t X, int32_t Y, const String& Title) {
+  static const bool Registered = [] {
+    WNDCLASSW C{};
+    C.lpfnWndProc = EditorWindowProc;
+    C.hInstance = GetModuleHandleW(nullptr);
+    C.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    C.hbrBackground = HBRUSH(GetStockObject(BLACK_BRUSH));
+    C.lpszClassName = EditorWindowClass;
+    return RegisterClassW(&C) != 0;
+  }();
+  if (!Registered) return nullptr;
+  const DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+  POINT At{X, Y};
+  ClientToScreen(Parent, &At);
+  // Its client area there, where a child would be: the frame goes round it.
+  RECT Frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&Frame, Style, FALSE, 0);
+  return CreateWindowExW(0, EditorWindowClass, Title.c_str(), Style, At.x + Frame.left, At.y + Frame.top, 100, 100,
+                         GetAncestor(Parent, GA_ROOT), nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
 
 void TBridgeHosting::Tell(uint32_t Id, int32_t Arg1, uint64_t Arg2, uint32_t Arg3, const String* Text) {
   if (!FBridge.IsConnected()) return;
@@ -171,10 +208,20 @@ bool TBridgeHosting::Handle(TBridgeMessage* M) {
       std::lock_guard l(FProcessingLock);
       P->SetPinEnabled(H->Arg3 != 0, A, H->More[0] != 0);
     } break;
-    case bpEditorOpen:
-      // Editors are not opened by this program yet.
-      H->Arg1 = 0;
-      return true;
+    case bpEditorOpen: EditorOpen(M); return true;
+    case bpEditorClose: EditorClose(); break;
+    case bpEditorSize: EditorSize(M); return true;
+    case bpEditorIdle:
+      if (TBaseAudioPluginEditor* E = Editor(); E && E->GetOpen()) {
+        if (A == 1) {
+          // The wrapper refreshes its editors: so does the plugin here, now and on its display updates.
+          P->SetProperties(ppRefreshEditors, true);
+          E->RefreshEditor();
+        } else {
+          E->EditorIdle();
+        }
+      }
+      break;
     default:
       break;
   }
@@ -406,4 +453,89 @@ void TBridgeHosting::ProcessBlock(TBridgedBlockHeader& H, uint64_t ShareSize) {
     P->Process(FFloatIn.data(), FFloatOut.data(), B.Frames);
   }
   H.Result = Failed(P) ? 0 : 1;
+}
+
+TBaseAudioPluginEditor* TBridgeHosting::Editor() const {
+  return FPlugin && FPlugin->GetEditorCount() ? FPlugin->GetEditors(0) : nullptr;
+}
+
+void TBridgeHosting::EditorOpen(TBridgeMessage* M) {
+  TBridgeHeader* H = M->Header();
+  TBaseAudioPluginEditor* E = Editor();
+  const HWND Parent = BridgedWindow(H->Arg2);
+  const bool External = H->Arg1 == 1;
+  const int32_t X = int32_t(H->More[0]), Y = int32_t(H->More[1]);
+  H->Arg1 = 0;
+  if (!E || !IsWindow(Parent)) return;
+  EditorClose();
+  HWND Host = Parent;
+  if (External) {
+    FEditorWindow = NewEditorWindow(Parent, X, Y, FPlugin->GetDisplayName());
+    if (!FEditorWindow) return;
+    Host = FEditorWindow;
+  }
+  // A VST 2 plugin's window goes into a panel of ours, which is then the window
+  // that the wrapper places.
+  if (auto* V = dynamic_cast<TVSTPluginEditor*>(E)) V->CreatePanel(Host);
+  if (!E->Open(Host, External ? 0 : X, External ? 0 : Y)) {
+    EditorClose();
+    return;
+  }
+  if (External) {
+    FitEditorWindow();
+    ShowWindow(FEditorWindow, SW_SHOWNOACTIVATE);
+  }
+  H->Arg1 = 1;
+  H->More[0] = uint32_t(E->GetWidth());
+  H->More[1] = uint32_t(E->GetHeight());
+  H->More[2] = BridgedWindowValue(External ? FEditorWindow : E->GetWindowHandle());
+}
+
+void TBridgeHosting::EditorClose() {
+  if (TBaseAudioPluginEditor* E = Editor()) E->CloseEditor();
+  if (HWND W = std::exchange(FEditorWindow, nullptr)) DestroyWindow(W);
+}
+
+void TBridgeHosting::EditorSize(TBridgeMessage* M) {
+  TBridgeHeader* H = M->Header();
+  TBaseAudioPluginEditor* E = Editor();
+  if (!E || !E->GetOpen()) {
+    H->Arg1 = 0;
+    return;
+  }
+  const int32_t Flags = H->Arg1;
+  // In a window of its own the editor stays at its corner; the user moves the window.
+  if ((Flags & esMove) && !FEditorWindow) E->SetPosition(int32_t(H->More[0]), int32_t(H->More[1]));
+  if (Flags & (esShow | esHide)) {
+    const bool Visible = (Flags & esShow) != 0;
+    E->Show(Visible);
+    if (FEditorWindow) ShowWindow(FEditorWindow, Visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+  }
+  if (Flags == 0) E->ReadSize();
+  FitEditorWindow();
+  H->Arg1 = 1;
+  H->More[0] = uint32_t(E->GetWidth());
+  H->More[1] = uint32_t(E->GetHeight());
+}
+
+void TBridgeHosting::EditorChanged(bool Resized) {
+  TBaseAudioPluginEditor* E = Editor();
+  if (!E || !E->GetOpen()) return Tell(bhEditorChanged, Resized ? 1 : 0);
+  FitEditorWindow();
+  if (!FBridge.IsConnected()) return;
+  TBridgeMessage* M = FBridge.NewRequest(bhEditorSize, false);
+  M->Header()->Arg1 = E->GetWidth();
+  M->Header()->Arg3 = uint32_t(E->GetHeight());
+  M->Header()->More[0] = Resized ? 1 : 0;
+  FBridge.SendMessage(bcMessages, M, true, BridgedRequestTimeout);
+}
+
+void TBridgeHosting::FitEditorWindow() {
+  TBaseAudioPluginEditor* E = Editor();
+  if (!FEditorWindow || !E) return;
+  RECT R{0, 0, E->GetWidth(), E->GetHeight()};
+  AdjustWindowRectEx(&R, DWORD(GetWindowLongPtrW(FEditorWindow, GWL_STYLE)), FALSE,
+                     DWORD(GetWindowLongPtrW(FEditorWindow, GWL_EXSTYLE)));
+  SetWindowPos(FEditorWindow, nullptr, 0, 0, R.right - R.left, R.bottom - R.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -46,6 +46,16 @@ class TBridgeHosting {
   void LoadState(TBridgeMessage* M);
   void SavePreset(TBridgeMessage* M);
   void LoadPreset(TBridgeMessage* M);
+  // The plugin's first editor, nil without one.
+  TBaseAudioPluginEditor* Editor() const;
+  // The editor in the wrapper's window or in a window of ours owned by it.
+  void EditorOpen(TBridgeMessage* M);
+  void EditorClose();
+  void EditorSize(TBridgeMessage* M);
+  // The plugin's editor changed: the wrapper hears its size while it is open.
+  void EditorChanged(bool Resized);
+  // The external window fits the editor's size.
+  void FitEditorWindow();
   // S becomes what bpReadState reads out; false when it is beyond the state bound.
   bool Keep(TMemoryStream& S);
   // The bytes that bpWriteState gathered, as long as M says, go to Into under the
@@ -68,6 +78,8 @@ class TBridgeHosting {
   TBridgedTime FTime{};
   std::vector<uint8_t> FSaved;     // the state last saved, read out in pieces
   std::vector<uint8_t> FIncoming;  // the state being written in pieces
+  // The top-level window of an editor opened in a window of its own.
+  HWND FEditorWindow = nullptr;
   std::vector<float*> FFloatIn, FFloatOut;
   std::vector<double*> FDoubleIn, FDoubleOut;
 };

@@ -202,7 +202,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   int Result = 2;
   if (Bridge.Connect()) {
     MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+    // The plugin's editor lives on this thread: its keys become characters here.
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
     Result = int(m.wParam);
   }
   Quit.store(true);

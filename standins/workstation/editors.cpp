@@ -1,9 +1,10 @@
 // The workstation stand-in shows the editors of plugins that a plugin library hosts
 // (the wrapper's copies), one after the other, for a demo's screenshots: for each
-// group of arguments it loads the library, loads the plugin through dispatcher id 8,
-// shows the library's editor in its main window (dispatcher id 0) and, once the frame
-// has taken the editor's size, writes SIGNAL-N.ready holding the frame's place on the
-// screen (WxH+X+Y) and waits for SIGNAL-N.shot (at most ten seconds).
+// group of arguments it loads the library, loads the plugin through dispatcher id 8
+// (a bridged plugin's load ends later), shows the library's editor in its main window
+// (dispatcher id 0) and, once the frame has taken the editor's size, writes
+// SIGNAL-N.ready holding the frame's place on the screen (WxH+X+Y) and waits for
+// SIGNAL-N.shot (at most ten seconds).
 //
 //   workstation_editors.exe SIGNAL { LIBRARY.dll KIND NAME FILE|- {CLASS-ID}|- } ...
 //
@@ -51,8 +52,11 @@ int wmain(int Argc, wchar_t** Argv) {
     if (!Host.LoadPlugin(Library)) return 1;
     Host.Dispatch(4, 0, 48000);
     Host.Dispatch(3, 0, 256);
-    if (Host.LoadHosted(_wtoi(Argv[At + 1]), NarrowArg(Name.c_str()), File == L"-" ? "" : NarrowArg(File.c_str()),
-                        Id == L"-" ? nullptr : &ClassId) != 1) {
+    const size_t Mark = Host.Mark();
+    const intptr_t Loaded = Host.LoadHosted(_wtoi(Argv[At + 1]), NarrowArg(Name.c_str()),
+                                            File == L"-" ? "" : NarrowArg(File.c_str()), Id == L"-" ? nullptr : &ClassId);
+    // A bridged load answers 0 and ends later, when the workstation hears the parameter count.
+    if (Loaded != 1 && !(Loaded == 0 && Host.WaitForLoad(Mark, 60000))) {
       std::printf("editors: %ls did not load\n", Name.c_str());
       Rc = 1;
     } else {

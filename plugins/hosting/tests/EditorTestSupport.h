@@ -1,5 +1,6 @@
-// Test helpers for editors: a parent window, places within it, and pictures for the
-// test run's artifacts (VX_ARTIFACTS) as the screen shows them.
+// Test helpers for editors: a host that keeps the editor changes it hears, a parent
+// window, places within it, and pictures for the test run's artifacts (VX_ARTIFACTS)
+// as the screen shows them.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,23 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "AudioPlug.h"
+
+// A plugin's host that keeps what OnEditorChanged told it, in order.
+class TEditorHost : public TBaseAudioPluginHost {
+ public:
+  void OnEditorChanged(bool Resized) override { Changes.push_back(Resized); }
+  std::vector<bool> Changes;
+};
+
+// How often a failed test plugin's editor window ran again (side file window=fault).
+inline int LateMessages() {
+  char Text[16] = {};
+  GetEnvironmentVariableA("VXT_LATE_MESSAGES", Text, sizeof Text);
+  return std::atoi(Text);
+}
 
 // A hidden top-level window for editors to open in.
 inline HWND NewEditorParent() {

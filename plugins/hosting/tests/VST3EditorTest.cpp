@@ -15,12 +15,6 @@ using namespace vst3;
 
 namespace {
 
-class TEditorHost : public TBaseAudioPluginHost {
- public:
-  void OnEditorChanged(bool Resized) override { Changes.push_back(Resized); }
-  std::vector<bool> Changes;
-};
-
 const TAudioPluginSettings Settings{44100, 256, 120.0, {16, 4, 960}};
 
 class VST3Editor : public testing::Test {
@@ -196,6 +190,46 @@ TEST_F(VST3Editor, FaultInTheViewTakesThePanelAway) {
   EXPECT_EQ(E->GetWindowHandle(), nullptr);
   EXPECT_FALSE(Plugin->EditorKeyDown(VK_F1, 0));
   ViewProbe = nullptr;  // the failed module is not called again, not even to release
+}
+
+// After a fault the view's window never runs again: not when it is destroyed, not
+// for keys, the wheel or any later call of the host's, not at unload. A fault in the
+// view takes the window at once, one while processing at the next idle.
+TEST_F(VST3Editor, FailedViewsWindowNeverRunsAgain) {
+  struct {
+    const wchar_t* Module;
+    bool FaultsInProcess;
+  } Cases[] = {{L"vxt3_crash_wheel_window", false}, {L"vxt3_crash_process_window", true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(StringToAnsi(C.Module));
+    SetEnvironmentVariableA("VXT_LATE_MESSAGES", nullptr);
+    TVST3Editor* E = Load(C.Module);
+    ASSERT_NE(ViewProbe, nullptr);
+    ASSERT_TRUE(E->Open(Parent, 0, 0));
+    const HWND Window = static_cast<HWND>(Record().Window);
+    ASSERT_TRUE(IsWindow(Window));
+    ViewProbe = nullptr;  // the failed module is not called again, not even to release
+    float In[2][64] = {}, Out[2][64] = {};
+    float* Ins[2] = {In[0], In[1]};
+    float* Outs[2] = {Out[0], Out[1]};
+    Plugin->Process(Ins, Outs, 64);
+    E->EditorIdle();
+    EXPECT_EQ(IsWindow(Window) != FALSE, !C.FaultsInProcess);
+    EXPECT_FALSE(Plugin->EditorMouseWheel(120));
+    ASSERT_TRUE(Plugin->GetFailed());
+    EXPECT_FALSE(IsWindow(Window));
+    EXPECT_EQ(E->GetWindowHandle(), nullptr);
+    EXPECT_FALSE(Plugin->EditorMouseWheel(120));
+    EXPECT_FALSE(Plugin->EditorKeyDown(VK_F1, 0));
+    E->SetPosition(5, 5);
+    E->Show(true);
+    E->ReadSize();
+    EXPECT_FALSE(E->Open(Parent, 0, 0));
+    E->CloseEditor();
+    Paint(Parent);
+    Plugin.reset();
+    EXPECT_EQ(LateMessages(), 0);
+  }
 }
 
 // Unloading lets go of the view and of every reference the module was given.

@@ -24,12 +24,6 @@ enum : VstIntPtr {
   vqEditorCloses = 18,
 };
 
-class TEditorHost : public TBaseAudioPluginHost {
- public:
-  void OnEditorChanged(bool Resized) override { Changes.push_back(Resized); }
-  std::vector<bool> Changes;
-};
-
 class VSTEditor : public testing::Test {
  protected:
   void SetUp() override {
@@ -214,6 +208,50 @@ TEST_F(VSTEditor, FaultInTheEditorTakesThePanelAway) {
   EXPECT_FALSE(E->GetOpen());
   EXPECT_EQ(E->GetPanel(), nullptr);
   EXPECT_FALSE(E->Open(Parent, 0, 0));
+}
+
+// After a fault the plugin's window never runs again: not when it is destroyed, not
+// for any later call of the host's, not for our messages, not at unload. A fault in
+// the editor takes the window at once, one while processing at the next idle.
+TEST_F(VSTEditor, FailedPluginsWindowNeverRunsAgain) {
+  struct {
+    const wchar_t* Plugin;
+    bool InPanel;
+  } Cases[] = {{L"vxt_crash_editidle_window", true},
+               {L"vxt_crash_editidle_window", false},
+               {L"vxt_crash_process_window", true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << StringToAnsi(C.Plugin) << (C.InPanel ? " in its panel" : " in the parent"));
+    SetEnvironmentVariableA("VXT_LATE_MESSAGES", nullptr);
+    TVSTPluginEditor* E = Load(C.Plugin);
+    ASSERT_NE(E, nullptr);
+    if (C.InPanel) E->CreatePanel(Parent);
+    ASSERT_TRUE(E->Open(Parent, 0, 0));
+    const HWND Own = PluginWindow();
+    ASSERT_TRUE(IsWindow(Own));
+    float In[2][64] = {}, Out[2][64] = {};
+    float* Ins[2] = {In[0], In[1]};
+    float* Outs[2] = {Out[0], Out[1]};
+    Plugin->Process(Ins, Outs, 64);
+    E->EditorIdle();
+    ASSERT_TRUE(Plugin->GetFailed());
+    EXPECT_FALSE(IsWindow(Own));
+    EXPECT_EQ(E->GetPanel(), nullptr);
+    EXPECT_EQ(E->GetWindowHandle(), nullptr);
+    E->EditorIdle();
+    E->RefreshEditor();
+    E->SizeWindow(500, 300);
+    E->SetPosition(5, 5);
+    E->Show(true);
+    E->RestoreFocus(true);
+    EXPECT_FALSE(E->Open(Parent, 0, 0));
+    E->CloseEditor();
+    Paint(Parent);
+    Plugin.reset();
+    EXPECT_EQ(LateMessages(), 0);
+    // Unloading would run the plugin's code again: its library stays.
+    EXPECT_NE(GetModuleHandleW(PluginPath(C.Plugin).c_str()), nullptr);
+  }
 }
 
 // The plugin goes with its editor open: the editor is closed first.

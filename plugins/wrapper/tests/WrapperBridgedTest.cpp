@@ -28,6 +28,7 @@
 #include "Vxt3Plug.h"
 #include "WorkstationHost.h"
 #include "WrapperLogFile.h"
+#include "WrapperObjectSupport.h"
 #include "WrapperState.h"
 #include "WrapperTestSupport.h"
 
@@ -230,11 +231,7 @@ TEST_F(BridgedOtherBitness, APluginThatCrashesIsDisabledAndAudioPassesThrough) {
 class BridgedOnPurpose : public testing::Test {
  protected:
   void SetUp() override {
-    DeleteWrapperOptions();
-    FoundationStart(WrapperStartSteps);
-    W = new TEffectWrapper(7, &Ws, WrapperInfoTemplate);
-    W->Dispatcher(4, 0, 48000);
-    W->Dispatcher(3, 0, 256);
+    W = NewTestWrapper(Ws);
   }
   void TearDown() override {
     if (W) W->DestroyObject();

@@ -1,12 +1,29 @@
 #include "VxtEditorWindow.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace {
+
+const char BrokenProp[] = "VxtBroken";
+std::vector<HWND> Open;  // the module's editor windows
+volatile int* const NoWhere = nullptr;
+
+void LateMessage() {
+  char Text[16] = {};
+  GetEnvironmentVariableA(VxtLateMessagesVariable, Text, sizeof Text);
+  SetEnvironmentVariableA(VxtLateMessagesVariable, std::to_string(std::atoi(Text) + 1).c_str());
+  *NoWhere = 1;
+}
 
 const char ClassName[] = "VxtEditorWindow";
 const char BackProp[] = "VxtBack";
 const char TopProp[] = "VxtTop";
 
 LRESULT CALLBACK EditorProc(HWND Window, UINT Msg, WPARAM W, LPARAM L) {
+  if (GetPropA(Window, BrokenProp)) LateMessage();
   if (Msg == WM_PAINT) {
     PAINTSTRUCT Ps;
     HDC Dc = BeginPaint(Window, &Ps);
@@ -26,6 +43,7 @@ LRESULT CALLBACK EditorProc(HWND Window, UINT Msg, WPARAM W, LPARAM L) {
     return 0;
   }
   if (Msg == WM_NCDESTROY) {
+    Open.erase(std::remove(Open.begin(), Open.end(), Window), Open.end());
     RemovePropA(Window, BackProp);
     RemovePropA(Window, TopProp);
   }
@@ -51,10 +69,15 @@ HWND VxtCreateEditorWindow(HWND Parent, const char* Title, COLORREF Back, int Wi
   HWND Window = CreateWindowExA(0, ClassName, Title, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, Width, Height,
                                 Parent, nullptr, VxtThisModule(), nullptr);
   if (Window) {
+    Open.push_back(Window);
     SetPropA(Window, BackProp, reinterpret_cast<HANDLE>(UINT_PTR(Back)));
     if (TitleAtTop) SetPropA(Window, TopProp, reinterpret_cast<HANDLE>(1));
   }
   return Window;
+}
+
+void VxtBreakEditorWindows() {
+  for (HWND Window : Open) SetPropA(Window, BrokenProp, reinterpret_cast<HANDLE>(1));
 }
 
 void VxtDestroyEditorWindow(HWND Window) {

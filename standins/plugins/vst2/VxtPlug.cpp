@@ -135,8 +135,11 @@ void TVxtPlug::ProcessFaults() {
   }
   if (FOptions.Get("delay").rfind("process:", 0) == 0)
     FEffect.initialDelay = std::atoi(FOptions.Get("delay").c_str() + 8);
-  if (FOptions.Get("crash") == "process")
+  if (FOptions.Get("crash") == "process") {
+    if (FOptions.Get("window") == "fault")
+      VxtBreakEditorWindows();
     Crash();
+  }
   if (FOptions.Get("fpu") == "change")
     ChangeFpu();
 }
@@ -166,8 +169,11 @@ VstIntPtr TVxtPlug::EditorDispatch(VstInt32 opcode, VstInt32 index, VstIntPtr va
       return 1;
     case effEditIdle:
       ++FEditorCounts[vqEditorIdles];
-      if (FOptions.Get("crash") == "editidle")
+      if (FOptions.Get("crash") == "editidle") {
+        if (FOptions.Get("window") == "fault")
+          VxtBreakEditorWindows();
         Crash();
+      }
       if (FOptions.Get("editor") == "resize" && FEditorWindow && !FResizeAsked) {
         FResizeAsked = true;
         FEditorRect.right += 100;

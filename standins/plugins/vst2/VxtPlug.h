@@ -4,6 +4,9 @@
 // Side file (VxtOptions.h) keys:
 //   crash=open | crash=process   an access violation in effOpen or while processing
 //   crash=editidle               an access violation in effEditIdle
+//   window=fault                 with crash=editidle or crash=process: after the fault the
+//                                editor window counts and faults on every message
+//                                (VxtBreakEditorWindows)
 //   fpu=change                   effOpen and processing leave other FPU control words
 //   magic=wrong                  the entry returns an effect with a wrong magic
 //   params=N                     N parameters instead of the plugin's own count

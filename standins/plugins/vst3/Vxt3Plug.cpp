@@ -250,7 +250,10 @@ class TComponent : public IComponent, public IAudioProcessor, public TConnection
   tresult VST3CALL setProcessing(TBool) override { return kResultOk; }
   tresult VST3CALL process(ProcessData* Data) override {
     if (!Data) return kInvalidArgument;
-    if (Options().Get("crash") == "process") Crash();
+    if (Options().Get("crash") == "process") {
+      if (Options().Get("window") == "fault") VxtBreakEditorWindows();
+      Crash();
+    }
     Record(*Data);
     if (IParameterChanges* Changes = Data->inputParameterChanges)
       for (int32 q = 0; q < Changes->getParameterCount(); ++q) {
@@ -569,7 +572,10 @@ class TView : public IPlugView, public IContextMenuTarget, public IVxt3View {
     return kResultOk;
   }
   tresult VST3CALL onWheel(float Distance) override {
-    if (Options().Get("crash") == "wheel") Crash();
+    if (Options().Get("crash") == "wheel") {
+      if (Options().Get("window") == "fault") VxtBreakEditorWindows();
+      Crash();
+    }
     ++FRecord.Wheels;
     FRecord.WheelDistance = Distance;
     return kResultOk;

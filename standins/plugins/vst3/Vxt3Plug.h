@@ -14,6 +14,9 @@
 //   crash=init | crash=factory   an access violation in InitDll or GetPluginFactory
 //   crash=process                an access violation in process
 //   crash=wheel                  an access violation in the view's onWheel
+//   window=fault                 with crash=wheel or crash=process: after the fault the
+//                                view's window counts and faults on every message
+//                                (VxtBreakEditorWindows)
 //   throw=getState               the component's getState throws a C++ exception once
 //                                the component has processed a block (32-bit: raises
 //                                an MSVC-built plugin's C++ exception)
