@@ -149,6 +149,9 @@ TQuickPaintList* TQuickControlCanvasEx::GetPaintList() {
 TQuickGraphicControl::TQuickGraphicControl(TComponent* AOwner) : TGraphicControl(AOwner) {
   FControlStyle |= csOpaque;
   SetCanvas(new TQuickControlCanvasEx(this));
+  // The client rectangle is the paint rectangle, where the control is also hit:
+  // a control that is never moved covers its default size.
+  CalcPaintRect();
 }
 
 TQuickGraphicControl::~TQuickGraphicControl() {
@@ -581,6 +584,11 @@ void TQuickCustomControl::PaintWindow(HDC DC) {
   C->SetHandle(nullptr);
 }
 
+bool TQuickCustomControl::TouchProximityRect(TRect& R) {
+  R = Rect(0, 0, FWidth, FHeight);
+  return (FQuickOptions & (qoSolid | qoTouchTarget)) == (qoSolid | qoTouchTarget);
+}
+
 void TQuickCustomControl::TouchHitTest(TMessage& M) {
   const auto* Input = reinterpret_cast<const TTouchHitTestingInput*>(M.LParam);
   TTouchHitTestingProximityEvaluation Best{};
@@ -594,8 +602,7 @@ void TQuickCustomControl::TouchHitTest(TMessage& M) {
     TTouchHitTestingProximityEvaluation E{};
     if (EvaluateProximityToRectProc(&S, Input, &E) && E.score <= Best.score) Best = E;
   };
-  if ((FQuickOptions & (qoSolid | qoTouchTarget)) == (qoSolid | qoTouchTarget))
-    Evaluate(this, Rect(0, 0, FWidth, FHeight));
+  if (TRect Own; TouchProximityRect(Own)) Evaluate(this, Own);
   for (TControl* C : GetGraphicControls())
     if (QuickControls::IsHitTestable(C)) Evaluate(C, C->GetClientRect());
   M.Result = PackTouchHitTestingProximityEvaluationProc(Input, &Best);

@@ -278,6 +278,10 @@ protected:
   void PaintWindow(HDC DC) override;
   // The system's touch hit-testing message.
   void TouchHitTest(TMessage& Message);
+  // The control's own rectangle that touch hit testing evaluates (besides its
+  // windowless children), in client coordinates; false for none. The whole
+  // control when it is both solid and a touch target.
+  virtual bool TouchProximityRect(TRect& R);
 
   float FFadeLevel = 0;
 };

@@ -451,6 +451,10 @@ void RenderFrameStyle(TFrameDesc& Desc, TDIBSurface& Surface) {
   IVectorRenderer* R = SurfaceRenderer(Surface);
   const TFloatRect& C = Desc.Rect;
 
+  // The ramps below are named by what they colour: the ring's for the outline
+  // band, the body's for the fill. The renderer fills from table 0 and outlines
+  // from table 1, so a ring's gradient lives in table 1 and a body's in table 0.
+  constexpr int32_t RingTable = vgTable1, BodyTable = vgTable0;
   auto VerticalGradient = [&](int32_t Table) {
     R->SetLinearGradient(Saved.Left, Saved.Top, Saved.Left, Saved.Bottom, Table);
   };
@@ -479,8 +483,8 @@ void RenderFrameStyle(TFrameDesc& Desc, TDIBSurface& Surface) {
           R->SetLineColor(IC);
         } else {
           const uint32_t IC2 = Inner(Ring2);
-          VerticalGradient(vgTable0);
-          DrawGradientRow2(Surface, IC2, IC, 0.0f, 0, vgTable0);
+          VerticalGradient(RingTable);
+          DrawGradientRow2(Surface, IC2, IC, 0.0f, 0, RingTable);
         }
         R->SetOutlineBand(BorderWidth + Pad, BorderWidth + Shift + 0.70710678118);
         R->Translate(0, Shift);
@@ -490,13 +494,13 @@ void RenderFrameStyle(TFrameDesc& Desc, TDIBSurface& Surface) {
       if (Miter && Double) R->SetLineJoin(vjMiter);
     }
     if (Style == FS_SoberCombo && On) {
-      VerticalGradient(vgTable0);
-      DrawGradientRow2(Surface, Ring, Plus(Fc, Lm * -48), 1.0f, 2, vgTable0);
+      VerticalGradient(RingTable);
+      DrawGradientRow2(Surface, Ring, Plus(Fc, Lm * -48), 1.0f, 2, RingTable);
     } else if (!HasRing2) {
       R->SetLineColor(Ring);
     } else {
-      VerticalGradient(vgTable0);
-      DrawGradientRow2(Surface, Ring2, Ring, 0.0f, 0, vgTable0);
+      VerticalGradient(RingTable);
+      DrawGradientRow2(Surface, Ring2, Ring, 0.0f, 0, RingTable);
     }
     R->SetOutlineBand(LWF + Pad, LWF + 0.70710678118);
     R->DrawPath(vdOutline);
@@ -519,8 +523,8 @@ void RenderFrameStyle(TFrameDesc& Desc, TDIBSurface& Surface) {
   };
   if (Pad == 0) {
     if (Style == FS_TitleBar) {
-      Elliptic(0, vgTable1);
-      Ramp((Amount * 64 - 24) * Lm, (Amount - 1) * 24 * Lm, 0.4, vgTable1);
+      Elliptic(0, BodyTable);
+      Ramp((Amount * 64 - 24) * Lm, (Amount - 1) * 24 * Lm, 0.4, BodyTable);
       R->DrawPath(vdFill);
     } else {
       R->SetFillColor(Fc);
@@ -530,10 +534,10 @@ void RenderFrameStyle(TFrameDesc& Desc, TDIBSurface& Surface) {
     R->SetOutlineBand(Pad, Pad + 0.70710678118);
     switch (Style) {
       case FS_SoberCombo:
-        ShapeGradient(vgTable0);
-        ShapeGradient(vgTable1);
-        Ramp(Bevel2, Bevel, 0, vgTable0);
-        Ramp((A + 9) * Lm, (A - 9) * Lm, 0, vgTable1);
+        ShapeGradient(RingTable);
+        ShapeGradient(BodyTable);
+        Ramp(Bevel2, Bevel, 0, RingTable);
+        Ramp((A + 9) * Lm, (A - 9) * Lm, 0, BodyTable);
         R->SetLineJoin(vjMiter);
         R->DrawPath(vdFillOutline);
         break;
@@ -551,25 +555,25 @@ void RenderFrameStyle(TFrameDesc& Desc, TDIBSurface& Surface) {
         R->DrawPath(vdFillOutline);
         break;
       case FS_Pad:
-        Elliptic(Pad, vgTable0);
-        Elliptic(Pad, vgTable1);
-        Ramp((Amount * 24 + 24) * Lm, Lm * -6, 1.0 / 3, vgTable1);
+        Elliptic(Pad, RingTable);
+        Elliptic(Pad, BodyTable);
+        Ramp((Amount * 24 + 24) * Lm, Lm * -6, 1.0 / 3, BodyTable);
         if (!(Ex & bsxDouble))
-          Ramp((Amount * (Ex & bsxSingle ? 172 : 32) + 32) * Lm, (Amount * 11 - 14) * Lm, 0, vgTable0);
+          Ramp((Amount * (Ex & bsxSingle ? 172 : 32) + 32) * Lm, (Amount * 11 - 14) * Lm, 0, RingTable);
         else
-          Ramp((Amount * 132 + 56) * Lm, (Amount - 1) * -26 * Lm, 0, vgTable0);
+          Ramp((Amount * 132 + 56) * Lm, (Amount - 1) * -26 * Lm, 0, RingTable);
         R->DrawPath(vdFillOutline);
         break;
       case FS_DigiWheel: {
         const float Amount2 = Desc.Amount2;
-        Elliptic(Pad, vgTable1, true, 2);
-        DrawLevelRampRow(Surface, Fc, Amount2 * 12 + 18, 0, 0, 0, vgTable1);
+        Elliptic(Pad, BodyTable, true, 2);
+        DrawLevelRampRow(Surface, Fc, Amount2 * 12 + 18, 0, 0, 0, BodyTable);
         if (Amount2 == 0) {
           R->SetLineColor(Plus(Fc, Bevel));
         } else {
-          Elliptic(Pad, vgTable0);
+          Elliptic(Pad, RingTable);
           DrawLevelRampRowFrom(Surface, Fc, Bevel + ((Amount * 16 - Bevel) + 16) * Amount2 * Amount2, Bevel, 179,
-                               Amount2 * -1.5f, vgTable0);
+                               Amount2 * -1.5f, RingTable);
         }
         R->SetLineJoin(vjMiter);
         R->DrawPath(vdOutline);
@@ -577,9 +581,9 @@ void RenderFrameStyle(TFrameDesc& Desc, TDIBSurface& Surface) {
         break;
       }
       case FS_SoberSunken: {
-        Elliptic(Pad, vgTable1);
+        Elliptic(Pad, BodyTable);
         const double Mv = Amount * -4 * Lm;
-        Ramp(Mv + Lm * 6, Mv, 0, vgTable1);
+        Ramp(Mv + Lm * 6, Mv, 0, BodyTable);
         R->SetLineColor(Plus(Fc, Mv + Bevel));
         R->SetLineJoin(vjMiter);
         R->DrawPath(vdFillOutline);
@@ -604,27 +608,27 @@ void RenderFrameStyle(TFrameDesc& Desc, TDIBSurface& Surface) {
         R->DrawPath(vdOutline);
         break;
       case FS_Channel:
-        ShapeGradient(vgTable1);
-        ShapeGradient(vgTable0);
+        ShapeGradient(BodyTable);
+        ShapeGradient(RingTable);
         if (On) {
-          Ramp(Bevel2, Bevel, -0.1, vgTable0);
-          Ramp(Lm * -6.4, Lm * -13.6, 0.2, vgTable1);
+          Ramp(Bevel2, Bevel, -0.1, RingTable);
+          Ramp(Lm * -6.4, Lm * -13.6, 0.2, BodyTable);
         } else {
-          Ramp(Bevel2, Bevel, 0, vgTable0);
-          Ramp((A + 5.4) * Lm, (A - 5.4) * Lm, 0, vgTable1);
+          Ramp(Bevel2, Bevel, 0, RingTable);
+          Ramp((A + 5.4) * Lm, (A - 5.4) * Lm, 0, BodyTable);
           R->SetLineJoin(vjMiter);
         }
         R->DrawPath(vdFillOutline);
         break;
       default:  // FS_Sober, FS_SoberDarkBottom
-        ShapeGradient(vgTable0);
-        ShapeGradient(vgTable1);
+        ShapeGradient(RingTable);
+        ShapeGradient(BodyTable);
         if (On) {
-          Ramp(Bevel2, Bevel, -0.1, vgTable0);
-          Ramp(Lm * -4, Lm * -16, 0.2, vgTable1);
+          Ramp(Bevel2, Bevel, -0.1, RingTable);
+          Ramp(Lm * -4, Lm * -16, 0.2, BodyTable);
         } else {
-          Ramp(Bevel2, Bevel, -0.2, vgTable0);
-          Ramp((A + 9) * Lm, (A - 9) * Lm, 0.1, vgTable1);
+          Ramp(Bevel2, Bevel, -0.2, RingTable);
+          Ramp((A + 9) * Lm, (A - 9) * Lm, 0.1, BodyTable);
           R->SetLineJoin(vjMiter);
         }
         R->DrawPath(vdFillOutline);

@@ -39,6 +39,20 @@ void TQuickScrollerHandle::MouseDown(TMouseButton Button, TShiftState Shift, int
   FBar->MouseDownCore(Button, Shift, X + GetLeft(), Y + GetTop(), Part);
 }
 
+void TQuickScrollerHandle::SetHitWidening(int32_t Value) {
+  if (Value == FHitWidening) return;
+  FHitWidening = Value;
+  CalcPaintRect();
+}
+
+void TQuickScrollerHandle::CalcPaintRect() {
+  TQuickBtn::CalcPaintRect();
+  if (FBar->GetOrientation() == TTrackBarOrientation::trVertical)
+    FPaintRect.Top -= FHitWidening, FPaintRect.Bottom += FHitWidening;
+  else
+    FPaintRect.Left -= FHitWidening, FPaintRect.Right += FHitWidening;
+}
+
 void TQuickScrollerHandle::MouseMove(TShiftState Shift, int X, int Y) {
   if (FBar->ScrollDragMode() >= 0) {
     FBar->PointerMove(Shift, X + GetLeft(), Y + GetTop());
@@ -215,6 +229,9 @@ void TQuickScroller::ScrollerPlaced() {
   else
     FKnobRect = Rect(Start, 0, Start + KnobLength, Cross);
   FKnob->SetVisible(KnobVisible);
+  // A selection's edges are easier to take: its knob is hit a little beyond
+  // both ends, and a finger's width beyond them with touch input.
+  FKnob->SetHitWidening(Has(nbCanSelect) ? Metrics()->ScaleRound(InputDeviceType == 2 ? 24 : 2) : 0);
   FKnob->SetBounds(FKnobRect.Left, FKnobRect.Top, FKnobRect.Right - FKnobRect.Left, FKnobRect.Bottom - FKnobRect.Top);
   if (Has(nbShowNumber)) FKnob->SetCaption(IntToStr(int64_t(Round(GetPosition()))));
   if (FKnob->GetStyle() == FS_GolFlat2) {

@@ -31,11 +31,16 @@ public:
   void Paint() override;
   double FXLevel() const { return GetEffect().Position / double(FXFull); }
   using TCustomQuickBtn::SetHot;
+  // Pixels by which the hit rectangle reaches beyond both ends along the bar.
+  int32_t GetHitWidening() const { return FHitWidening; }
+  void SetHitWidening(int32_t Value);
+  void CalcPaintRect() override;
 
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   TQuickScroller* FBar;
+  int32_t FHitWidening = 0;
 };
 
 // An arrow: Tag 2 x Orientation + i, i = 0 the start arrow, 1 the end arrow.

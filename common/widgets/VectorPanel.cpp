@@ -9,6 +9,7 @@
 #include "Forms.h"
 #include "QuickFont.h"
 #include "UIHelpers.h"
+#include "VectorRenderer.h"
 #include "WPVectorForm.h"
 
 namespace {
@@ -402,19 +403,33 @@ void TCustomVectorPanel::SetBorderDarken(int32_t V) {
 void TCustomVectorPanel::UpdateColors() {
   TColorRef Parent = GetParent() ? ColorToRGB(GetParent()->GetColor()) : 0xFFFFFF;
   int32_t ParentAlpha = 256;
-  if (auto* VF = dynamic_cast<TVectorForm*>(QuickControls::GetPaintingParent(this)); VF && static_cast<TControl*>(VF) != this)
+  if (auto* VF = dynamic_cast<TVectorForm*>(QuickControls::GetPaintingParent(this));
+      VF && static_cast<TControl*>(VF) != this) {
     Parent = ColorToRGB(VF->GetColor());
+    // The form's own fill opacity: below 256 while its border is glass.
+    ParentAlpha = VectorFillOpacity((VF->GetGlassFlags() & 1) != 0, VF->GetFocusLevel());
+  }
   FParentColor = Parent;
   TColorRef Back = ColorToRGB(GetColor());
   TColorRef Back2 = FGradColor == NoColor ? Back : ColorToRGB(FGradColor);
-  if (FFadeLevel > 0) {
-    const int32_t W = int32_t(std::lround(double(FFadeLevel) * FFadeLevel * 256));
+  const float Fade = std::max(FFadeLevel, 0.f);
+  if (Fade > 0) {
+    const int32_t W = int32_t(std::lround(double(Fade) * Fade * 256));
     Back = Blend(Back, Parent, W), Back2 = Blend(Back2, Parent, W);
   }
   const TColorRef Caption = Has(sbCaptionParentCol) ? Parent : AddLuminance(Back, FCaptionDarken);
-  (void)ParentAlpha;
   const uint32_t Old = FBackColor;
   FBackColor = Opaque(Back), FBackColor2 = Opaque(Back2), FCaptionColor = Opaque(Caption);
+  if ((Has(sbParentAlpha) || Has(sbParentAlphaAlt)) && ParentAlpha < 256) {
+    // The panel is as see-through as the form it sits on; the alternative keeps
+    // its own Alpha of what the form lets through.
+    const int32_t A =
+        Has(sbParentAlpha)
+            ? ParentAlpha
+            : ParentAlpha + int32_t(std::nearbyint((256 - ParentAlpha) * (FAlpha / 256.0) * (1.0 - Fade)));
+    FBackColor = ColorMultiply(FBackColor, uint16_t(A)), FBackColor2 = ColorMultiply(FBackColor2, uint16_t(A));
+    if (Has(sbCaptionParentCol)) FCaptionColor = ColorMultiply(FCaptionColor, uint16_t(ParentAlpha));
+  }
   if (Old != FBackColor && Old != 0) {
     for (int I = 0; I < GetControlCount(); ++I) GetControls(I)->Perform(CM_PARENTCOLORCHANGED, 1, 0);
     Invalidate();
@@ -488,6 +503,7 @@ void TCustomVectorPanel::CollapseTick(void* Panel) {
 void TCustomVectorPanel::ApplyCollapse(float Prev) {
   if (FApplying) return;
   FApplying = true;
+  if (int32_t Bottom; GetAutoSize() && GetAlign() != alClient && ChildrenBottom(Bottom)) FExpandedHeight = Bottom;
   QuickControls::BeginAlignUpdate(this);
   const int32_t L = ThinLine();
   UpdateCaptionRect();
@@ -554,11 +570,8 @@ void TCustomVectorPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X
       return;
     }
     if (OnGrip(X, Y)) {
-      if (auto* F = dynamic_cast<TVectorForm*>(GetParentForm(this)); F && F->HandleAllocated()) {
-        ReleaseCapture();
-        // The system's sizing from the bottom right corner.
-        PostMessageW(F->GetHandle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, 0);
-      }
+      // The vector form sizes itself, from its bottom right corner (right 2 + bottom 6).
+      if (auto* F = dynamic_cast<TVectorForm*>(GetParentForm(this))) F->BeginDrag(this, Shift, X, Y, 8);
       return;
     }
   }
@@ -621,6 +634,36 @@ bool TCustomVectorPanel::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint 
   return FBars[A]->Wheel(Shift & ~(ssAlt | ssDouble), WheelDelta);
 }
 
+bool TCustomVectorPanel::TouchProximityRect(TRect& R) {
+  // A finger finds the panel itself only by its caption, unless it is a solid
+  // touch target as a whole; its children are found as everywhere.
+  if (TExtraQuickCustomControl::TouchProximityRect(R)) return true;
+  R = FCaptionRect;
+  return !EmptyRect(R);
+}
+
+bool TCustomVectorPanel::ChildrenBottom(int32_t& Bottom) {
+  // The bars stay in place and follow the panel: they are not content.
+  bool Any = false;
+  Bottom = 0;
+  for (int I = 0; I < GetControlCount(); ++I) {
+    TControl* C = GetControls(I);
+    if (!C->GetVisible() || C == FBars[0] || C == FBars[1]) continue;
+    Bottom = std::max(Bottom, C->GetTop() + C->GetHeight());
+    Any = true;
+  }
+  return Any;
+}
+
+bool TCustomVectorPanel::CanAutoSize(int& NewWidth, int& NewHeight) {
+  (void)NewWidth;
+  if (FCollapseLevel != 0 || FCollapsed || GetAlign() == alClient) return false;
+  int32_t Bottom;
+  if (!ChildrenBottom(Bottom)) return false;
+  NewHeight = Bottom;
+  return true;
+}
+
 // --- life cycle and messages
 
 void TCustomVectorPanel::Resize() {
@@ -680,6 +723,7 @@ void TCustomVectorPanel::Dispatch(TMessage& Message) {
       TExtraQuickCustomControl::Dispatch(Message);
       for (auto* B : FBars)
         if (B && reinterpret_cast<TControl*>(Message.WParam) != B) B->BringToFront();
+      AdjustSize();
       return;
     case CM_TEXTCHANGED:
     case CM_FONTCHANGED:
@@ -707,6 +751,24 @@ void TCustomVectorPanel::Dispatch(TMessage& Message) {
 
 // --- painting
 
+bool TCustomVectorPanel::PaintsFrame() const {
+  return (FStyle == TVectorPanelStyle::psSober || FStyle == TVectorPanelStyle::psSoberFocus) && FBorderWidth > 0;
+}
+
+TRect TCustomVectorPanel::GetPaintRect() {
+  // The frame lies around the bounds, the focus glow as wide as the border.
+  const int32_t B = FBorderWidth;
+  return Rect(-B, -B, GetWidth() + B, GetHeight() + B);
+}
+
+TRect TCustomVectorPanel::GetOpaqueRect() {
+  TRect R = TExtraQuickCustomControl::GetOpaqueRect();
+  if (R.Right <= R.Left || R.Bottom <= R.Top || !PaintsFrame()) return R;
+  // The frame line just outside the bounds is drawn opaque too.
+  const int32_t L = ThinLine();
+  return Rect(R.Left - L, R.Top - L, R.Right + L, R.Bottom + L);
+}
+
 void TCustomVectorPanel::Paint() {
   auto* Canvas = QuickControls::QuickCanvasOf(this);
   TDIB* S = Canvas ? Canvas->GetDIB() : nullptr;
@@ -719,6 +781,7 @@ void TCustomVectorPanel::Paint() {
   else
     FillVerticalGradient(*S, Client, FBackColor, FBackColor2, A, 0);
   if (FStyle != TVectorPanelStyle::psSober && FStyle != TVectorPanelStyle::psSoberFocus) return;
+  if (RectCoversClip(*S, Rect(0, CaptionBottom(), GetWidth(), GetHeight()))) return;
   const float F = FStyle == TVectorPanelStyle::psSoberFocus ? FFocusLevel : 0.f;
   // The frame colour: the background shaded towards the parent's.
   TColorRef One = ColorToRGB(GetColor()), Two = FParentColor;
@@ -731,29 +794,49 @@ void TCustomVectorPanel::Paint() {
 
 void TCustomVectorPanel::PaintFrame(TDIB& S, float F, uint32_t Frame) {
   if (FBorderStyle == TQuickBorderStyle::bsNone) return;
-  const int32_t L = ThinLine();
-  const TRect Client = Rect(0, 0, GetWidth(), GetHeight());
-  if (PanelBorderLines(FBorderStyle) >= 2) DrawSoftFrame(S, Client, 2 * L, 0, Frame, 64);
-  if (PanelBorderLines(FBorderStyle) >= 1) DrawSoftFrame(S, Client, L, 0, Frame, 256);
-  if (F > 0 && FFocusColor != NoColor)
-    DrawSoftFrame(S, Client, FBorderWidth, 0, Opaque(ColorToRGB(FFocusColor)), int32_t(std::lround(F * 256)));
+  const int32_t L = ThinLine(), W = GetWidth(), H = GetHeight();
+  auto Around = [&](int32_t K) { return Rect(-K, -K, W + K, H + K); };
+  if (PanelBorderLines(FBorderStyle) >= 2) DrawSoftFrame(S, Around(2 * L), 2 * L, 0, Frame, 64);
+  if (PanelBorderLines(FBorderStyle) >= 1) DrawSoftFrame(S, Around(L), L, 0, Frame, 256);
+  if (F > 0 && FFocusColor != NoColor && FBorderWidth > 0)
+    DrawSoftFrame(S, Around(FBorderWidth), FBorderWidth, 0, Opaque(ColorToRGB(FFocusColor)),
+                  int32_t(std::lround(F * 256)));
 }
 
 void TCustomVectorPanel::PaintCaption(TDIB& S, uint32_t Frame) {
-  if (EmptyRect(FCaptionRect)) return;
+  if (EmptyRect(FCaptionRect) || !SurfaceRectVisible(S, FCaptionRect)) return;
   const int32_t L = ThinLine();
-  TRect R = FCaptionRect;
-  R.Left = std::max(R.Left, 0), R.Top = std::max(R.Top, 0);
-  R.Right = std::min(R.Right, GetWidth());
-  FillSurfaceRect(S, R, FCaptionColor, 256);
-  if (FBorderStyle != TQuickBorderStyle::bsNone)
-    FillSurfaceRect(S, Rect(R.Left, R.Bottom - L, R.Right, R.Bottom), Frame, 256);
+  const TRect& R = FCaptionRect;
+  if (FBorderStyle != TQuickBorderStyle::bsNone) {
+    const TRect Saved = SurfaceGetClip(S);
+    if (SurfaceIntersectClip(S, R, 1)) {
+      const TCaptionTab Tab = CaptionTabShape(R.Left, R.Top, R.Right, R.Bottom, L, Has(sbSolidBorder),
+                                              Has(sbFullCaption), FCollapseLevel);
+      IVectorRenderer* Rn = SurfaceRenderer(S);
+      Rn->ResetPath();
+      Rn->MoveTo(Tab.Left, Tab.Top);
+      Rn->LineTo(Tab.SlantStart, Tab.Top);
+      if (Tab.SlantStart < Tab.Right)
+        Rn->CubicTo(Tab.Control1, Tab.Top, Tab.Control2, Tab.Bottom, Tab.Right, Tab.Bottom);
+      else
+        Rn->LineTo(Tab.Right, Tab.Bottom);
+      Rn->LineTo(Tab.Left, Tab.Bottom);
+      Rn->ClosePath();
+      // The renderer takes the class library's colour order.
+      auto Order = [](uint32_t Argb) { return (Argb & 0xFF000000u) | SwapRedBlue(Argb & 0xFFFFFF); };
+      Rn->SetFillColor(Order(FCaptionColor));
+      Rn->SetLineColor(Order(Frame));
+      Rn->SetLineWidth(L + 0.70710678118);
+      Rn->DrawPath(vdFillOutline);
+    }
+    SurfaceSetClip(S, Saved, 1);
+  }
   TQuickFont* Font = EnsureQuickFont();
   const TColorRef TextColor = Font->GetColor() == TColor(-1) ? 0 : ColorToRGB(Font->GetColor());
   String Text = GetCaption();
   Text.append(size_t(CollapseDots(FCollapseLevel)), u'.');
   if (!Text.empty()) {
-    double T[4] = {double(FTextLeft), double(R.Top), double(R.Right), double(R.Bottom - L)};
+    double T[4] = {double(FTextLeft), double(std::max(R.Top, 0)), double(R.Right), double(R.Bottom - L)};
     DrawQuickText(S, Font, Text, T, CaptionTextFlags, Opaque(TextColor), 256);
   }
   if (Has(sbCollapsible)) {

@@ -121,6 +121,10 @@ public:
   TNotifyEvent OnResize;
 
   void Paint() override;
+  // The painted extent reaches the border width beyond the bounds; an opaque
+  // panel with a frame covers its frame line too.
+  TRect GetPaintRect() override;
+  TRect GetOpaqueRect() override;
   void Loaded() override;
   void ChangeScale(int M, int D) override;
   void Dispatch(TMessage& Message) override;
@@ -137,6 +141,11 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  bool TouchProximityRect(TRect& R) override;
+  // Auto size: the height follows the bottom of the children, not while the
+  // panel is collapsed or collapsing, aligned to the client or without children.
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  bool ChildrenBottom(int32_t& Bottom);
   void AlignControls(TControl* AControl, TRect& Rect) override;
 
   int32_t ThinLine();
@@ -149,6 +158,7 @@ protected:
   void UpdateAutoMax();
   bool OnArrow(int X, int Y);
   bool OnGrip(int X, int Y);
+  bool PaintsFrame() const;
   void PaintFrame(TDIB& S, float Focus, uint32_t Frame);
   void PaintCaption(TDIB& S, uint32_t Frame);
 

@@ -92,3 +92,17 @@ int32_t PanelBorderLines(TQuickBorderStyle Style) {
   if (Style <= TQuickBorderStyle::bsRaised) return 0;
   return Style < TQuickBorderStyle::bsDouble ? 1 : 2;
 }
+
+TCaptionTab CaptionTabShape(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t LineWidth,
+                            bool SolidBorder, bool FullCaption, double CollapseLevel) {
+  TCaptionTab T{};
+  T.Left = SolidBorder ? Left : Left - 5.0 * LineWidth;
+  T.Top = Top, T.Right = Right, T.Bottom = Bottom;
+  // The slant takes the room the caption's width keeps for it after the text.
+  const double Depth =
+      FullCaption ? 0.0 : 0.65 * std::max(Bottom - Top, 0) * (1.0 - std::min(1.0, 1.4 * std::max(CollapseLevel, 0.0)));
+  T.SlantStart = Right - Depth;
+  T.Control1 = Right - Depth * 0.45;
+  T.Control2 = Right - Depth * 0.55;
+  return T;
+}

@@ -56,3 +56,15 @@ int32_t WheelScrollAxis(int32_t VBarMax, int32_t HBarMax, bool Alt, bool Double)
 
 // The frame's width in thin lines by border style.
 int32_t PanelBorderLines(TQuickBorderStyle Style);
+
+// The caption tab's outline: along the top from Left to SlantStart, then down to
+// (Right, Bottom), curved through the two control abscissas when SlantStart is
+// left of Right, else straight; back along the bottom. Its left end lies five
+// line widths beyond the caption's unless the border is solid, so no side shows
+// there; the slant shrinks as the panel collapses and is gone with a full caption.
+struct TCaptionTab {
+  double Left, Top, Right, Bottom;
+  double SlantStart, Control1, Control2;
+};
+TCaptionTab CaptionTabShape(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t LineWidth,
+                            bool SolidBorder, bool FullCaption, double CollapseLevel);

@@ -974,7 +974,11 @@ TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWi
   auto Hit = [&](TControl* C) {
     if (!C->FVisible || (!C->FEnabled && !AllowDisabled)) return false;
     const TPoint P{Pos.X - C->FLeft, Pos.Y - C->FTop};
-    if (P.X < 0 || P.Y < 0 || P.X >= C->FWidth || P.Y >= C->FHeight) return false;
+    // A windowless control is hit within its client rectangle, which may reach
+    // beyond its bounds (a wider hot area) or stay inside them; a window within
+    // its bounds.
+    const TRect R = IsWindowed(C) ? Rect(0, 0, C->FWidth, C->FHeight) : C->GetClientRect();
+    if (P.X < R.Left || P.Y < R.Top || P.X >= R.Right || P.Y >= R.Bottom) return false;
     return C->Perform(CM_HITTEST, 0, LParamOf(P)) != 0;
   };
   // Windows lie above every windowless sibling.

@@ -109,3 +109,28 @@ BOOL WINAPI TTouchFeed::Close(HTOUCHINPUT Input) {
   ++Feed->FClosed;
   return TRUE;
 }
+
+namespace {
+BOOL WINAPI EvaluateByDistance(const RECT* Box, const TTouchHitTestingInput* In,
+                               TTouchHitTestingProximityEvaluation* E) {
+  const LONG DX = std::max({Box->left - In->point.x, In->point.x - (Box->right - 1), 0L});
+  const LONG DY = std::max({Box->top - In->point.y, In->point.y - (Box->bottom - 1), 0L});
+  E->score = UINT16(std::min<LONG>(DX + DY, 4000));
+  E->adjustedPoint = {Box->left, Box->top};
+  return TRUE;
+}
+LRESULT WINAPI PackScoreAndLeft(const TTouchHitTestingInput*, const TTouchHitTestingProximityEvaluation* E) {
+  return LRESULT(E->score) | (LRESULT(E->adjustedPoint.x & 0xFFFF) << 16);
+}
+}  // namespace
+
+TFakeProximityEvaluator::TFakeProximityEvaluator()
+    : FSavedEvaluate(EvaluateProximityToRectProc), FSavedPack(PackTouchHitTestingProximityEvaluationProc) {
+  EvaluateProximityToRectProc = EvaluateByDistance;
+  PackTouchHitTestingProximityEvaluationProc = PackScoreAndLeft;
+}
+
+TFakeProximityEvaluator::~TFakeProximityEvaluator() {
+  EvaluateProximityToRectProc = FSavedEvaluate;
+  PackTouchHitTestingProximityEvaluationProc = FSavedPack;
+}

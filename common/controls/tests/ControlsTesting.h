@@ -10,6 +10,7 @@
 
 #include "AnimCallback.h"
 #include "Controls.h"
+#include "TouchInput.h"
 
 // A timer on the shared-timer interface whose frames run when the test says.
 class TManualAnimTimer final : public IQFAnimTimer {
@@ -76,4 +77,18 @@ private:
   int FNext = 1, FClosed = 0;
   decltype(GetTouchInputInfo)* FSavedRead;
   decltype(CloseTouchInputHandle)* FSavedClose;
+};
+
+// For its lifetime the system's touch hit-testing calls are our own: a box scores
+// 0 for a point inside and its distance otherwise, the adjusted point is the box's
+// top left, and the packed result carries the score in the low word and the
+// adjusted x in the high word.
+class TFakeProximityEvaluator {
+public:
+  TFakeProximityEvaluator();
+  ~TFakeProximityEvaluator();
+
+private:
+  decltype(EvaluateProximityToRectProc) FSavedEvaluate;
+  decltype(PackTouchHitTestingProximityEvaluationProc) FSavedPack;
 };

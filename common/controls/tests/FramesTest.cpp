@@ -580,3 +580,55 @@ TEST(Frames, ArrowAndFrameOfOneColourMatch) {
   EXPECT_EQ(Frame, 0xFFE02000u);  // 0xAARRGGBB in the pixels
   EXPECT_EQ(Arrow, Frame);
 }
+
+// What the built-in renderer makes of each body: the face keeps the control's
+// colour near the middle (its ramps only shade it), and a gradient ring runs from
+// its top colour to its bottom one rather than taking a colour left from before.
+TEST(Frames, BodiesAndRingsTakeTheirOwnGradients) {
+  const TDispMetrics M = MetricsAt(96);
+  struct TCase {
+    TBtnFrameStyle Style;
+    TQuickBorderStyleEx Ex;
+    float Amount, Amount2;
+  } Cases[] = {
+      {FS_TitleBar, bsxSingle | bsxOpaque, 0, 0},   {FS_TitleBar, bsxSingle | bsxOpaque, 1, 0},
+      {FS_DigiWheel, bsxSingle | bsxOpaque, 0, 0},  {FS_DigiWheel, bsxSingle | bsxOpaque, 1, 0.5f},
+      {FS_SoberSunken, bsxSingle | bsxOpaque, 0, 0}, {FS_Sober, bsxSingle | bsxOpaque, 0, 0},
+      {FS_Sober, bsxSingle | bsxOpaque, 1, 0},      {FS_SoberCombo, bsxSingle | bsxOpaque, 0, 0},
+      {FS_Channel, bsxSingle | bsxOpaque, 0, 0},    {FS_Pad, bsxSingle, 0, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Style) + " amount " + std::to_string(C.Amount));
+    TRastered R(64, 40);
+    // A colour left behind by earlier drawing must not show through.
+    R.T.S.Renderer->SetFillColor(0xFF000000u);
+    R.T.S.Renderer->SetLineColor(0xFF000000u);
+    TFrameDesc D = Desc(2, 2, 62, 38, BC_Rounded_Medium, &M);
+    D.Color = 0x00808080;
+    D.ExtraColor = 0x00C0C0C0;
+    D.Style = C.Style;
+    D.BorderEx = C.Ex;
+    D.Amount = C.Amount;
+    D.Amount2 = C.Amount2;
+    RenderFrameStyle(D, R.T.S);
+    const uint32_t Mid = R.T.At(32, 20);
+    for (int Shift : {0, 8, 16}) {
+      const int Channel = int(Mid >> Shift & 0xFF);
+      EXPECT_GT(Channel, 0x80 - 0x40) << std::hex << Mid;
+      EXPECT_LT(Channel, 0x80 + 0x70) << std::hex << Mid;
+    }
+  }
+
+  // A two-colour ring: lighter at the top than at the bottom, never the black left behind.
+  TRastered R(64, 40);
+  R.T.S.Renderer->SetLineColor(0xFF000000u);
+  TFrameDesc D = Desc(2, 2, 62, 38, BC_Square, &M);
+  D.Color = 0x00808080;
+  D.ExtraColor = 0x00C0C0C0;
+  D.Style = FS_Sober;
+  D.BorderEx = bsxSingle | bsxOpaque | bsxGradient;
+  RenderFrameStyle(D, R.T.S);
+  const uint32_t Top = R.T.At(32, 2), Bottom = R.T.At(32, 37);
+  EXPECT_GT(Top & 0xFF, Bottom & 0xFF) << std::hex << Top << " " << Bottom;
+  EXPECT_GT(Bottom & 0xFF, 0x20u) << std::hex << Bottom;
+}

@@ -344,36 +344,6 @@ TEST(QuickBases, DroppedFilesArriveWholeInAnyScript) {
   EXPECT_FALSE(GetWindowLongPtrW(C->GetHandle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 }
 
-namespace {
-
-// A proximity evaluation of our own: inside a rectangle scores 0, else the
-// distance to it; the adjusted point is the rectangle's top left.
-BOOL WINAPI FakeEvaluate(const RECT* Box, const TTouchHitTestingInput* In, TTouchHitTestingProximityEvaluation* E) {
-  const LONG DX = std::max({Box->left - In->point.x, In->point.x - (Box->right - 1), 0L});
-  const LONG DY = std::max({Box->top - In->point.y, In->point.y - (Box->bottom - 1), 0L});
-  E->score = UINT16(std::min<LONG>(DX + DY, 4000));
-  E->adjustedPoint = {Box->left, Box->top};
-  return TRUE;
-}
-LRESULT WINAPI FakePack(const TTouchHitTestingInput*, const TTouchHitTestingProximityEvaluation* E) {
-  return LRESULT(E->score) | (LRESULT(E->adjustedPoint.x & 0xFFFF) << 16);
-}
-
-struct TFakeEvaluator {
-  decltype(EvaluateProximityToRectProc) SavedE = EvaluateProximityToRectProc;
-  decltype(PackTouchHitTestingProximityEvaluationProc) SavedP = PackTouchHitTestingProximityEvaluationProc;
-  TFakeEvaluator() {
-    EvaluateProximityToRectProc = FakeEvaluate;
-    PackTouchHitTestingProximityEvaluationProc = FakePack;
-  }
-  ~TFakeEvaluator() {
-    EvaluateProximityToRectProc = SavedE;
-    PackTouchHitTestingProximityEvaluationProc = SavedP;
-  }
-};
-
-}  // namespace
-
 TEST(QuickBases, TouchHitTestingPicksTheNearestTarget) {
   THostForm H;
   auto* C = new TFillWin(H.Form);
@@ -391,7 +361,7 @@ TEST(QuickBases, TouchHitTestingPicksTheNearestTarget) {
     EXPECT_EQ(Test(5, 5), 0) << "the default handling";
     EvaluateProximityToRectProc = Saved;
   }
-  TFakeEvaluator Fake;
+  TFakeProximityEvaluator Fake;
   EXPECT_EQ(Test(5, 5) & 0xFFFF, 4095) << "no target: the farthest score";
   C->SetQuickOptions(C->GetQuickOptions() | qoTouchTarget);
   EXPECT_EQ(Test(5, 5) & 0xFFFF, 0);

@@ -434,3 +434,38 @@ TEST_F(Scroller, SoberOpaqueTrackIsAGroovedBand) {
     delete N;
   }
 }
+
+TEST_F(Scroller, SelectorKnobIsHitBeyondItsEnds) {
+  // The bar's window routes each press; the knob of a selection takes it up to
+  // S(2) beyond either end, S(24) with touch input, a plain knob only on itself.
+  const int32_t SavedDevice = InputDeviceType;
+  struct Case {
+    bool CanSelect, Vertical;
+    int32_t Device, Offset;  // from the knob's start (negative) or past its end
+    bool AtEnd;
+    int Mode;  // the drag the press starts: 1 the track's centring, 4 and 5 an edge
+  } Cases[] = {
+      {true, false, 0, -2, false, 4},  {true, false, 0, -3, false, 1},  {true, false, 0, 2, true, 5},
+      {true, false, 0, 3, true, 1},    {true, false, 2, -24, false, 4}, {true, false, 2, -25, false, 1},
+      {true, false, 2, 24, true, 5},   {true, false, 2, 25, true, 1},   {true, true, 0, -2, false, 4},
+      {true, true, 0, 2, true, 5},     {true, true, 0, 3, true, 1},     {false, false, 2, -1, false, 1},
+  };
+  for (const Case& C : Cases) {
+    InputDeviceType = C.Device;
+    auto* B = C.Vertical ? Make<TTestScroller>(250, 10, 16, 200) : Make<TTestScroller>(10, 40, 200, 16);
+    if (C.Vertical) B->SetOrientation(TTrackBarOrientation::trVertical);
+    B->SetOptions((C.CanSelect ? NbBit(nbCanSelect) : 0) | NbBit(nbHideArrows));
+    B->SetSelRange(40, 60, false, 0);
+    TQuickScrollerHandle* K = B->GetKnob();
+    const int32_t Start = C.Vertical ? K->GetTop() : K->GetLeft();
+    const int32_t Length = C.Vertical ? K->GetHeight() : K->GetWidth();
+    const int32_t A = C.AtEnd ? Start + Length - 1 + C.Offset : Start + C.Offset;
+    const LPARAM At = C.Vertical ? MAKELPARAM(8, A) : MAKELPARAM(A, 8);
+    SendMessageW(B->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, At);
+    EXPECT_EQ(B->ScrollDragMode(), C.Mode) << C.CanSelect << C.Vertical << " device " << C.Device << " at "
+                                           << C.Offset << (C.AtEnd ? " past the end" : " before the start");
+    SendMessageW(B->GetHandle(), WM_LBUTTONUP, 0, At);
+    delete B;
+  }
+  InputDeviceType = SavedDevice;
+}

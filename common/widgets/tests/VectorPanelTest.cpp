@@ -4,13 +4,18 @@
 // the keys handed to the parent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ControlsTesting.h"
 #include "DIBBlits.h"
 #include "Forms.h"
 #include "QuickLabel.h"
+#include "TouchInput.h"
 #include "VectorPanel.h"
+#include "WPVectorForm.h"
 
 namespace {
 
@@ -339,16 +344,46 @@ TEST_F(VectorPanel, PaintsItsBackgroundFrameAndCaption) {
   EXPECT_GE(Bottom, 0xF0u);
   P->SetGradColor(TColor(0x1FFFFFFF));
 
-  // The sober look: a darker frame line and a darker caption tab than the background.
+  // The sober look, painted with room around it: the frame line lies just outside
+  // the bounds, where the bars cover it; the caption tab is darker than the
+  // background and its right end slants down, so the top of that end shows the
+  // background and the bottom the tab.
   P->SetStyle(TVectorPanelStyle::psSober);
   P->SetCaptionHeight(19);
-  TDIB Sober(300, 200, 32, false);
-  Paint(Sober);
+  TDIB Sober(308, 208, 32, false);
+  FillSurfaceRect(Sober, Sober.GetBounds(), 0xFF000000u, 256);
+  QuickControls::PaintControlToDIB(P, &Sober, 4, 4);
   auto Sum = [](uint32_t C) { return (C & 0xFF) + (C >> 8 & 0xFF) + (C >> 16 & 0xFF); };
-  const uint32_t Back = Sum(Sober.GetPixel(150, 100));
-  EXPECT_LT(Sum(Sober.GetPixel(0, 100)), Back);
-  EXPECT_LT(Sum(Sober.GetPixel(2, 8)), Back);
-  EXPECT_EQ(Sum(Sober.GetPixel(290, 8)), Back);  // past the caption's tab
+  auto At = [&](int X, int Y) { return Sober.GetPixel(X + 4, Y + 4) & 0xFFFFFFu; };
+  const uint32_t Back = Sum(At(150, 100));
+  EXPECT_GT(Sum(At(-1, 100)), 0u);  // the frame, over the black around the panel
+  EXPECT_LT(Sum(At(-1, 100)), Back);
+  EXPECT_EQ(At(0, 100), 0x804020u);
+  EXPECT_EQ(At(-2, 100), 0u);  // a single border reaches one line out
+  const TRect Tab = P->GetCaptionRect();
+  ASSERT_GT(Tab.Right, 10);
+  EXPECT_LT(Sum(At(2, 8)), Back);
+  EXPECT_EQ(At(Tab.Right - 3, 1), 0x804020u);
+  EXPECT_LT(Sum(At(Tab.Right - 6, Tab.Bottom - 3)), Back);
+  EXPECT_EQ(At(Tab.Right + 2, 8), 0x804020u);  // past the caption's tab
+  // The painted extent reaches the border's width out; an opaque panel with a
+  // frame also hides what lies under its frame line.
+  auto Same = [](const TRect& A, const TRect& B) {
+    return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
+  };
+  EXPECT_TRUE(Same(P->GetPaintRect(), Rect(-1, -1, 301, 201)));
+  EXPECT_TRUE(Same(P->GetOpaqueRect(), Rect(-1, -1, 301, 201)));
+  P->SetStyle(TVectorPanelStyle::psSoberFocus);
+  EXPECT_TRUE(Same(P->GetPaintRect(), Rect(-3, -3, 303, 203)));
+  P->SetStyle(TVectorPanelStyle::psDefault);
+  EXPECT_TRUE(Same(P->GetOpaqueRect(), Rect(0, 0, 300, 200)));
+  P->SetStyle(TVectorPanelStyle::psSober);
+  // With a full caption the tab reaches across, its end straight.
+  P->SetScrollOptions(P->GetScrollOptions() | SbBit(sbFullCaption));
+  FillSurfaceRect(Sober, Sober.GetBounds(), 0xFF000000u, 256);
+  QuickControls::PaintControlToDIB(P, &Sober, 4, 4);
+  EXPECT_LT(Sum(At(290, 1)), Back);
+  EXPECT_LT(Sum(At(290, 15)), Back);
 }
 
 TEST_F(VectorPanel, ScrollInViewReachesEitherEdge) {
@@ -368,4 +403,270 @@ TEST_F(VectorPanel, ScrollInViewReachesEitherEdge) {
   P->FinishScrollers();
   EXPECT_EQ(P->GetHPos(), 10);
   EXPECT_EQ(P->GetVPos(), 320 - 183);
+}
+
+namespace {
+// Glass that the system always extends.
+HRESULT WINAPI ExtendGlass(HWND, const MARGINS*) { return S_OK; }
+}  // namespace
+
+TEST(VectorPanelAlpha, TakesOverTheGlassFormsOpacity) {
+  const TDwmSeam SavedSeam = DwmSeam();
+  const int32_t SavedLevel = FancyAnimationLevel;
+  TDwmSeam Glass;
+  Glass.ExtendFrameIntoClientArea = ExtendGlass;
+  DwmSeam() = Glass;
+  FancyAnimationLevel = 3;
+  {
+    TVectorForm Form(nullptr);
+    Form.SetBounds(100, 100, 300, 200);
+    Form.GetHandle();
+    Form.UpdateGlass();
+    ASSERT_EQ(Form.GetGlassFlags() & 1, 1);  // an unfocused glass form fills at 242 of 256
+    auto* P = new TVectorPanel(&Form);
+    P->SetBounds(10, 10, 100, 80);
+    P->SetParent(&Form);
+    P->SetColor(TColor(0x00204080));
+    P->SetStyle(TVectorPanelStyle::psSober);
+    P->SetCaptionHeight(19);
+    const uint32_t Back = 0xFF804020u;
+    struct Case {
+      TQuickScrollBoxOptions Options;
+      int32_t Alpha;
+      uint32_t Fill;  // the colour and opacity the panel's background is filled with
+      int32_t FillAlpha;
+      int Caption;  // 1 opaque, 2 see-through, 0 not looked at
+    } Cases[] = {
+        {0, 256, Back, 256, 1},
+        {SbBit(sbParentAlpha), 256, ColorMultiply(Back, 242), 256, 0},
+        {SbBit(sbParentAlpha), 128, ColorMultiply(Back, 242), 128, 0},
+        // The alternative: the form's 242 and half of the 14 it lets through, filled whole.
+        {SbBit(sbParentAlphaAlt), 128, ColorMultiply(Back, 249), 256, 0},
+        {SbBit(sbParentAlphaAlt), 0, ColorMultiply(Back, 242), 256, 0},
+        {SbBit(sbParentAlpha) | SbBit(sbCaptionParentCol), 256, ColorMultiply(Back, 242), 256, 2},
+    };
+    for (const Case& C : Cases) {
+      P->SetScrollOptions(C.Options);
+      P->SetAlpha(C.Alpha);
+      TDIB D(100, 80, 32, false), Want(1, 1, 32, false);
+      FillSurfaceRect(D, D.GetBounds(), 0, 256);
+      FillSurfaceRect(Want, Want.GetBounds(), 0, 256);
+      QuickControls::PaintControlToDIB(P, &D, 0, 0);
+      FillSurfaceRect(Want, Want.GetBounds(), C.Fill, C.FillAlpha);
+      EXPECT_EQ(D.GetPixel(50, 50), Want.GetPixel(0, 0)) << std::hex << C.Options << " alpha " << std::dec << C.Alpha;
+      // The caption: opaque on an opaque panel, see-through in the form's colour.
+      if (C.Caption) EXPECT_EQ(D.GetPixel(10, 8) >> 24 < 0xFF, C.Caption == 2) << std::hex << C.Options;
+    }
+  }
+  DwmSeam() = SavedSeam;
+  FancyAnimationLevel = SavedLevel;
+}
+
+TEST_F(VectorPanel, TouchFindsTheCaptionOrTheWholeTarget) {
+  TFakeProximityEvaluator Fake;
+  const TPoint O = P->ClientToScreen({0, 0});
+  auto Score = [&](int X, int Y) {
+    TTouchHitTestingInput In{};
+    In.point = {O.X + X, O.Y + Y};
+    return SendMessageW(P->GetHandle(), WM_TOUCHHITTESTING, 0, LPARAM(&In)) & 0xFFFF;
+  };
+  // Without a caption nothing of the panel itself is offered.
+  EXPECT_EQ(Score(150, 100), 4095);
+  // With one only the caption (bottom 20): a point 30 below it is 30 away.
+  P->SetCaptionHeight(19);
+  EXPECT_EQ(Score(10, 5), 0);
+  EXPECT_EQ(Score(10, 49), 30);
+  // A child is found as everywhere.
+  auto* L = new TQuickLabel(Form.get());
+  L->SetBounds(100, 100, 40, 16);
+  L->SetParent(P);
+  EXPECT_EQ(Score(110, 105), 0);
+  // A solid touch target offers the whole panel.
+  P->SetQuickOptions(P->GetQuickOptions() | qoSolid | qoTouchTarget);
+  EXPECT_EQ(Score(10, 190), 0);
+}
+
+namespace {
+std::vector<std::string>* GestureLog = nullptr;
+bool LogGestureSetUp(TCustomForm*) {
+  GestureLog->push_back("set-up");
+  return false;
+}
+}  // namespace
+
+TEST_F(VectorPanel, GestureNotifyReleasesTheBarsThenSetsUp) {
+  std::vector<std::string> Log;
+  GestureLog = &Log;
+  const auto SavedHook = PopupBlocksGestures;
+  PopupBlocksGestures = LogGestureSetUp;
+  P->SetHMax(1000);
+  P->SetVMax(1000);
+  for (int A = 0; A < 2; ++A)
+    P->GetScroller(A)->OnRelease = [&Log, A](TObject*) { Log.push_back(A ? "release V" : "release H"); };
+  GESTURENOTIFYSTRUCT N{};
+  N.cbSize = sizeof(N);
+  const TPoint S = P->ClientToScreen({150, 100});
+  N.ptsLocation = {SHORT(S.X), SHORT(S.Y)};
+  PostMessageW(P->GetHandle(), WM_GESTURENOTIFY, 0, LPARAM(&N));
+  Pump();
+  EXPECT_EQ(Log, (std::vector<std::string>{"release H", "release V", "set-up"}));
+  PopupBlocksGestures = SavedHook;
+  GestureLog = nullptr;
+}
+
+TEST_F(VectorPanel, AutoSizeFollowsTheChildren) {
+  P->SetAutoSize(true);
+  EXPECT_EQ(P->GetHeight(), 200) << "no children: the size stays";
+  P->SetHMax(1000);  // a bar is no content
+  auto* L = new TQuickLabel(Form.get());
+  L->SetBounds(10, 50, 40, 16);
+  L->SetParent(P);
+  EXPECT_EQ(P->GetHeight(), 66);
+  L->SetTop(80);
+  EXPECT_EQ(P->GetHeight(), 96);
+  EXPECT_EQ(P->GetScroller(0)->GetTop(), 96 - 17);
+  // Collapsed, the caption's height holds.
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbCollapsible));
+  P->SetCaptionHeight(19);
+  FancyAnimationLevel = 0;
+  P->SetCollapsed(true);
+  EXPECT_EQ(P->GetHeight(), 19);
+  L->SetHeight(30);
+  EXPECT_EQ(P->GetHeight(), 19);
+  // Expanded again to the children's new bottom.
+  P->SetCollapsed(false);
+  EXPECT_EQ(P->GetHeight(), 80 + 30);
+  FancyAnimationLevel = 2;
+}
+
+TEST_F(VectorPanel, PagesOrLinesOnTheBars) {
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbPages) | SbBit(sbEndless));
+  P->SetHMax(1000);
+  auto* H = P->GetScroller(0);
+  ASSERT_NE(H, nullptr);
+  EXPECT_TRUE(H->Has(nbPages));
+  EXPECT_TRUE(H->Has(nbEndless));
+  // A page is as wide as the bar's client rectangle.
+  EXPECT_EQ(H->GetLineSize(), H->GetClientRect().Width());
+  EXPECT_EQ(H->GetPageSize(), H->GetLineSize());
+  P->SetScrollOptions(SbBit(sbScrollChildren));
+  EXPECT_FALSE(H->Has(nbPages));
+  EXPECT_EQ(H->GetLineSize(), 32);
+  EXPECT_EQ(H->GetPageSize(), 128);
+  EXPECT_EQ(H->GetArrowsWidth(), 17);
+}
+
+TEST_F(VectorPanel, ChangeScaleScalesTheUnscrolledLayout) {
+  P->SetCaptionHeight(19);
+  P->SetHMax(1000);
+  auto* L = new TQuickLabel(Form.get());
+  L->SetBounds(10, 50, 40, 16);
+  L->SetParent(P);
+  P->SetHPos(100);
+  P->FinishScrollers();
+  ASSERT_EQ(L->GetLeft(), 10 - 100);
+  P->ChangeScale(2, 1);
+  // The children are scaled where they lie unscrolled; the scroll starts over.
+  EXPECT_EQ(L->GetLeft(), 20);
+  EXPECT_EQ(L->GetTop(), 100);
+  EXPECT_EQ(P->GetHPos(), 0);
+  EXPECT_EQ(P->GetHMax(), 2000);
+  EXPECT_EQ(P->GetHScrollerSize(), 34);
+  EXPECT_EQ(P->GetVScrollerSize(), 34);
+  EXPECT_EQ(P->GetTextLeft(), 6);
+  EXPECT_EQ(P->GetCaptionHeight(), 38);
+  EXPECT_EQ(P->GetCaptionRect().Bottom, 38 + 2 - 1);
+  auto* H = P->GetScroller(0);
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(H->GetHeight(), 34);
+  EXPECT_EQ(H->GetMax(), 2000 - 600);
+
+  // A collapsed panel collapses anew to the scaled caption and expands to the
+  // scaled height.
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbCollapsible));
+  FancyAnimationLevel = 0;
+  P->SetCollapsed(true);
+  P->ChangeScale(1, 2);
+  EXPECT_EQ(P->GetHeight(), P->GetCaptionRect().Bottom - 1);
+  P->SetCollapsed(false);
+  EXPECT_EQ(P->GetHeight(), 200);
+  FancyAnimationLevel = 2;
+}
+
+namespace {
+// A panel whose focus the test decides, so that no window of another test loses it.
+class TFocusPanel : public TVectorPanel {
+public:
+  using TVectorPanel::TVectorPanel;
+  bool Focused() override { return HasFocus; }
+  void Focus(bool Value) {
+    HasFocus = Value;
+    Perform(Value ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+  }
+  bool HasFocus = false;
+};
+}  // namespace
+
+TEST_F(VectorPanel, FocusGlowAnimatesAroundTheFrame) {
+  auto* G = new TFocusPanel(Form.get());
+  G->SetBounds(10, 10, 300, 200);
+  G->SetParent(Form.get());
+  G->SetStyle(TVectorPanelStyle::psSoberFocus);
+  G->SetFocusColor(TColor(0x0000FF));
+  ASSERT_EQ(G->GetBorderWidth(), 1 + 2);
+  auto Paint = [&](int X) {
+    TDIB D(308, 208, 32, false);
+    FillSurfaceRect(D, D.GetBounds(), 0xFF000000u, 256);
+    QuickControls::PaintControlToDIB(G, &D, 4, 4);
+    return D.GetPixel(X + 4, 100) & 0xFFFFFFu;
+  };
+  const uint32_t Line = Paint(-1);
+  EXPECT_EQ(Paint(-3), 0u) << "no glow without focus";
+  G->Focus(true);
+  // Towards 1 by the 300 ms decay at 16 ms a frame: there within 1/256 after 23.
+  Timer.RunFrames(22);
+  EXPECT_LT(G->GetFocusLevel(), 1);
+  EXPECT_GT(G->GetFocusLevel(), 0.9f);
+  Timer.RunFrames(1);
+  EXPECT_EQ(G->GetFocusLevel(), 1);
+  EXPECT_EQ(Timer.CallbackCount(), 0);
+  // Focused: the border's width of glow in the focus colour, over the frame line.
+  for (int X : {-3, -2, -1}) EXPECT_EQ(Paint(X), 0xFF0000u) << X;
+  EXPECT_EQ(Paint(-4), 0u);
+  G->Focus(false);
+  Timer.RunFrames(22);
+  EXPECT_GT(G->GetFocusLevel(), 0);
+  Timer.RunFrames(1);
+  EXPECT_EQ(G->GetFocusLevel(), 0);
+  EXPECT_EQ(Paint(-1), Line);
+  EXPECT_EQ(Paint(-3), 0u);
+}
+
+TEST(VectorPanelGrip, SizesTheVectorFormFromItsCorner) {
+  TVectorForm Form(nullptr);
+  Form.SetBounds(100, 100, 300, 200);
+  Form.GetHandle();
+  auto* P = new TVectorPanel(&Form);
+  P->SetBounds(0, 0, 300, 200);
+  P->SetParent(&Form);
+  P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbFormSizer));
+  const TCursor Saved = P->GetCursor();
+  P->PointerMove(0, 290, 190);
+  EXPECT_EQ(P->GetCursor(), crSizeNWSE);
+  P->PointerMove(0, 280, 180);  // 16 pixels: outside
+  EXPECT_EQ(P->GetCursor(), Saved);
+  // A press on the grip starts the form's own sizing from the bottom right.
+  const HWND W = P->GetHandle();
+  PostMessageW(W, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(290, 190));
+  MSG M;
+  while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
+  EXPECT_EQ(Form.GetDragMode(), 8);
+  Form.DragMove(P, ssLeft, 310, 220);
+  EXPECT_EQ(Form.GetWidth(), 320);
+  EXPECT_EQ(Form.GetHeight(), 230);
+  Form.EndDrag(P);
+  // Beside the grip nothing sizes.
+  P->PointerDown(mbLeft, ssLeft, 100, 100);
+  EXPECT_FALSE(Form.IsDragging());
+  P->PointerUp(mbLeft, 0, 100, 100);
 }
