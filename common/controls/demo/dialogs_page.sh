@@ -5,7 +5,7 @@
 #   dialogs_page.sh SOURCE_DIR BUILD_DIR DEMO_EXE ARTIFACTS_DIR
 set -euo pipefail
 src=$1 build=$2 exe=$3 out=$4
-export DISPLAY=${DISPLAY:-$(cat "$src/build/.xvfb-display")}
+export DISPLAY=${DISPLAY:-$(cat "$build/.xvfb-display" 2>/dev/null || cat "$src/build/.xvfb-display")}
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/controls-demo.XXXXXX")
 trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 winpath() { echo "Z:${1//\//\\}"; }
