@@ -94,6 +94,10 @@ void TCustomQuickBtn::SetStyle(TBtnFrameStyle Value) {
   Invalidate();
 }
 
+TRect TCustomQuickBtn::GetOpaqueRect() {
+  return IsVectorStyle(FStyle) ? Rect(0, 0, 0, 0) : TCustomSelector::GetOpaqueRect();
+}
+
 void TCustomQuickBtn::SetSpacing(int32_t Value) {
   FSpacing = Value;
   Invalidate();

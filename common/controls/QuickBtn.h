@@ -111,6 +111,10 @@ public:
   void Loaded() override;
   void Paint() override;
   void CalcPaintRect() override;
+  // A vector frame is a smoothed shape inside a margin (an outline style's face is
+  // empty until lit), so it covers none of its rectangle for sure: the parent is
+  // painted under it. Classic faces fill their rectangle.
+  TRect GetOpaqueRect() override;
   void TouchHook() override;
   TComponent* GetPopupMenu() override;
   void ChangeScale(int M, int D) override;

@@ -17,6 +17,9 @@ namespace {
 constexpr TColor NoColor = TColor(0x1FFFFFFF);
 constexpr uint32_t CaptionTextFlags = 0x8018;
 
+// Half to even, as the rest of the drawing code rounds.
+int32_t RoundEven(double V) { return int32_t(std::nearbyint(V)); }
+
 uint32_t Opaque(TColorRef C) { return SwapRedBlue(C) | 0xFF000000u; }
 
 bool EmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
@@ -414,7 +417,7 @@ void TCustomVectorPanel::UpdateColors() {
   TColorRef Back2 = FGradColor == NoColor ? Back : ColorToRGB(FGradColor);
   const float Fade = std::max(FFadeLevel, 0.f);
   if (Fade > 0) {
-    const int32_t W = int32_t(std::lround(double(Fade) * Fade * 256));
+    const int32_t W = RoundEven(double(Fade) * Fade * 256);
     Back = Blend(Back, Parent, W), Back2 = Blend(Back2, Parent, W);
   }
   const TColorRef Caption = Has(sbCaptionParentCol) ? Parent : AddLuminance(Back, FCaptionDarken);
@@ -426,7 +429,7 @@ void TCustomVectorPanel::UpdateColors() {
     const int32_t A =
         Has(sbParentAlpha)
             ? ParentAlpha
-            : ParentAlpha + int32_t(std::nearbyint((256 - ParentAlpha) * (FAlpha / 256.0) * (1.0 - Fade)));
+            : ParentAlpha + RoundEven((256 - ParentAlpha) * (FAlpha / 256.0) * (1.0 - Fade));
     FBackColor = ColorMultiply(FBackColor, uint16_t(A)), FBackColor2 = ColorMultiply(FBackColor2, uint16_t(A));
     if (Has(sbCaptionParentCol)) FCaptionColor = ColorMultiply(FCaptionColor, uint16_t(ParentAlpha));
   }
@@ -454,12 +457,12 @@ void TCustomVectorPanel::UpdateCaptionRect() {
       if (Has(sbFullCaption)) {
         W = GetWidth() + 2 * L;
       } else {
-        const int32_t Base = FTextLeft + TW + int32_t(std::lround(0.65 * H));
+        const int32_t Base = FTextLeft + TW + RoundEven(0.65 * H);
         const double Grow = std::min(1.0, 1.4 * FCollapseLevel);
-        W = Base + int32_t(std::lround((GetWidth() - Base + 2 * L) * Grow));
+        W = Base + RoundEven((GetWidth() - Base + 2 * L) * Grow);
       }
     }
-    R = Rect(-L, -L, W - L, int32_t(std::lround(H)) - L);
+    R = Rect(-L, -L, W - L, RoundEven(H) - L);
   }
   if (SameRect(R, Old) && !AnimTimers::IsRegistered({this, &CollapseTick})) return;
   if (R.Top != Old.Top) QuickControls::ClearPendingPaint(this);
@@ -510,14 +513,14 @@ void TCustomVectorPanel::ApplyCollapse(float Prev) {
   const int32_t CB = CaptionBottom();
   const int32_t H = CollapsedHeight(FExpandedHeight, CB, L, FCollapseLevel);
   const bool Move = !Has(sbCollapseNoMoveChildren);
-  const int32_t S = Move ? int32_t(std::lround(FCollapseLevel * (CB - L))) : 0;
+  const int32_t S = Move ? RoundEven(FCollapseLevel * (CB - L)) : 0;
   if (Has(sbAutoPadding)) {
     TPadding* P = GetPadding();
     P->SetBounds(P->GetLeft(), P->GetTop(), P->GetRight(), H - FExpandedHeight - S);
   }
   SetBounds(GetLeft(), GetTop(), GetWidth(), H);
   if (Move) {
-    const int32_t D = S - int32_t(std::lround(Prev * (CB - L)));
+    const int32_t D = S - RoundEven(Prev * (CB - L));
     if (D != 0) QuickControls::ScrollChildren(this, 0, -D, 0);
   }
   QuickControls::EndAlignUpdate(this);
@@ -786,8 +789,8 @@ void TCustomVectorPanel::Paint() {
   // The frame colour: the background shaded towards the parent's.
   TColorRef One = ColorToRGB(GetColor()), Two = FParentColor;
   if (FBorderStyle == TQuickBorderStyle::bsOpaqueSingle) std::swap(One, Two);
-  const uint32_t Frame = Opaque(DarkenForContrast(One, Two, int32_t(std::lround(FBorderDarken * (1 - 2 * F / 3))),
-                                            int32_t(std::lround((1 - 2 * F) * 50))));
+  const uint32_t Frame = Opaque(DarkenForContrast(One, Two, RoundEven(FBorderDarken * (1 - 2 * F / 3)),
+                                            RoundEven((1 - 2 * F) * 50)));
   PaintFrame(*S, F, Frame);
   PaintCaption(*S, Frame);
 }
@@ -800,7 +803,7 @@ void TCustomVectorPanel::PaintFrame(TDIB& S, float F, uint32_t Frame) {
   if (PanelBorderLines(FBorderStyle) >= 1) DrawSoftFrame(S, Around(L), L, 0, Frame, 256);
   if (F > 0 && FFocusColor != NoColor && FBorderWidth > 0)
     DrawSoftFrame(S, Around(FBorderWidth), FBorderWidth, 0, Opaque(ColorToRGB(FFocusColor)),
-                  int32_t(std::lround(F * 256)));
+                  RoundEven(F * 256));
 }
 
 void TCustomVectorPanel::PaintCaption(TDIB& S, uint32_t Frame) {
@@ -841,7 +844,7 @@ void TCustomVectorPanel::PaintCaption(TDIB& S, uint32_t Frame) {
   }
   if (Has(sbCollapsible)) {
     const float M = (FCaptionRect.Top + FCaptionRect.Bottom) / 2.f;
-    const uint32_t Alpha = uint32_t(80 + std::lround(175 * FCollapseLevel));
+    const uint32_t Alpha = uint32_t(80 + RoundEven(175 * FCollapseLevel));
     DrawArrowGlyph(S, float(GetWidth()) - M, M, 0.9f * M, 1, L * (4.f / 3 + FCollapseLevel / 3),
                    float((FCollapseLevel + 0.5) * 3.14159265358979), (TextColor & 0xFFFFFF) | Alpha << 24, 1);
   }

@@ -7,6 +7,7 @@
 
 #include "ControlsTestSupport.h"
 #include "ControlsTesting.h"
+#include "QuickBtn.h"
 
 namespace {
 
@@ -294,4 +295,48 @@ TEST_F(Paint, AControlAndWhatLiesBehindItIntoABitmap) {
   EXPECT_EQ(Pixel(One, 12, 13), 0xFF00FF00u);
   EXPECT_EQ(Pixel(One, 4, 6), 0xFF123456u);
   EXPECT_EQ(Pixel(One, 13, 13), 0xFF123456u);
+}
+
+// A vector-framed button draws a smoothed shape inside a margin: its corners (and
+// its face, for the outline styles until hovered) are not covered, so the parent
+// must be painted under it. Each bar spans the root's width, so a root item that
+// left the bar out would not reach its corners at all, and the surface's earlier
+// pixels (magenta) would show. A classic square face still hides the root.
+TEST_F(Paint, AVectorFramedButtonLeavesThePartsItDoesNotCoverToItsParent) {
+  const uint32_t Root = 0xFF204060, Magenta = 0xFFFF00FFu;
+  H.Root->FillColor = Root;
+  struct Row {
+    TBtnFrameStyle Style;
+    TBtnCornerStyle Corners;
+  } Rows[] = {{FS_Sober, BC_Rounded_Medium}, {FS_Sober, BC_Square}, {FS_SoberOutlineTransparent, BC_Rounded_Full}};
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(testing::Message() << "style " << int(R.Style) << " corners " << int(R.Corners));
+    auto* B = new TQuickBtn(H.Form);
+    B->SetStyle(R.Style);
+    B->SetAllCorners(R.Corners);
+    B->SetColor(0x00C0C0C0);
+    B->SetBounds(0, 0, H.Root->GetWidth(), 24);
+    B->SetParent(H.Root);
+    auto D = PaintRoot(Magenta);
+    EXPECT_EQ(Pixel(*D, 0, 0), Root) << "the corner: the root's own fill";
+    int Unpainted = 0;  // magenta, or mixed from it at the smoothed edges
+    for (int Y = 0; Y < B->GetHeight(); ++Y)
+      for (int X = 0; X < B->GetWidth(); ++X) {
+        const uint32_t C = Pixel(*D, X, Y);
+        Unpainted += ((C >> 16) & 0xFF) > 0x70 && ((C >> 8) & 0xFF) < 0x40 && (C & 0xFF) > 0x70;
+      }
+    EXPECT_EQ(Unpainted, 0);
+    delete B;
+  }
+
+  auto* Square = new TQuickBtn(H.Form);
+  Square->SetStyle(FS_GolFlat2);
+  Square->SetBounds(20, 40, 30, 20);
+  Square->SetParent(H.Root);
+  QuickControls::RebuildPaintList(H.Root);
+  const TQuickPaintItem* IR = ItemOf(H.Root, H.Root);
+  ASSERT_NE(IR, nullptr);
+  ASSERT_NE(IR->Region, nullptr);
+  EXPECT_FALSE(PtInRegion(IR->Region, 21, 41)) << "a square face covers its whole rectangle";
+  EXPECT_TRUE(PtInRegion(IR->Region, 10, 10));
 }

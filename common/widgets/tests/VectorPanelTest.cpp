@@ -284,6 +284,15 @@ TEST_F(VectorPanel, CollapseAnimates) {
   EXPECT_EQ(Timer.CallbackCount(), 0);
 }
 
+// The caption tab reaches 0.65 of the caption's height past the text; a height of
+// 8 and two lines make that 6.5 pixels, which rounds half to even.
+TEST_F(VectorPanel, CaptionTabWidthRoundsHalfToEven) {
+  P->SetCaption(L"");
+  P->SetCaptionHeight(8);
+  EXPECT_EQ(P->GetCaptionRect().Right, P->GetTextLeft() + 6 - 1);
+  EXPECT_EQ(P->GetCaptionRect().Bottom, 10 - 1);
+}
+
 TEST_F(VectorPanel, ArrowClickToggles) {
   P->SetScrollOptions(SbBit(sbScrollChildren) | SbBit(sbCollapsible));
   P->SetCaptionHeight(19);
