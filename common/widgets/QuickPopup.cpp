@@ -578,6 +578,13 @@ void TQuickPopupMenu::TrackModal() {
   HideCaret(nullptr);
   bool Quit = false;
   WPARAM QuitCode = 0;
+  // The same ending whether the loop ends or a handler throws.
+  const auto End = [this] {
+    CloseWindow(nullptr);
+    RemoveHooks();
+    FTracking = false;
+    ShowCaret(nullptr);
+  };
   try {
     while (FTracking) {
       MSG M;
@@ -616,16 +623,10 @@ void TQuickPopupMenu::TrackModal() {
       }
     }
   } catch (...) {
-    CloseWindow(nullptr);
-    RemoveHooks();
-    FTracking = false;
-    ShowCaret(nullptr);
+    End();
     throw;
   }
-  CloseWindow(nullptr);
-  RemoveHooks();
-  FTracking = false;
-  ShowCaret(nullptr);
+  End();
   if (Quit) PostQuitMessage(int(QuitCode));
 }
 
