@@ -1055,9 +1055,14 @@ TRect TQuickPopupMenuWindow::ItemsArea() const {
 void TQuickPopupMenuWindow::InvalidateItem(const TMenuItem* Item) {
   const int I = IndexOf(Item);
   if (I < 0 || I >= int(FLayout.ItemRects.size()) || !HandleAllocated()) return;
-  const TRect& L = FLayout.ItemRects[I];
-  const RECT R{L.Left - FScrollOffset, L.Top, L.Right - FScrollOffset, L.Bottom};
+  const TRect L = ItemClientRect(I);
+  const RECT R{L.Left, L.Top, L.Right, L.Bottom};
   InvalidateRect(GetHandle(), &R, FALSE);
+}
+
+TRect TQuickPopupMenuWindow::ItemClientRect(int I) const {
+  const TRect& L = FLayout.ItemRects[I];
+  return {L.Left - FScrollOffset, L.Top, L.Right - FScrollOffset, L.Bottom};
 }
 
 TDIB* TQuickPopupMenuWindow::RenderItemPicture(TMenuItem* Item, TPoint& ScreenPos) {
@@ -1084,8 +1089,7 @@ bool TQuickPopupMenuWindow::StartClickFade(TMenuItem* Item) {
   FSlide = 0;
   TPoint At;
   FFadePicture = RenderItemPicture(Item, At);
-  const TRect& L = FLayout.ItemRects[I];
-  FFadeRect = {L.Left - FScrollOffset, L.Top, L.Right - FScrollOffset, L.Bottom};
+  FFadeRect = ItemClientRect(I);
   FFadeElapsed = 0;
   FAnimated.clear();
   FScrollBar->SetVisible(false);
@@ -1251,8 +1255,8 @@ TMenuItem* TQuickPopupMenuWindow::ItemAt(int X, int Y) const {
 TRect TQuickPopupMenuWindow::ItemScreenRect(const TMenuItem* Item) const {
   const int I = IndexOf(Item);
   if (I < 0) return {};
-  const TRect R = FLayout.ItemRects[I];
-  const int X = FLayout.Bounds.Left - FScrollOffset, Y = FLayout.Bounds.Top;
+  const TRect R = ItemClientRect(I);
+  const int X = FLayout.Bounds.Left, Y = FLayout.Bounds.Top;
   return {R.Left + X, R.Top + Y, R.Right + X, R.Bottom + Y};
 }
 

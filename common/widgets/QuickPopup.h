@@ -211,6 +211,8 @@ public:
   // cursor follows the new highlight.
   void MoveHighlight(int N);
   void InvalidateItem(const TMenuItem* Item);
+  // Item I's rectangle in the client area, where the columns' scroll puts it.
+  TRect ItemClientRect(int I) const;
   // The client rectangle inside the border, less the number bar when shown.
   TRect ItemsArea() const;
   // The bottom number bar that scrolls columns wider than the window.
