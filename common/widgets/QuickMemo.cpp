@@ -370,8 +370,7 @@ void TQuickCustomMemo::ScrollCaretIntoView() {
     if (!HasCaret()) return;
     X = FCaretX, Y = FCaretY;
   } else {
-    const TQFCharPos P = GetCharPos(FModel.Caret());
-    X = std::nearbyint(P.Left), Y = P.Top;
+    FLayout.CaretPoint(FModel.Caret(), X, Y);
   }
   const int32_t IX = int32_t(std::nearbyint(X)), IY = int32_t(std::nearbyint(Y));
   ScrollInView(Rect(IX - FMargin.X, IY - FMargin.Y, IX + FLineHeight / 2 + FMargin.X, IY + FLineHeight + FMargin.Y));
@@ -507,9 +506,7 @@ TComponent* TQuickCustomMemo::GetPopupMenu() {
 void TQuickCustomMemo::KeyDown(WORD& Key, TShiftState Shift) {
   if (FModel.EffectiveMode != qmFull) {
     // Without a caret the column of the vertical keys is the caret position's.
-    const TQFCharPos P = GetCharPos(FModel.Caret());
-    FPreferredX = std::nearbyint(P.Left);
-    FCaretY = P.Top;
+    FLayout.CaretPoint(FModel.Caret(), FPreferredX, FCaretY);
   }
   const float Preferred = FPreferredX;
   TRect Content;
