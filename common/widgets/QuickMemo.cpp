@@ -347,7 +347,7 @@ void TQuickCustomMemo::PlaceCaret(float X, float Y) {
       FSystemCaretShown = false;
     } else if (HandleAllocated()) {
       // The system's caret only tells input methods and readers where input goes.
-      SetCaretPos(int(std::nearbyint(X)) - GetHPos(), int(std::nearbyint(Y)) - GetVPos());
+      MoveSystemCaret();
       if (!FSystemCaretShown) FSystemCaretShown = ShowCaret(GetHandle()) != 0;
     }
   }
@@ -376,6 +376,10 @@ void TQuickCustomMemo::ScrollCaretIntoView() {
   ScrollInView(Rect(IX - FMargin.X, IY - FMargin.Y, IX + FLineHeight / 2 + FMargin.X, IY + FLineHeight + FMargin.Y));
 }
 
+void TQuickCustomMemo::MoveSystemCaret() {
+  SetCaretPos(int(std::nearbyint(FCaretX)) - GetHPos(), int(std::nearbyint(FCaretY)) - GetVPos());
+}
+
 void TQuickCustomMemo::CreateSystemCaret() {
   if (FModel.EffectiveMode == qmViewOnly || !HandleAllocated()) return;
   HideCaret(GetHandle());
@@ -383,7 +387,7 @@ void TQuickCustomMemo::CreateSystemCaret() {
   FSystemCaretShown = false;
   CreateCaret(GetHandle(), QuickMemo::SharedCaretBitmap(), 0, 0);
   if (HasCaret()) {
-    SetCaretPos(int(std::nearbyint(FCaretX)) - GetHPos(), int(std::nearbyint(FCaretY)) - GetVPos());
+    MoveSystemCaret();
     FSystemCaretShown = ShowCaret(GetHandle()) != 0;
     InvalidateCaret();
   }
@@ -625,8 +629,7 @@ void TQuickCustomMemo::SetFocus() {
 
 void TQuickCustomMemo::ScrollerChange(TObject* Sender) {
   TVectorPanel::ScrollerChange(Sender);
-  if (Focused() && HasCaret())
-    SetCaretPos(int(std::nearbyint(FCaretX)) - GetHPos(), int(std::nearbyint(FCaretY)) - GetVPos());
+  if (Focused() && HasCaret()) MoveSystemCaret();
 }
 
 void TQuickCustomMemo::UpdateScrollers() {
