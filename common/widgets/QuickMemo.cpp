@@ -347,7 +347,7 @@ void TQuickCustomMemo::PlaceCaret(float X, float Y) {
       FSystemCaretShown = false;
     } else if (HandleAllocated()) {
       // The system's caret only tells input methods and readers where input goes.
-      SetCaretPos(int(std::nearbyint(X)) - GetHPos(), int(std::nearbyint(Y)) - GetVPos());
+      MoveSystemCaret();
       if (!FSystemCaretShown) FSystemCaretShown = ShowCaret(GetHandle()) != 0;
     }
   }
@@ -370,11 +370,14 @@ void TQuickCustomMemo::ScrollCaretIntoView() {
     if (!HasCaret()) return;
     X = FCaretX, Y = FCaretY;
   } else {
-    const TQFCharPos P = GetCharPos(FModel.Caret());
-    X = std::nearbyint(P.Left), Y = P.Top;
+    FLayout.CaretPoint(FModel.Caret(), X, Y);
   }
   const int32_t IX = int32_t(std::nearbyint(X)), IY = int32_t(std::nearbyint(Y));
   ScrollInView(Rect(IX - FMargin.X, IY - FMargin.Y, IX + FLineHeight / 2 + FMargin.X, IY + FLineHeight + FMargin.Y));
+}
+
+void TQuickCustomMemo::MoveSystemCaret() {
+  SetCaretPos(int(std::nearbyint(FCaretX)) - GetHPos(), int(std::nearbyint(FCaretY)) - GetVPos());
 }
 
 void TQuickCustomMemo::CreateSystemCaret() {
@@ -384,7 +387,7 @@ void TQuickCustomMemo::CreateSystemCaret() {
   FSystemCaretShown = false;
   CreateCaret(GetHandle(), QuickMemo::SharedCaretBitmap(), 0, 0);
   if (HasCaret()) {
-    SetCaretPos(int(std::nearbyint(FCaretX)) - GetHPos(), int(std::nearbyint(FCaretY)) - GetVPos());
+    MoveSystemCaret();
     FSystemCaretShown = ShowCaret(GetHandle()) != 0;
     InvalidateCaret();
   }
@@ -507,9 +510,7 @@ TComponent* TQuickCustomMemo::GetPopupMenu() {
 void TQuickCustomMemo::KeyDown(WORD& Key, TShiftState Shift) {
   if (FModel.EffectiveMode != qmFull) {
     // Without a caret the column of the vertical keys is the caret position's.
-    const TQFCharPos P = GetCharPos(FModel.Caret());
-    FPreferredX = std::nearbyint(P.Left);
-    FCaretY = P.Top;
+    FLayout.CaretPoint(FModel.Caret(), FPreferredX, FCaretY);
   }
   const float Preferred = FPreferredX;
   TRect Content;
@@ -628,8 +629,7 @@ void TQuickCustomMemo::SetFocus() {
 
 void TQuickCustomMemo::ScrollerChange(TObject* Sender) {
   TVectorPanel::ScrollerChange(Sender);
-  if (Focused() && HasCaret())
-    SetCaretPos(int(std::nearbyint(FCaretX)) - GetHPos(), int(std::nearbyint(FCaretY)) - GetVPos());
+  if (Focused() && HasCaret()) MoveSystemCaret();
 }
 
 void TQuickCustomMemo::UpdateScrollers() {

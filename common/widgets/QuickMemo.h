@@ -141,6 +141,8 @@ private:
   TRect CaretRect() const;
   void ScrollCaretIntoView();
   void CreateSystemCaret();
+  // The system's caret to the caret's place in client coordinates.
+  void MoveSystemCaret();
   bool DialogKey(TMessage& Message);
   void Unfocus();
   void AppCommand(TMessage& Message);
