@@ -8,6 +8,8 @@
 #include <propidl.h>
 #include <gdiplus.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -33,6 +35,20 @@ inline HWND NewEditorParent() {
   return CreateWindowExW(0, L"STATIC", L"editor parent", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
                          nullptr, nullptr, nullptr, nullptr);
 }
+
+// A test of one plugin's editor in a hidden parent window: the derived fixture lets its
+// plugin go in its own TearDown, then calls this one, so the parent outlives the editor.
+class TEditorParentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Parent = NewEditorParent();
+    ASSERT_NE(Parent, nullptr);
+  }
+  void TearDown() override { DestroyWindow(Parent); }
+
+  TEditorHost Host;
+  HWND Parent = nullptr;
+};
 
 // Window's rectangle in Parent's client coordinates.
 inline RECT WindowRectIn(HWND Window, HWND Parent) {

@@ -17,16 +17,12 @@ namespace {
 
 const TAudioPluginSettings Settings{44100, 256, 120.0, {16, 4, 960}};
 
-class VST3Editor : public testing::Test {
+class VST3Editor : public TEditorParentTest {
  protected:
-  void SetUp() override {
-    Parent = NewEditorParent();
-    ASSERT_NE(Parent, nullptr);
-  }
   void TearDown() override {
     if (ViewProbe) ViewProbe->release();
     Plugin.reset();
-    DestroyWindow(Parent);
+    TEditorParentTest::TearDown();
   }
   TVST3Editor* Load(const String& Module) {
     TPluginInfoRecord Info{};
@@ -47,8 +43,6 @@ class VST3Editor : public testing::Test {
     return R;
   }
 
-  TEditorHost Host;
-  HWND Parent = nullptr;
   std::unique_ptr<TVST3Plugin> Plugin;
   IVxt3View* ViewProbe = nullptr;
 };

@@ -24,15 +24,11 @@ enum : VstIntPtr {
   vqEditorCloses = 18,
 };
 
-class VSTEditor : public testing::Test {
+class VSTEditor : public TEditorParentTest {
  protected:
-  void SetUp() override {
-    Parent = NewEditorParent();
-    ASSERT_NE(Parent, nullptr);
-  }
   void TearDown() override {
     Plugin.reset();
-    DestroyWindow(Parent);
+    TEditorParentTest::TearDown();
   }
   TVSTPluginEditor* Load(const String& Name) {
     TPluginInfoRecord Info{};
@@ -45,8 +41,6 @@ class VSTEditor : public testing::Test {
   VstIntPtr Query(VstIntPtr What) { return Plugin->EditorDispatch(effVendorSpecific, QueryIndex, What); }
   HWND PluginWindow() { return reinterpret_cast<HWND>(Query(vqEditorWindow)); }
 
-  TEditorHost Host;
-  HWND Parent = nullptr;
   std::unique_ptr<TVSTPlugin> Plugin;
 };
 

@@ -80,15 +80,11 @@ bool ShowsEditor(HWND Window) { return ScreenColour(Window) == RGB(40, 70, 110);
 
 // The editor base directly: a bridged plugin as the scanner loads it, the editor in a
 // plain window of ours.
-class BridgedEditor : public testing::Test {
+class BridgedEditor : public TEditorParentTest {
  protected:
-  void SetUp() override {
-    Parent = NewEditorParent();
-    ASSERT_NE(Parent, nullptr);
-  }
   void TearDown() override {
     Plugin.reset();
-    DestroyWindow(Parent);
+    TEditorParentTest::TearDown();
   }
   TBridgedPluginEditor* Load(const TPluginCase& C, const char* File) {
     TPluginInfoRecord I{};
@@ -102,10 +98,8 @@ class BridgedEditor : public testing::Test {
   }
   DWORD ProgramId() const { return GetProcessId(Plugin->GetProcess()); }
 
-  TEditorHost Host;
   std::unique_ptr<TBridgedPlugin> Plugin;
   bool External = false;
-  HWND Parent = nullptr;
 };
 
 // In both modes and both bitnesses: the window is the program's, at the plugin's size;
