@@ -5,7 +5,6 @@
 // leaf to be clicked (by hand or by a script), and reports the command.
 #include "DemoSupport.h"
 
-#include "DIBBlits.h"
 #include "Forms.h"
 #include "Foundation.h"
 #include "QuickBtn.h"
@@ -13,22 +12,6 @@
 #include "QuickFont.h"
 #include "QuickPopup.h"
 #include "SysUtils.h"
-
-namespace {
-
-// The page's background: a painting root for the button on it.
-class TPopupPagePanel : public TQuickCustomControl {
-public:
-  using TQuickCustomControl::TQuickCustomControl;
-  void Paint() override {
-    auto* Canvas = QuickControls::QuickCanvasOf(this);
-    if (TDIB* S = Canvas ? Canvas->GetDIB() : nullptr)
-      FillSurfaceRect(*S, Rect(0, 0, FWidth, FHeight), SwapRedBlue(uint32_t(FColor)) | 0xFF000000u, 256);
-  }
-};
-
-
-}  // namespace
 
 int RunPopupPage(const TDemoOptions& O) {
   const TFoundationStep Steps[] = {{ControlsStart, ControlsStop}};
@@ -73,7 +56,7 @@ int RunPopupPage(const TDemoOptions& O) {
     Item(Root, L"-");
     Item(Root, L"&Quit");
 
-    auto* Panel = new TPopupPagePanel(&Form);
+    auto* Panel = new TDemoPanel(&Form);
     Panel->SetParent(&Form);
     Panel->SetAlign(alClient);
     Panel->SetColor(TColor(0x00E0DCD8));

@@ -3,7 +3,6 @@
 // arrows, pictured from the screen.
 #include "DemoSupport.h"
 
-#include "DIBBlits.h"
 #include "Forms.h"
 #include "Foundation.h"
 #include "QuickFont.h"
@@ -15,18 +14,6 @@ namespace {
 const wchar_t* const StyleNames[] = {L"Default",      L"Simple",    L"SimpleOpaque", L"SimpleTransparent",
                                      L"Sober",        L"SoberOpaque", L"ArrowEnds",  L"RoundedEnds"};
 const TBtnFrameStyle BtnStyles[] = {FS_GolFlat2, FS_Sober, FS_VectorTransparent, FS_SoberLight};
-
-// The painting root of the page: the labels are painted into its picture over its
-// background.
-class TScrollersPanel : public TQuickCustomControl {
-public:
-  using TQuickCustomControl::TQuickCustomControl;
-  void Paint() override {
-    auto* Canvas = QuickControls::QuickCanvasOf(this);
-    if (TDIB* S = Canvas ? Canvas->GetDIB() : nullptr)
-      FillSurfaceRect(*S, Rect(0, 0, FWidth, FHeight), SwapRedBlue(uint32_t(FColor)) | 0xFF000000u, 256);
-  }
-};
 
 }  // namespace
 
@@ -43,7 +30,7 @@ int RunScrollersPage(const TDemoOptions& O) {
     const int Rows = 8, Cols = 4;
     const int VertTop = 30 + Rows * RowH + 10;
     Form.SetBounds(20, 20, Label + Cols * (BarW + 8) + 20, VertTop + VertH + 3 * RowH + 40);
-    auto* Panel = new TScrollersPanel(&Form);
+    auto* Panel = new TDemoPanel(&Form);
     Panel->SetParent(&Form);
     Panel->SetAlign(alClient);
     Panel->SetColor(TColor(0x00E0DCD8));

@@ -16,14 +16,10 @@ xdotool mousemove 0 0
   --report "$(winpath "$report")" --pick-timeout 30000 &
 pid=$!
 
-wheel=
-for _ in $(seq 300); do
-  wheel=$(grep -a '^wheel: ' "$report" 2>/dev/null | tr -d '\r' || true)
-  [ -n "$wheel" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$wheel" ] || { echo "buttons page: the wheel never showed" >&2; cat "$report" >&2 || true; exit 1; }
+page_name="buttons page"
+source "$src/common/controls/demo/page_lines.sh"
+
+wheel=$(wait_line 'wheel: ' 0)
 read -r _ x y w h _ start <<<"$wheel"
 px=$((x + w / 2)) py=$((y + h / 2))
 xdotool mousemove $px $py

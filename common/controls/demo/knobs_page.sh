@@ -17,14 +17,10 @@ xdotool mousemove 0 0
   --report "$(winpath "$report")" --pick-timeout 30000 &
 pid=$!
 
-knob=
-for _ in $(seq 300); do
-  knob=$(grep -a '^knob: ' "$report" 2>/dev/null | tr -d '\r' || true)
-  [ -n "$knob" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$knob" ] || { echo "knobs page: the knob never showed" >&2; cat "$report" >&2 || true; exit 1; }
+page_name="knobs page"
+source "$src/common/controls/demo/page_lines.sh"
+
+knob=$(wait_line 'knob: ' 0)
 read -r _ x y w h _ start <<<"$knob"
 px=$((x + w / 2)) py=$((y + h / 2))
 xdotool mousemove $px $py

@@ -16,14 +16,10 @@ xdotool mousemove 0 0
   --report "$(winpath "$report")" --pick-timeout 30000 &
 pid=$!
 
-panel=
-for _ in $(seq 300); do
-  panel=$(grep -a '^panel: ' "$report" 2>/dev/null | tr -d '\r' || true)
-  [ -n "$panel" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$panel" ] || { echo "panels page: the panel never showed" >&2; cat "$report" >&2 || true; exit 1; }
+page_name="panels page"
+source "$src/common/controls/demo/page_lines.sh"
+
+panel=$(wait_line 'panel: ' 0)
 read -r _ x y w h _ <<<"$panel"
 xdotool mousemove $((x + w / 3)) $((y + h / 2))
 sleep 0.3

@@ -16,14 +16,10 @@ xdotool mousemove 0 0
   --report "$(winpath "$report")" --pick-timeout 30000 &
 pid=$!
 
-tab=
-for _ in $(seq 300); do
-  tab=$(grep -a '^tab: ' "$report" 2>/dev/null | tr -d '\r' || true)
-  [ -n "$tab" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$tab" ] || { echo "tabs page: the tab never showed" >&2; cat "$report" >&2 || true; exit 1; }
+page_name="tabs page"
+source "$src/common/controls/demo/page_lines.sh"
+
+tab=$(wait_line 'tab: ' 0)
 read -r _ x y w h <<<"$tab"
 xdotool mousemove $((x + w / 2)) $((y + h / 2))
 sleep 0.3
