@@ -199,7 +199,7 @@ bool TSynthEditorForm::HandleFormMessage(UINT Msg, WPARAM W, LPARAM) {
         std::lock_guard<std::mutex> G(FQueueLock);
         Lines.swap(FQueuedLines);
       }
-      for (const String& Line : Lines) AddMessageLine(Line);
+      AddMessageLines(Lines);
       return true;
     }
     default:
@@ -470,13 +470,16 @@ TVectorCheckBox* TSynthEditorForm::GetOptionBox(int32_t OptionIndex) const {
 
 void TSynthEditorForm::ShowMessagePage(const std::vector<String>& Lines) {
   FLines.clear();
-  for (const String& L : Lines) AddMessageLine(L);
-  ShowMessageLabels();
+  AddMessageLines(Lines);
   ShowPage(fpMessages);
 }
 
-void TSynthEditorForm::AddMessageLine(const String& Line) {
-  FLines.push_back(Line);
+void TSynthEditorForm::AddMessageLine(const String& Line) { AddMessageLines({Line}); }
+
+void TSynthEditorForm::AddMessageLines(const std::vector<String>& Lines) {
+  // Only the newest lines are kept; the labels are set once for the lot.
+  const size_t Skip = Lines.size() > MaxMessageLines ? Lines.size() - MaxMessageLines : 0;
+  FLines.insert(FLines.end(), Lines.begin() + std::ptrdiff_t(Skip), Lines.end());
   if (FLines.size() > MaxMessageLines) FLines.erase(FLines.begin(), FLines.end() - MaxMessageLines);
   ShowMessageLabels();
 }

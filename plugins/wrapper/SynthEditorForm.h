@@ -124,6 +124,7 @@ public:
 
 private:
   bool HandleFormMessage(UINT Msg, WPARAM W, LPARAM L);
+  void AddMessageLines(const std::vector<String>& Lines);
   void BuildOptionBoxes();
   void BuildOptionPage(int32_t Page);
   void ShowMessageLabels();
